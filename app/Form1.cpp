@@ -1,0 +1,255 @@
+#include "app/Form1.h"
+
+#include "app/FormNew.h"
+#include "engine/TProject.h"
+#include "platform/AutoScale.h"
+#include "platform/DrawingArea.h"
+#include "platform/Menus.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QResizeEvent>
+
+#include <cmath>
+
+namespace Zandrel {
+
+namespace {
+
+const QColor kBackground(128, 128, 128);
+
+// A right press and release closer than this open the context menu.
+constexpr float kClickDistance = 3.0f;
+
+} // namespace
+
+Form1::Form1()
+{
+    InitializeComponent();
+    project = nullptr;
+    menuItem9_Click();
+}
+
+Form1::~Form1() = default;
+
+void Form1::InitializeComponent()
+{
+    const AutoScale scale(font());
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Form1"));
+
+    auto* clientArea = new QWidget(this);
+    clientArea->setObjectName(QStringLiteral("clientArea"));
+    QPalette palette = clientArea->palette();
+    palette.setColor(QPalette::Window, kBackground);
+    clientArea->setPalette(palette);
+    clientArea->setAutoFillBackground(true);
+    setCentralWidget(clientArea);
+
+    InitializeFileMenu();
+    InitializeContextMenu();
+    InitializeDrawingArea();
+
+    const QSize client = scale.Size(776, 525);
+    resize(client.width(), client.height() + menuBar()->sizeHint().height());
+}
+
+void Form1::InitializeFileMenu()
+{
+    mainMenu1 = menuBar();
+    mainMenu1->setObjectName(QStringLiteral("mainMenu1"));
+    menuItem1 = mainMenu1->addMenu(QStringLiteral("File"));
+    menuItem1->setObjectName(QStringLiteral("menuItem1"));
+    menuItem9 = AddMenuItem(menuItem1, QStringLiteral("New"));
+    menuItem10 = AddMenuItem(menuItem1, QStringLiteral("Open Image"));
+    menuItem8 = AddMenuItem(menuItem1, QStringLiteral("-"));
+    menuItem2 = AddMenuItem(menuItem1, QStringLiteral("Save As"));
+    connect(menuItem9, &QAction::triggered, this, &Form1::menuItem9_Click);
+}
+
+void Form1::InitializeContextMenu()
+{
+    contextMenu1 = new QMenu(this);
+    contextMenu1->setObjectName(QStringLiteral("contextMenu1"));
+    menuItem3 = AddMenuItem(contextMenu1, QStringLiteral("Finish Text"));
+    menuItem7 = AddMenuItem(contextMenu1, QStringLiteral("Cancel Text"));
+    menuItem4 = AddMenuItem(contextMenu1, QStringLiteral("-"));
+    menuItem5 = AddMenuItem(contextMenu1, QStringLiteral("Render All Finished Texts to Image"));
+    menuItem6 = AddMenuItem(contextMenu1, QStringLiteral("Remove Last Finished Text"));
+    connect(menuItem3, &QAction::triggered, this, &Form1::menuItem3_Click);
+    connect(menuItem7, &QAction::triggered, this, &Form1::menuItem7_Click);
+    connect(menuItem5, &QAction::triggered, this, &Form1::menuItem5_Click);
+    connect(menuItem6, &QAction::triggered, this, &Form1::menuItem6_Click);
+}
+
+void Form1::InitializeDrawingArea()
+{
+    const AutoScale scale(font());
+    pictureBox1 = new DrawingArea(centralWidget());
+    pictureBox1->setObjectName(QStringLiteral("pictureBox1"));
+    pictureBox1->setGeometry(QRect(QPoint(0, 0), scale.Size(776, 528)));
+    pictureBox1->Paint = [this](Graphics& g) { pictureBox1_Paint(g); };
+    pictureBox1->MouseUp = [this](const MouseEventArgs& e) { pictureBox1_MouseUp(e); };
+    pictureBox1->MouseMove = [this](const MouseEventArgs& e) { pictureBox1_MouseMove(e); };
+    pictureBox1->MouseDown = [this](const MouseEventArgs& e) { pictureBox1_MouseDown(e); };
+}
+
+void Form1::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    Form1_Resize();
+}
+
+void Form1::mouseMoveEvent(QMouseEvent* event)
+{
+    QMainWindow::mouseMoveEvent(event);
+    Form1_MouseMove();
+}
+
+void Form1::closeEvent(QCloseEvent* event)
+{
+    // The program ends with its main window. quit() would first ask the tool windows
+    // to close, and they refuse any close but their project's.
+    QMainWindow::closeEvent(event);
+    QCoreApplication::exit(0);
+}
+
+void Form1::Form1_Resize()
+{
+    const QSize client = centralWidget()->size();
+    pictureBox1->resize(client.width(), pictureBox1->height());
+    pictureBox1->resize(pictureBox1->width(), client.height());
+}
+
+void Form1::Form1_MouseMove()
+{
+    update();
+}
+
+void Form1::menuItem9_Click()
+{
+    FormNew dialog(this);
+    dialog.exec();
+    if (!dialog.IsOK())
+        return;
+    const std::int32_t width = dialog.GetWidth();
+    const std::int32_t height = dialog.GetHeight();
+    Result<std::unique_ptr<TProject>> created = TProject::CreateBlank(width, height);
+    if (!created) {
+        ShowError(created.ErrorMessage());
+        return;
+    }
+    ReplaceProject(created.TakeValue());
+    pictureBox1->update();
+}
+
+void Form1::ReplaceProject(std::unique_ptr<TProject> replacement)
+{
+    if (project)
+        project->Close();
+    project = std::move(replacement);
+}
+
+void Form1::ShowError(const QString& message)
+{
+    QMessageBox::warning(this, QStringLiteral("Zandrel"), message);
+}
+
+void Form1::pictureBox1_Paint(Graphics& g)
+{
+    if (project)
+        project->Draw(g);
+}
+
+void Form1::pictureBox1_MouseDown(const MouseEventArgs& e)
+{
+    if (!project)
+        return;
+    if (e.Button == MouseButton::Left) {
+        mouse.SetLMB(true);
+        project->AddToArray(e.X, e.Y);
+    }
+    if (e.Button == MouseButton::Right) {
+        mouse.SetRMB(true);
+        mouse.SetRMBDown(e.X, e.Y);
+    }
+    pictureBox1->update();
+}
+
+void Form1::pictureBox1_MouseMove(const MouseEventArgs& e)
+{
+    if (!project)
+        return;
+    mouse.SetPosition(e.X, e.Y);
+    if (mouse.GetLMB()) {
+        const float distance = project->GetOffsetFromLastPoint(e.X, e.Y);
+        if (distance > project->GetDistance()) {
+            project->AddToArray(e.X, e.Y);
+            pictureBox1->update();
+        }
+        return;
+    }
+    if (mouse.GetRMB()) {
+        const QPoint offset = mouse.GetOffset();
+        project->Move(offset.x(), offset.y());
+        pictureBox1->update();
+    }
+}
+
+void Form1::pictureBox1_MouseUp(const MouseEventArgs& e)
+{
+    if (!project)
+        return;
+    if (e.Button == MouseButton::Left)
+        mouse.SetLMB(false);
+    if (e.Button != MouseButton::Right)
+        return;
+    mouse.SetRMB(false);
+    if (mouse.GetLMB())
+        return;
+    const QPoint pressed = mouse.GetRMBDown();
+    const std::int64_t dx = std::int64_t(pressed.x()) - e.X;
+    const std::int64_t dy = std::int64_t(pressed.y()) - e.Y;
+    const float distance = static_cast<float>(std::sqrt(static_cast<double>(dx * dx + dy * dy)));
+    if (distance < kClickDistance)
+        contextMenu1->popup(pictureBox1->mapToGlobal(QPoint(e.X, e.Y)));
+}
+
+void Form1::menuItem3_Click()
+{
+    if (!project)
+        return;
+    project->FinishArray();
+    pictureBox1->update();
+}
+
+void Form1::menuItem7_Click()
+{
+    if (!project)
+        return;
+    project->CancelArray();
+    pictureBox1->update();
+}
+
+void Form1::menuItem5_Click()
+{
+    if (!project)
+        return;
+    const Status rendered = project->WriteArrays();
+    if (!rendered)
+        ShowError(rendered.ErrorMessage());
+    pictureBox1->update();
+}
+
+void Form1::menuItem6_Click()
+{
+    if (!project)
+        return;
+    project->RemoveLastArray();
+    pictureBox1->update();
+}
+
+} // namespace Zandrel

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "app/TMouseLogic.h"
+
+#include <QMainWindow>
+
+#include <memory>
+
+class QAction;
+class QMenu;
+class QMenuBar;
+
+namespace Zandrel {
+
+class DrawingArea;
+class Graphics;
+class TProject;
+struct MouseEventArgs;
+
+// The main window: the drawing area with the current project, the "File" menu
+// and the drawing area's context menu. It starts by asking for a new project.
+class Form1 : public QMainWindow {
+    Q_OBJECT
+public:
+    Form1();
+    ~Form1() override;
+
+    TProject* GetProject() const { return project.get(); }
+    const TMouseLogic& GetMouse() const { return mouse; }
+    DrawingArea* GetDrawingArea() const { return pictureBox1; }
+    QMenu* GetContextMenu() const { return contextMenu1; }
+
+    void menuItem9_Click();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void InitializeComponent();
+    void InitializeFileMenu();
+    void InitializeContextMenu();
+    void InitializeDrawingArea();
+    void ReplaceProject(std::unique_ptr<TProject> replacement);
+    void ShowError(const QString& message);
+
+    void Form1_Resize();
+    void Form1_MouseMove();
+    void pictureBox1_Paint(Graphics& g);
+    void pictureBox1_MouseDown(const MouseEventArgs& e);
+    void pictureBox1_MouseMove(const MouseEventArgs& e);
+    void pictureBox1_MouseUp(const MouseEventArgs& e);
+    void menuItem3_Click();
+    void menuItem5_Click();
+    void menuItem6_Click();
+    void menuItem7_Click();
+
+    TMouseLogic mouse;
+    std::unique_ptr<TProject> project;
+    QMenuBar* mainMenu1;
+    QMenu* menuItem1;
+    QMenu* contextMenu1;
+    QAction* menuItem3;
+    QAction* menuItem4;
+    QAction* menuItem5;
+    QAction* menuItem6;
+    QAction* menuItem7;
+    QAction* menuItem8;
+    QAction* menuItem9;
+    QAction* menuItem10;
+    QAction* menuItem2;
+    DrawingArea* pictureBox1;
+};
+
+} // namespace Zandrel

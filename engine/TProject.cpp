@@ -1,0 +1,271 @@
+#include "engine/TProject.h"
+
+#include "platform/Bitmap.h"
+#include "platform/Color.h"
+#include "platform/Graphics.h"
+#include "tools/FormSetup.h"
+#include "tools/FormText.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace Zandrel {
+
+namespace {
+
+const QColor kBackground(128, 128, 128);
+
+// The Gradient size mode grows without end; past the largest size the Begin mode
+// reaches (7 × 200 points) it stops growing, so a long stroke stays fluid.
+constexpr float kMaxGradientSize = 1400.0f;
+
+std::uint32_t Unsigned(std::int32_t value)
+{
+    return static_cast<std::uint32_t>(value);
+}
+
+std::int32_t WrappingAdd(std::int32_t value, std::uint32_t addend)
+{
+    return static_cast<std::int32_t>(Unsigned(value) + addend);
+}
+
+// Direction of (dx, dy), dy positive upwards, in degrees counter-clockwise from the right.
+float AngleOf(std::int32_t dx, std::int32_t dy)
+{
+    // Squares in 64 bits: past 46,340 pixels their sum leaves 32 bits.
+    const std::int64_t sum = std::int64_t(dx) * dx + std::int64_t(dy) * dy;
+    const float len = static_cast<float>(std::sqrt(static_cast<double>(sum)));
+    if (static_cast<double>(len) < 0.001)
+        return 0.0f;
+    const float c = static_cast<float>(dx) / len;
+    float a = static_cast<float>(std::acos(static_cast<double>(c)));
+    if (dy < 0)
+        a = static_cast<float>(6.283185307179586 - static_cast<double>(a));
+    const double degrees = (static_cast<double>(a) * 180.0) / 3.141592653589793;
+    return static_cast<float>(degrees);
+}
+
+} // namespace
+
+Result<std::unique_ptr<TProject>> TProject::CreateBlank(std::int32_t x, std::int32_t y)
+{
+    const std::int64_t width = std::llabs(std::int64_t(x));
+    const std::int64_t height = std::llabs(std::int64_t(y));
+    if (width > INT32_MAX || height > INT32_MAX)
+        return Error{QStringLiteral("A canvas of %1 × %2 pixels cannot be made.").arg(width).arg(height)};
+    Result<QImage> bitmap = CreateBlankBitmap(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
+    if (!bitmap)
+        return Error{bitmap.ErrorMessage()};
+    return std::make_unique<TProject>(bitmap.TakeValue());
+}
+
+TProject::TProject(QImage bmp)
+    : m_width(std::abs(bmp.width()))
+    , m_height(std::abs(bmp.height()))
+    , m_bitmap(std::move(bmp))
+    , m_font(QStringLiteral("Arial"), 14.0f)
+    , m_brush(Qt::black)
+    , m_distance(10.0f)
+{
+    m_formText = std::make_unique<FormText>();
+    m_formText->show();
+    // The settings window already pushes a font and a spacing into this project while it is built.
+    m_formSetup = std::make_unique<FormSetup>(this);
+    m_formSetup->show();
+    m_font = m_formSetup->GetFont();
+    m_brush = m_formSetup->GetBrush();
+    m_distance = m_formSetup->GetKerning();
+    m_colorMode = EnumColorModeNormal;
+    m_random = std::mt19937(std::random_device{}());
+    m_lineMode = EnumLineModeNormal;
+    m_lineSizeFactor = 1.0f;
+}
+
+TProject::~TProject() = default;
+
+void TProject::Close()
+{
+    m_formSetup->Close();
+    m_formText->Close();
+}
+
+void TProject::Draw(Graphics& g)
+{
+    g.Clear(kBackground);
+    g.DrawImageUnscaled(m_bitmap, m_x, m_y);
+    g.SetTextRenderingAntiAlias();
+    for (TSymbol& symbol : m_array)
+        symbol.Draw(g, m_x, m_y);
+    for (Stroke& stroke : m_arrayList)
+        for (TSymbol& symbol : stroke)
+            symbol.Draw(g, m_x, m_y);
+}
+
+void TProject::Move(std::int32_t xOffset, std::int32_t yOffset)
+{
+    m_x += xOffset;
+    m_y += yOffset;
+}
+
+Status TProject::Save(const QString& filename) const
+{
+    return SaveJpeg(m_bitmap, filename);
+}
+
+void TProject::FinishArray()
+{
+    if (m_array.empty())
+        return;
+    m_arrayList.push_back(std::move(m_array));
+    m_array = Stroke();
+}
+
+void TProject::CancelArray()
+{
+    m_array.clear();
+}
+
+void TProject::RemoveLastArray()
+{
+    if (!m_arrayList.empty())
+        m_arrayList.pop_back();
+}
+
+Status TProject::WriteArrays()
+{
+    QPainter painter(&m_bitmap);
+    if (!painter.isActive())
+        return Error{QStringLiteral("The finished texts cannot be drawn into this canvas.")};
+    Graphics go(painter);
+    go.SetTextRenderingAntiAlias();
+    for (Stroke& stroke : m_arrayList)
+        for (TSymbol& symbol : stroke)
+            symbol.Draw(go, 0, 0);
+    m_arrayList.clear();
+    painter.end();
+    return {};
+}
+
+void TProject::AddToArray(std::int32_t x, std::int32_t y)
+{
+    x = x - m_x;
+    y = y - m_y;
+    float angle = 0.0f;
+    const std::int32_t count = static_cast<std::int32_t>(m_array.size());
+    if (count <= 0) {
+        m_lastBrush = ToArgb(m_formSetup->GetColor());
+        m_distance = m_formSetup->GetKerning();
+        m_lineSizeFactor = 1.0f;
+    } else if (count == 1) {
+        TSymbol& only = m_array[0];
+        const float a = -GetAngle(only.GetX(), only.GetY(), x, y);
+        only.SetAngle(a);
+        angle = a;
+    } else {
+        TSymbol& last = m_array[count - 1];
+        const TSymbol& beforeLast = m_array[count - 2];
+        last.SetAngle(-GetAngle(beforeLast.GetX(), beforeLast.GetY(), last.GetX(), last.GetY(), x, y));
+        angle = -GetAngle(last.GetX(), last.GetY(), x, y);
+    }
+    QString character = TakeCharacter();
+    QBrush brush = BrushForNextGlyph();
+    Font font = FontForNextGlyph(count);
+    m_array.emplace_back(std::move(character), x, y, angle, std::move(brush), std::move(font));
+    m_lastPoint = QPoint(x, y);
+}
+
+QString TProject::TakeCharacter()
+{
+    if (m_formText->GetCharacterCount() > 0)
+        return m_formText->GetCharacter();
+    return QStringLiteral("*");
+}
+
+QBrush TProject::BrushForNextGlyph()
+{
+    switch (m_colorMode) {
+    case EnumColorModeGradient: {
+        QBrush brush(FromArgb(m_lastBrush));
+        m_lastBrush = WrappingAdd(m_lastBrush, 5u);
+        if (Unsigned(m_lastBrush) < 0xFF000000u)
+            m_lastBrush = WrappingAdd(m_lastBrush, 0xFF000000u);
+        return brush;
+    }
+    case EnumColorModeRandom: {
+        std::uniform_int_distribution<std::int32_t> channels(0, 0xFFFFFF - 1);
+        const std::int32_t n = channels(m_random);
+        return QBrush(FromArgb(WrappingAdd(n, 0xFF000000u)));
+    }
+    default:
+        return m_brush;
+    }
+}
+
+Font TProject::FontForNextGlyph(std::int32_t count)
+{
+    if (m_lineMode == EnumLineModeGradient) {
+        const float factored = static_cast<float>(m_formSetup->GetFontHeight()) * m_lineSizeFactor;
+        const float size = std::min(factored, kMaxGradientSize);
+        m_distance = static_cast<float>(static_cast<double>(size) / 3.0);
+        m_lineSizeFactor = m_lineSizeFactor + 0.1f;
+        return Font(m_font.GetFamily(), size);
+    }
+    if (m_lineMode == EnumLineModeBegin && count < 7) {
+        const std::int32_t s = m_formSetup->GetFontHeight() * (7 - count);
+        m_distance = static_cast<float>(static_cast<double>(s) / 3.0);
+        return Font(m_font.GetFamily(), static_cast<float>(s));
+    }
+    return m_font;
+}
+
+float TProject::GetOffsetFromLastPoint(std::int32_t x, std::int32_t y) const
+{
+    x = x - m_x;
+    y = y - m_y;
+    const std::int32_t dx = x - m_lastPoint.x();
+    const std::int32_t dy = y - m_lastPoint.y();
+    // Squares in 64 bits: past 46,340 pixels their sum leaves 32 bits.
+    const std::int64_t s = std::int64_t(dx) * dx + std::int64_t(dy) * dy;
+    return static_cast<float>(std::sqrt(static_cast<double>(static_cast<float>(s))));
+}
+
+float TProject::GetAngle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2)
+{
+    return AngleOf(x2 - x1, y1 - y2);
+}
+
+float TProject::GetAngle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                         std::int32_t x3, std::int32_t y3)
+{
+    return AngleOf((x2 - x1) + (x3 - x2), (y1 - y2) + (y2 - y3));
+}
+
+void TProject::SetBrush(const QColor& color)
+{
+    m_brush = QBrush(color);
+}
+
+void TProject::SetFont(const Font& fnt)
+{
+    m_font = fnt;
+}
+
+void TProject::SetDistance(float kerning)
+{
+    m_distance = kerning;
+}
+
+void TProject::SetColorMode(EnumColorMode mode)
+{
+    m_colorMode = mode;
+}
+
+void TProject::SetLineMode(EnumLineMode mode)
+{
+    m_lineMode = mode;
+}
+
+} // namespace Zandrel

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "engine/Enums.h"
+#include "engine/TSymbol.h"
+#include "platform/Font.h"
+#include "platform/Result.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QImage>
+#include <QPoint>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace Zandrel {
+
+class FormSetup;
+class FormText;
+class Graphics;
+
+using Stroke = std::vector<TSymbol>;
+
+// The one model object: the canvas, its view offset, the pending and finished
+// strokes, the drawing settings and the two tool windows that supply them.
+class TProject {
+public:
+    // A project on a blank white canvas of |x| × |y| pixels, or why that canvas could not be made.
+    static Result<std::unique_ptr<TProject>> CreateBlank(std::int32_t x, std::int32_t y);
+    // A project whose canvas is the bitmap itself. Creates and shows the tool windows.
+    explicit TProject(QImage bmp);
+    ~TProject();
+    TProject(const TProject&) = delete;
+    TProject& operator=(const TProject&) = delete;
+
+    // Closes the settings window, then the text window.
+    void Close();
+    void Draw(Graphics& g);
+    void Move(std::int32_t xOffset, std::int32_t yOffset);
+    Status Save(const QString& filename) const;
+    void FinishArray();
+    void CancelArray();
+    void RemoveLastArray();
+    // Draws the finished strokes into the canvas and forgets them; on failure both stay as they were.
+    Status WriteArrays();
+
+    void AddToArray(std::int32_t x, std::int32_t y);
+    float GetOffsetFromLastPoint(std::int32_t x, std::int32_t y) const;
+    static float GetAngle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
+    static float GetAngle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                          std::int32_t x3, std::int32_t y3);
+
+    float GetDistance() const { return m_distance; }
+    void SetBrush(const QColor& color);
+    void SetFont(const Font& fnt);
+    void SetDistance(float kerning);
+    void SetColorMode(EnumColorMode mode);
+    void SetLineMode(EnumLineMode mode);
+
+    std::int32_t GetX() const { return m_x; }
+    std::int32_t GetY() const { return m_y; }
+    std::int32_t GetWidth() const { return m_width; }
+    std::int32_t GetHeight() const { return m_height; }
+    const QImage& GetBitmap() const { return m_bitmap; }
+    const Stroke& GetArray() const { return m_array; }
+    const std::vector<Stroke>& GetArrayList() const { return m_arrayList; }
+    const Font& GetFont() const { return m_font; }
+    const QBrush& GetBrush() const { return m_brush; }
+    EnumColorMode GetColorMode() const { return m_colorMode; }
+    EnumLineMode GetLineMode() const { return m_lineMode; }
+    FormText* GetFormText() const { return m_formText.get(); }
+    FormSetup* GetFormSetup() const { return m_formSetup.get(); }
+
+private:
+    QString TakeCharacter();
+    QBrush BrushForNextGlyph();
+    Font FontForNextGlyph(std::int32_t count);
+
+    std::int32_t m_x = 0;
+    std::int32_t m_y = 0;
+    std::int32_t m_width;
+    std::int32_t m_height;
+    QImage m_bitmap;
+    Stroke m_array;
+    std::vector<Stroke> m_arrayList;
+    QPoint m_lastPoint;
+    Font m_font;
+    QBrush m_brush;
+    EnumColorMode m_colorMode = EnumColorModeNormal;
+    std::int32_t m_lastBrush = 0;
+    EnumLineMode m_lineMode = EnumLineModeNormal;
+    float m_lineSizeFactor = 1.0f;
+    std::mt19937 m_random;
+    float m_distance;
+    std::unique_ptr<FormText> m_formText;
+    std::unique_ptr<FormSetup> m_formSetup;
+};
+
+} // namespace Zandrel

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/Font.h"
+
+#include <QBrush>
+#include <QString>
+#include <QTransform>
+
+#include <cstdint>
+
+namespace Zandrel {
+
+class Graphics;
+
+// One laid character, centred on its anchor in canvas coordinates and turned about it.
+class TSymbol {
+public:
+    TSymbol(QString symbol, std::int32_t x, std::int32_t y, float angle, QBrush brush, Font font);
+
+    // Draws the glyph shifted by the offset and leaves its rotation installed on the context.
+    void Draw(Graphics& go, std::int32_t xOffset, std::int32_t yOffset);
+    void SetAngle(float angle);
+
+    std::int32_t GetX() const { return m_x; }
+    std::int32_t GetY() const { return m_y; }
+    float GetAngle() const { return m_angle; }
+    const QString& GetSymbol() const { return m_symbol; }
+    const QBrush& GetBrush() const { return m_brush; }
+    const Font& GetFont() const { return m_font; }
+    std::int32_t GetFontHeight() const { return m_fntHeight; }
+
+private:
+    std::int32_t m_x;
+    std::int32_t m_y;
+    float m_angle;
+    QString m_symbol;
+    QBrush m_brush;
+    Font m_font;
+    std::int32_t m_fntHeight;
+    QTransform m_matrix;
+};
+
+} // namespace Zandrel

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QColor>
+#include <QPushButton>
+
+namespace Zandrel {
+
+// A push button filled with a colour, which reads back exactly as it was set.
+class ColorButton : public QPushButton {
+    Q_OBJECT
+public:
+    explicit ColorButton(QWidget* parent = nullptr);
+
+    void SetBackColor(const QColor& color);
+    QColor GetBackColor() const { return m_color; }
+
+private:
+    QColor m_color;
+};
+
+} // namespace Zandrel

@@ -1,0 +1,72 @@
+#include "platform/DrawingArea.h"
+
+#include "platform/Graphics.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace Zandrel {
+
+namespace {
+
+MouseButton ButtonOf(Qt::MouseButton button)
+{
+    switch (button) {
+    case Qt::NoButton:
+        return MouseButton::None;
+    case Qt::LeftButton:
+        return MouseButton::Left;
+    case Qt::RightButton:
+        return MouseButton::Right;
+    case Qt::MiddleButton:
+        return MouseButton::Middle;
+    default:
+        return MouseButton::Other;
+    }
+}
+
+MouseEventArgs ArgsOf(const QMouseEvent* event)
+{
+    const QPoint position = event->position().toPoint();
+    return MouseEventArgs{position.x(), position.y(), ButtonOf(event->button())};
+}
+
+void Raise(const std::function<void(const MouseEventArgs&)>& handler, const QMouseEvent* event)
+{
+    if (handler)
+        handler(ArgsOf(event));
+}
+
+} // namespace
+
+DrawingArea::DrawingArea(QWidget* parent) : QWidget(parent)
+{
+    setMouseTracking(true);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void DrawingArea::paintEvent(QPaintEvent*)
+{
+    if (!Paint)
+        return;
+    QPainter painter(this);
+    Graphics graphics(painter);
+    Paint(graphics);
+}
+
+void DrawingArea::mousePressEvent(QMouseEvent* event)
+{
+    Raise(MouseDown, event);
+}
+
+void DrawingArea::mouseMoveEvent(QMouseEvent* event)
+{
+    Raise(MouseMove, event);
+}
+
+void DrawingArea::mouseReleaseEvent(QMouseEvent* event)
+{
+    Raise(MouseUp, event);
+}
+
+} // namespace Zandrel

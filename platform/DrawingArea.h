@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+namespace Zandrel {
+
+class Graphics;
+
+enum class MouseButton { None, Left, Right, Middle, Other };
+
+// A pointer event in the drawing area's own pixels, y growing downward.
+struct MouseEventArgs {
+    int X = 0;
+    int Y = 0;
+    MouseButton Button = MouseButton::None;
+};
+
+// A widget that hands its paint and pointer events to handlers of its window.
+// Moves are reported with or without a button held.
+class DrawingArea : public QWidget {
+    Q_OBJECT
+public:
+    explicit DrawingArea(QWidget* parent = nullptr);
+
+    std::function<void(Graphics&)> Paint;
+    std::function<void(const MouseEventArgs&)> MouseDown;
+    std::function<void(const MouseEventArgs&)> MouseMove;
+    std::function<void(const MouseEventArgs&)> MouseUp;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+} // namespace Zandrel

@@ -1,0 +1,61 @@
+#include "platform/Font.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+
+#include <cmath>
+
+namespace Zandrel {
+
+namespace {
+
+constexpr int kReferenceDpi = 96;
+
+} // namespace
+
+const QPaintDevice* ReferenceDevice()
+{
+    static const QImage device = [] {
+        QImage image(1, 1, QImage::Format_RGB32);
+        const int dotsPerMeter = qRound(kReferenceDpi / 0.0254);
+        image.setDotsPerMeterX(dotsPerMeter);
+        image.setDotsPerMeterY(dotsPerMeter);
+        return image;
+    }();
+    return &device;
+}
+
+Font::Font(const QString& family, float emSizeInPoints) : m_size(emSizeInPoints)
+{
+    m_font.setFamily(family);
+    m_font.setPointSizeF(emSizeInPoints);
+    m_font.setStyle(QFont::StyleNormal);
+    m_font.setWeight(QFont::Normal);
+    // Grayscale anti-aliasing without hinting: the outline is the same at every
+    // position and angle, and no sub-pixel colour fringes reach the canvas.
+    m_font.setHintingPreference(QFont::PreferNoHinting);
+    m_font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::NoSubpixelAntialias));
+}
+
+QString Font::GetFamily() const
+{
+    return m_font.family();
+}
+
+int Font::GetHeight() const
+{
+    const QFontMetricsF metrics(m_font, ReferenceDevice());
+    return static_cast<int>(std::ceil(metrics.lineSpacing()));
+}
+
+QFont Font::ForDevice(const QPaintDevice* device) const
+{
+    const int dpi = device->logicalDpiY();
+    if (dpi == kReferenceDpi || dpi <= 0)
+        return m_font;
+    QFont resolved = m_font;
+    resolved.setPointSizeF(static_cast<double>(m_size) * kReferenceDpi / dpi);
+    return resolved;
+}
+
+} // namespace Zandrel

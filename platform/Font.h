@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+class QPaintDevice;
+
+namespace Zandrel {
+
+// A font of a family at an em size in points. A point is 96/72 pixels on every
+// device, on screen and in the canvas alike, so a glyph keeps its size and place
+// when it is rendered into the canvas. Copies share the underlying font data.
+class Font {
+public:
+    Font(const QString& family, float emSizeInPoints);
+
+    QString GetFamily() const;
+    float GetSize() const { return m_size; }
+    // Line spacing in whole pixels at 96 DPI, rounded up.
+    int GetHeight() const;
+    // The font resolved for a device so that its pixel size is the one it has at 96 DPI.
+    QFont ForDevice(const QPaintDevice* device) const;
+
+private:
+    QFont m_font;
+    float m_size;
+};
+
+// A device of 96 DPI, on which fonts are measured independently of any screen.
+const QPaintDevice* ReferenceDevice();
+
+} // namespace Zandrel

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QBrush>
+#include <QColor>
+#include <QImage>
+#include <QString>
+#include <QTransform>
+
+class QPainter;
+
+namespace Zandrel {
+
+class Font;
+
+// A drawing context on a widget or a bitmap, with the operations the engine draws with.
+class Graphics {
+public:
+    explicit Graphics(QPainter& painter);
+
+    // Fills the whole context, whatever transform is installed.
+    void Clear(const QColor& color);
+    // One image pixel per pixel of the context, upper-left corner at (x, y).
+    void DrawImageUnscaled(const QImage& image, int x, int y);
+    // Anti-aliased text without grid fitting.
+    void SetTextRenderingAntiAlias();
+    void SetTransform(const QTransform& transform);
+
+    // Width of the box that DrawString fills with text; measuring and drawing share one layout.
+    float MeasureStringWidth(const QString& text, const Font& font) const;
+    // Draws text with the upper-left corner of its box at (left, top), under the current transform.
+    void DrawString(const QString& text, const Font& font, const QBrush& brush, float left, float top);
+
+private:
+    QPainter& m_painter;
+};
+
+// A rotation by degrees about a point; a positive angle turns clockwise on the screen.
+QTransform RotationAt(float angle, float x, float y);
+
+} // namespace Zandrel

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+class QAction;
+class QMenu;
+
+namespace Zandrel {
+
+// Appends an item to a menu; the caption "-" makes a separator line.
+QAction* AddMenuItem(QMenu* menu, const QString& caption);
+
+} // namespace Zandrel

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QWidget>
+
+namespace Zandrel {
+
+// A modeless window without a close button. A close asked by the user or the
+// window manager is refused: only its owner closes it, through Close(), so the
+// owner never uses a closed window.
+class ToolWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit ToolWindow(QWidget* parent = nullptr);
+
+    void Close();
+
+protected:
+    // Places the window at the right edge of the screen, at its top or its bottom,
+    // so that the tool windows stay clear of the main window.
+    void PlaceAtRightEdge(Qt::Edge verticalEdge);
+
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool m_closing = false;
+};
+
+} // namespace Zandrel

@@ -1,0 +1,8 @@
+#!/bin/sh
+# Installs what is missing, builds Zandrel (Release) and starts it.
+set -eu
+cd "$(dirname "$0")/.."
+./scripts/install-deps.sh
+cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release
+cmake --build build/release --parallel "$(nproc)" --target zandrel
+exec ./build/release/app/zandrel

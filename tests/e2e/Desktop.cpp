@@ -1,0 +1,122 @@
+#include "Desktop.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QThread>
+
+#include <xcb/xcb.h>
+
+#include <cstring>
+
+namespace Zandrel::Testing {
+
+QString Desktop::Xdotool(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), arguments);
+    process.waitForFinished(15000);
+    return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+}
+
+std::optional<WindowId> Desktop::WaitForWindow(const QString& title, std::chrono::milliseconds timeout)
+{
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        const QString found = Xdotool({"search", "--onlyvisible", "--name", "^" + title + "$"});
+        if (!found.isEmpty())
+            return found.split('\n').front().toUInt();
+        QThread::msleep(100);
+    } while (clock.elapsed() < timeout.count());
+    return std::nullopt;
+}
+
+bool Desktop::IsVisible(const QString& title)
+{
+    return !Xdotool({"search", "--onlyvisible", "--name", "^" + title + "$"}).isEmpty();
+}
+
+QRect Desktop::Geometry(WindowId window)
+{
+    // --shell prints X=, Y=, WIDTH=, HEIGHT= lines.
+    const QStringList lines = Xdotool({"getwindowgeometry", "--shell", QString::number(window)}).split('\n');
+    QRect geometry;
+    for (const QString& line : lines) {
+        const QString value = line.section('=', 1);
+        if (line.startsWith("X="))
+            geometry.moveLeft(value.toInt());
+        else if (line.startsWith("Y="))
+            geometry.moveTop(value.toInt());
+        else if (line.startsWith("WIDTH="))
+            geometry.setWidth(value.toInt());
+        else if (line.startsWith("HEIGHT="))
+            geometry.setHeight(value.toInt());
+    }
+    return geometry;
+}
+
+QImage Desktop::Screenshot(WindowId window)
+{
+    Xdotool({"windowraise", QString::number(window)});
+    QThread::msleep(300);
+    return QGuiApplication::primaryScreen()->grabWindow(window).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+void Desktop::Focus(WindowId window)
+{
+    Xdotool({"windowfocus", "--sync", QString::number(window)});
+}
+
+void Desktop::Key(const QString& keys)
+{
+    Xdotool({"key", "--delay", "50", keys});
+}
+
+void Desktop::RequestClose(WindowId window)
+{
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    auto atom = [connection](const char* name) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+        const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        free(reply);
+        return value;
+    };
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = atom("WM_PROTOCOLS");
+    message.data.data32[0] = atom("WM_DELETE_WINDOW");
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
+    xcb_disconnect(connection);
+}
+
+ZandrelProcess::ZandrelProcess()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    m_process.setProcessEnvironment(environment);
+    m_process.setProcessChannelMode(QProcess::ForwardedChannels);
+    m_process.start(QStringLiteral(ZANDREL_BINARY), {});
+    m_process.waitForStarted();
+}
+
+ZandrelProcess::~ZandrelProcess()
+{
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+}
+
+bool ZandrelProcess::WaitForExit(std::chrono::milliseconds timeout)
+{
+    return m_process.waitForFinished(static_cast<int>(timeout.count()));
+}
+
+} // namespace Zandrel::Testing

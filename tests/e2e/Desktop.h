@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QImage>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+
+namespace Zandrel::Testing {
+
+using WindowId = std::uint32_t;
+
+// Drives a real X display the way a person does: real pointer and key events
+// through xdotool, and screenshots of what the server shows.
+class Desktop {
+public:
+    static QString Xdotool(const QStringList& arguments);
+    // The visible top-level window with exactly this title, waiting up to the timeout.
+    static std::optional<WindowId> WaitForWindow(const QString& title,
+                                                 std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    static bool IsVisible(const QString& title);
+    static QRect Geometry(WindowId window);
+    static QImage Screenshot(WindowId window);
+    static void Focus(WindowId window);
+    static void Key(const QString& keys);
+    // Asks the window to close as a window manager would (WM_DELETE_WINDOW).
+    static void RequestClose(WindowId window);
+};
+
+// The real zandrel binary, started with no arguments on the display.
+class ZandrelProcess {
+public:
+    ZandrelProcess();
+    ~ZandrelProcess();
+    bool WaitForExit(std::chrono::milliseconds timeout);
+    int ExitCode() const { return m_process.exitCode(); }
+    QProcess::ExitStatus ExitStatus() const { return m_process.exitStatus(); }
+
+private:
+    QProcess m_process;
+};
+
+} // namespace Zandrel::Testing

@@ -1,0 +1,112 @@
+#include "Desktop.h"
+
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace Zandrel {
+namespace {
+
+using namespace Testing;
+
+const QRgb kGray = qRgb(128, 128, 128);
+const QRgb kWhite = qRgb(255, 255, 255);
+
+QRect BoundsOf(const QImage& image, QRgb color)
+{
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) == color)
+                bounds = bounds.united(QRect(x, y, 1, 1));
+    return bounds;
+}
+
+TEST(StartupE2e, EnterAcceptsTheDialogAndShowsTheCanvasWithItsToolWindows)
+{
+    ZandrelProcess zandrel;
+    const auto dialog = Desktop::WaitForWindow("Create Project");
+    ASSERT_TRUE(dialog);
+    EXPECT_FALSE(Desktop::IsVisible("Form1"));
+    Desktop::Focus(*dialog);
+    Desktop::Key("Return");
+
+    const auto form = Desktop::WaitForWindow("Form1");
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(Desktop::WaitForWindow("Properties"));
+    EXPECT_TRUE(Desktop::WaitForWindow("Text"));
+    EXPECT_FALSE(Desktop::IsVisible("Create Project"));
+
+    // Larger than the 1600 × 1200 canvas, so that gray shows beyond it.
+    Desktop::Xdotool({"windowsize", QString::number(*form), "1900", "1450"});
+    QThread::msleep(500);
+    const QImage shot = Desktop::Screenshot(*form);
+    const QRect canvas = BoundsOf(shot, kWhite);
+    EXPECT_EQ(canvas.size(), QSize(1600, 1200));
+    EXPECT_EQ(canvas.left(), 0);
+    EXPECT_EQ(shot.pixel(canvas.right() + 10, canvas.top() + 10), kGray);
+    EXPECT_EQ(shot.pixel(canvas.left() + 10, canvas.bottom() + 10), kGray);
+    EXPECT_EQ(shot.pixel(shot.width() - 5, shot.height() - 5), kGray);
+}
+
+TEST(StartupE2e, EscapeGivesTheMainWindowAloneAndGray)
+{
+    ZandrelProcess zandrel;
+    const auto dialog = Desktop::WaitForWindow("Create Project");
+    ASSERT_TRUE(dialog);
+    Desktop::Focus(*dialog);
+    Desktop::Key("Escape");
+
+    const auto form = Desktop::WaitForWindow("Form1");
+    ASSERT_TRUE(form);
+    QThread::msleep(500);
+    EXPECT_FALSE(Desktop::IsVisible("Properties"));
+    EXPECT_FALSE(Desktop::IsVisible("Text"));
+    const QImage shot = Desktop::Screenshot(*form);
+    EXPECT_EQ(shot.pixel(shot.width() / 2, shot.height() / 2), kGray);
+    EXPECT_EQ(shot.pixel(5, shot.height() - 5), kGray);
+}
+
+TEST(StartupE2e, ToolWindowsRefuseToCloseAndClosingTheMainWindowExitsWithZero)
+{
+    ZandrelProcess zandrel;
+    const auto dialog = Desktop::WaitForWindow("Create Project");
+    ASSERT_TRUE(dialog);
+    Desktop::Focus(*dialog);
+    Desktop::Key("Return");
+    const auto form = Desktop::WaitForWindow("Form1");
+    const auto properties = Desktop::WaitForWindow("Properties");
+    ASSERT_TRUE(form && properties);
+
+    Desktop::RequestClose(*properties);
+    QThread::msleep(500);
+    EXPECT_TRUE(Desktop::IsVisible("Properties"));
+
+    Desktop::RequestClose(*form);
+    ASSERT_TRUE(zandrel.WaitForExit(std::chrono::seconds(40)));
+    EXPECT_EQ(zandrel.ExitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(zandrel.ExitCode(), 0);
+}
+
+TEST(StartupE2e, WithoutADisplayItSaysSoInsteadOfCrashing)
+{
+    for (const QString& display : {QString(), QStringLiteral(":987")}) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        if (display.isEmpty())
+            environment.remove(QStringLiteral("DISPLAY"));
+        else
+            environment.insert(QStringLiteral("DISPLAY"), display);
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(ZANDREL_BINARY), {});
+        ASSERT_TRUE(process.waitForFinished(15000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 1);
+        EXPECT_TRUE(process.readAllStandardError().contains("No display is reachable")) << qPrintable(display);
+    }
+}
+
+} // namespace
+} // namespace Zandrel

@@ -1,0 +1,68 @@
+#include "support/EngineFixtures.h"
+
+#include "platform/Graphics.h"
+#include "tools/FormText.h"
+
+#include <QPainter>
+#include <QTextEdit>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace Zandrel::Testing {
+
+std::unique_ptr<TProject> MakeProject(int width, int height)
+{
+    Result<std::unique_ptr<TProject>> created = TProject::CreateBlank(width, height);
+    if (!created)
+        return nullptr;
+    return created.TakeValue();
+}
+
+void SetText(TProject& project, const QString& text)
+{
+    project.GetFormText()->findChild<QTextEdit*>(QStringLiteral("richTextBox1"))->setPlainText(text);
+}
+
+QString Text(const TProject& project)
+{
+    return project.GetFormText()->findChild<QTextEdit*>(QStringLiteral("richTextBox1"))->toPlainText();
+}
+
+QImage PaintProject(TProject& project, QSize size)
+{
+    QImage screen(size, QImage::Format_ARGB32_Premultiplied);
+    screen.fill(Qt::transparent);
+    QPainter painter(&screen);
+    Graphics graphics(painter);
+    project.Draw(graphics);
+    return screen;
+}
+
+int MaxChannelDifference(const QImage& a, const QImage& b)
+{
+    const QImage left = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage right = b.convertToFormat(QImage::Format_ARGB32);
+    int worst = 0;
+    for (int y = 0; y < left.height(); ++y) {
+        for (int x = 0; x < left.width(); ++x) {
+            const QRgb p = left.pixel(x, y);
+            const QRgb q = right.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                              std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    }
+    return worst;
+}
+
+QRect InkBounds(const QImage& image, QRgb background)
+{
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) & 0xFFFFFFu) != (background & 0xFFFFFFu))
+                bounds = bounds.united(QRect(x, y, 1, 1));
+    return bounds;
+}
+
+} // namespace Zandrel::Testing

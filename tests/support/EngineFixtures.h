@@ -1,0 +1,23 @@
+#pragma once
+
+#include "engine/TProject.h"
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include <memory>
+
+namespace Zandrel::Testing {
+
+std::unique_ptr<TProject> MakeProject(int width, int height);
+void SetText(TProject& project, const QString& text);
+QString Text(const TProject& project);
+// The project as its drawing area shows it, on a screen-like context of the given size.
+QImage PaintProject(TProject& project, QSize size);
+// The largest difference of any channel between two images of the same size.
+int MaxChannelDifference(const QImage& a, const QImage& b);
+// The bounding box of the pixels that differ from the background colour.
+QRect InkBounds(const QImage& image, QRgb background);
+
+} // namespace Zandrel::Testing

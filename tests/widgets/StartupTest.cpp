@@ -1,0 +1,198 @@
+#include "app/Form1.h"
+#include "engine/TProject.h"
+#include "platform/Bitmap.h"
+#include "platform/DrawingArea.h"
+#include "support/EngineFixtures.h"
+#include "support/Modal.h"
+#include "tools/FormSetup.h"
+#include "tools/FormText.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
+#include <QSpinBox>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace Zandrel {
+namespace {
+
+using namespace Testing;
+
+QAction* FileMenuItem(Form1& form, const QString& caption)
+{
+    const QList<QAction*> menus = form.menuBar()->actions();
+    for (QAction* item : menus.front()->menu()->actions())
+        if (item->text() == caption)
+            return item;
+    return nullptr;
+}
+
+QStringList Captions(const QList<QAction*>& items)
+{
+    QStringList captions;
+    for (const QAction* item : items)
+        captions << (item->isSeparator() ? QStringLiteral("-") : item->text());
+    return captions;
+}
+
+QImage Screenshot(Form1& form)
+{
+    return form.GetDrawingArea()->grab().toImage();
+}
+
+TEST(Startup, MenusCarryTheirCaptionsInOrder)
+{
+    CancelNewDialog();
+    Form1 form;
+    ASSERT_EQ(form.menuBar()->actions().size(), 1);
+    EXPECT_EQ(form.menuBar()->actions().front()->text(), QStringLiteral("File"));
+    EXPECT_EQ(Captions(form.menuBar()->actions().front()->menu()->actions()),
+              QStringList({"New", "Open Image", "-", "Save As"}));
+    EXPECT_EQ(Captions(form.GetContextMenu()->actions()),
+              QStringList({"Finish Text", "Cancel Text", "-", "Render All Finished Texts to Image",
+                           "Remove Last Finished Text"}));
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Form1"));
+}
+
+TEST(Startup, CancelledDialogGivesAMainWindowWhereOnlyNewActs)
+{
+    CancelNewDialog();
+    Form1 form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_EQ(form.GetProject(), nullptr);
+    EXPECT_EQ(Screenshot(form).pixel(5, 5), qRgb(128, 128, 128));
+
+    DrawingArea* area = form.GetDrawingArea();
+    QTest::mousePress(area, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseMove(area, QPoint(80, 80));
+    QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(80, 80));
+    QTest::mousePress(area, Qt::RightButton, {}, QPoint(20, 20));
+    QTest::mouseRelease(area, Qt::RightButton, {}, QPoint(20, 20));
+    EXPECT_FALSE(form.GetMouse().GetLMB());
+    EXPECT_FALSE(form.GetMouse().GetRMB());
+    EXPECT_EQ(form.GetMouse().GetPosition(), QPoint(0, 0));
+    EXPECT_FALSE(form.GetContextMenu()->isVisible());
+    for (QAction* item : form.GetContextMenu()->actions())
+        item->trigger();
+    FileMenuItem(form, QStringLiteral("Save As"))->trigger();
+    FileMenuItem(form, QStringLiteral("Open Image"))->trigger();
+    EXPECT_EQ(form.GetProject(), nullptr);
+
+    AcceptNewDialog();
+    FileMenuItem(form, QStringLiteral("New"))->trigger();
+    ASSERT_NE(form.GetProject(), nullptr);
+    EXPECT_EQ(form.GetProject()->GetBitmap().size(), QSize(1600, 1200));
+}
+
+TEST(Startup, EveryNewDialogStartsAt1600By1200)
+{
+    std::vector<QSize> shown;
+    auto recordAndAccept = [&shown](int width, int height) {
+        WhenModalAppears([&shown, width, height](QWidget* dialog) {
+            auto* widthField = dialog->findChild<QSpinBox*>(QStringLiteral("numericUpDown1"));
+            auto* heightField = dialog->findChild<QSpinBox*>(QStringLiteral("numericUpDown2"));
+            shown.emplace_back(widthField->value(), heightField->value());
+            widthField->setValue(width);
+            heightField->setValue(height);
+            QTest::keyClick(dialog, Qt::Key_Return);
+        });
+    };
+    recordAndAccept(300, 200);
+    Form1 form;
+    ASSERT_NE(form.GetProject(), nullptr);
+    QPointer<FormSetup> oldSetup = form.GetProject()->GetFormSetup();
+    QPointer<FormText> oldText = form.GetProject()->GetFormText();
+    form.GetProject()->Move(40, 40);
+
+    recordAndAccept(10000, 1);
+    form.menuItem9_Click();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0], QSize(1600, 1200));
+    EXPECT_EQ(shown[1], QSize(1600, 1200));
+    EXPECT_EQ(form.GetProject()->GetBitmap().size(), QSize(10000, 1));
+    EXPECT_EQ(form.GetProject()->GetX(), 0);
+    EXPECT_TRUE(oldSetup.isNull() || !oldSetup->isVisible());
+    EXPECT_TRUE(oldText.isNull() || !oldText->isVisible());
+    EXPECT_TRUE(form.GetProject()->GetFormSetup()->isVisible());
+}
+
+TEST(Startup, EscapeCancelsTheDialogAndKeepsTheProject)
+{
+    AcceptNewDialog(300, 200);
+    Form1 form;
+    TProject* before = form.GetProject();
+    WhenModalAppears([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+    form.menuItem9_Click();
+    EXPECT_EQ(form.GetProject(), before);
+}
+
+TEST(Startup, CanvasTooLargeForMemoryIsReportedAndTheProjectStays)
+{
+    AcceptNewDialog(300, 200);
+    Form1 form;
+    TProject* before = form.GetProject();
+    SetText(*before, QStringLiteral("kept"));
+
+    QString message;
+    SetBitmapAllocationLimitForTesting(100 * 1000 * 1000);
+    AcceptNewDialog(10000, 10000);
+    WhenModalAppears([&message](QWidget* box) {
+        message = static_cast<QMessageBox*>(box)->text();
+        static_cast<QMessageBox*>(box)->accept();
+    });
+    form.menuItem9_Click();
+    SetBitmapAllocationLimitForTesting(-1);
+
+    EXPECT_TRUE(message.contains(QStringLiteral("10000 × 10000"))) << qPrintable(message);
+    EXPECT_EQ(form.GetProject(), before);
+    EXPECT_EQ(Text(*before), QStringLiteral("kept"));
+    EXPECT_TRUE(before->GetFormSetup()->isVisible());
+}
+
+TEST(Startup, DrawingAreaFollowsTheClientArea)
+{
+    AcceptNewDialog(300, 200);
+    Form1 form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    for (const QSize& size : {QSize(200, 150), QSize(500, 400), QSize(1200, 900)}) {
+        form.resize(size);
+        QApplication::processEvents();
+        EXPECT_EQ(form.GetDrawingArea()->geometry(), form.centralWidget()->rect());
+    }
+    const QImage shot = Screenshot(form);
+    EXPECT_EQ(shot.pixel(10, 10), qRgb(255, 255, 255));
+    EXPECT_EQ(shot.pixel(shot.width() - 1, shot.height() - 1), qRgb(128, 128, 128));
+}
+
+TEST(Startup, NewProjectDialogLayout)
+{
+    WhenModalAppears([](QWidget* dialog) {
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Create Project"));
+        EXPECT_EQ(dialog->focusWidget(), dialog->findChild<QSpinBox*>(QStringLiteral("numericUpDown1")));
+        EXPECT_FALSE(dialog->windowFlags() & Qt::WindowCloseButtonHint);
+        for (const QWidget* control : dialog->findChildren<QWidget*>()) {
+            if (qobject_cast<const QLabel*>(control) || qobject_cast<const QAbstractButton*>(control)) {
+                EXPECT_LE(control->sizeHint().width(), control->width()) << qPrintable(control->objectName());
+            }
+        }
+        auto* width = dialog->findChild<QSpinBox*>(QStringLiteral("numericUpDown1"));
+        width->setValue(0);
+        EXPECT_EQ(width->value(), 1);
+        width->setValue(20000);
+        EXPECT_EQ(width->value(), 10000);
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    Form1 form;
+    EXPECT_EQ(form.GetProject(), nullptr);
+}
+
+} // namespace
+} // namespace Zandrel

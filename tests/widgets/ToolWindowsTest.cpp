@@ -1,0 +1,232 @@
+#include "engine/TProject.h"
+#include "platform/ColorButton.h"
+#include "support/EngineFixtures.h"
+#include "support/Modal.h"
+#include "tools/FormSetup.h"
+#include "tools/FormText.h"
+
+#include <QAbstractButton>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+namespace Zandrel {
+namespace {
+
+using namespace Testing;
+
+template <typename T>
+T* Control(QWidget* window, const char* name)
+{
+    T* control = window->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(control, nullptr) << name;
+    return control;
+}
+
+class SettingsWindow : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        project = MakeProject(100, 100);
+        setup = project->GetFormSetup();
+        family = Control<QComboBox>(setup, "comboBox1");
+        size = Control<QSpinBox>(setup, "numericUpDown1");
+        kerning = Control<QSpinBox>(setup, "numericUpDown2");
+    }
+
+    int DerivedKerning() const { return setup->GetFont().GetHeight() / 3; }
+
+    std::unique_ptr<TProject> project;
+    FormSetup* setup = nullptr;
+    QComboBox* family = nullptr;
+    QSpinBox* size = nullptr;
+    QSpinBox* kerning = nullptr;
+};
+
+TEST_F(SettingsWindow, StartValues)
+{
+    EXPECT_EQ(setup->windowTitle(), QStringLiteral("Properties"));
+    EXPECT_EQ(family->currentIndex(), 0);
+    EXPECT_EQ(family->count(), QFontDatabase::families().size());
+    EXPECT_EQ(family->currentText(), QFontDatabase::families().front());
+    EXPECT_EQ(size->value(), 14);
+    EXPECT_EQ(kerning->value(), DerivedKerning());
+    EXPECT_EQ(setup->GetColor(), QColor(Qt::black));
+    EXPECT_TRUE(Control<QRadioButton>(setup, "colorModeNormal")->isChecked());
+    EXPECT_TRUE(Control<QRadioButton>(setup, "lineModeNormal")->isChecked());
+    auto* pages = Control<QTabWidget>(setup, "tabControl1");
+    EXPECT_EQ(pages->currentIndex(), 0);
+    EXPECT_EQ(pages->tabText(0), QStringLiteral("Fonts"));
+    EXPECT_EQ(pages->tabText(1), QStringLiteral("Colors"));
+    EXPECT_EQ(pages->tabText(2), QStringLiteral("Size"));
+    EXPECT_EQ(project->GetDistance(), static_cast<float>(kerning->value()));
+}
+
+TEST_F(SettingsWindow, SizeChangePushesTheFontAndReplacesAHandSetKerning)
+{
+    kerning->setValue(150);
+    EXPECT_EQ(project->GetDistance(), 150.0f);
+
+    size->setValue(60);
+    EXPECT_EQ(project->GetFont().GetSize(), 60.0f);
+    EXPECT_EQ(kerning->value(), DerivedKerning());
+    EXPECT_EQ(project->GetDistance(), static_cast<float>(DerivedKerning()));
+}
+
+TEST_F(SettingsWindow, KerningIsPushedOnlyWhenTheDerivedValueChanges)
+{
+    // Find the next size that derives the same kerning as 14 points.
+    const int kerningAt14 = kerning->value();
+    int sameKerningSize = 0;
+    for (int candidate : {15, 13, 16, 12}) {
+        if (sameKerningSize == 0 && Font(setup->GetFont().GetFamily(), float(candidate)).GetHeight() / 3 == kerningAt14)
+            sameKerningSize = candidate;
+    }
+    ASSERT_NE(sameKerningSize, 0) << "every size near 14 points derives another kerning";
+    project->SetDistance(77.0f);
+    size->setValue(sameKerningSize);
+    EXPECT_EQ(project->GetFont().GetSize(), float(sameKerningSize));
+    EXPECT_EQ(project->GetDistance(), 77.0f);
+}
+
+TEST_F(SettingsWindow, DerivedKerningIsLimitedToItsRange)
+{
+    const int bigFamily = family->findText(QStringLiteral("DejaVu Sans"));
+    ASSERT_GE(bigFamily, 0);
+    family->setCurrentIndex(bigFamily);
+    size->setValue(200);
+    EXPECT_EQ(project->GetFont().GetFamily(), QStringLiteral("DejaVu Sans"));
+    EXPECT_LE(kerning->value(), 200);
+    EXPECT_EQ(kerning->value(), std::min(DerivedKerning(), 200));
+}
+
+TEST_F(SettingsWindow, ReadOnlyUpDownsStepButRefuseTyping)
+{
+    size->setFocus();
+    QTest::keyClicks(size, QStringLiteral("99"));
+    EXPECT_EQ(size->value(), 14);
+    QTest::keyClick(size, Qt::Key_Up);
+    EXPECT_EQ(size->value(), 15);
+    EXPECT_EQ(project->GetFont().GetSize(), 15.0f);
+    size->setValue(200);
+    QTest::keyClick(size, Qt::Key_Up);
+    EXPECT_EQ(size->value(), 200);
+    size->setValue(5);
+    QTest::keyClick(size, Qt::Key_Down);
+    EXPECT_EQ(size->value(), 5);
+    kerning->setValue(1);
+    QTest::keyClick(kerning, Qt::Key_Down);
+    EXPECT_EQ(kerning->value(), 1);
+}
+
+TEST_F(SettingsWindow, ColourChooserPushesOnOkOnly)
+{
+    auto* button = Control<ColorButton>(setup, "button1");
+    const QBrush before = project->GetBrush();
+    WhenModalAppears([](QWidget* chooser) { static_cast<QColorDialog*>(chooser)->reject(); });
+    button->click();
+    EXPECT_EQ(setup->GetColor(), QColor(Qt::black));
+    EXPECT_EQ(project->GetBrush(), before);
+
+    WhenModalAppears([](QWidget* chooser) {
+        static_cast<QColorDialog*>(chooser)->setCurrentColor(QColor(10, 200, 30));
+        static_cast<QColorDialog*>(chooser)->accept();
+    });
+    button->click();
+    EXPECT_EQ(setup->GetColor(), QColor(10, 200, 30));
+    EXPECT_EQ(button->GetBackColor(), QColor(10, 200, 30));
+    EXPECT_EQ(project->GetBrush().color(), QColor(10, 200, 30));
+}
+
+TEST_F(SettingsWindow, EachRadioButtonPushesOnlyItsOwnMode)
+{
+    struct Case {
+        const char* button;
+        int colorMode;
+        int lineMode;
+    };
+    const Case cases[] = {
+        {"colorModeGradient", EnumColorModeGradient, EnumLineModeNormal},
+        {"colorModeRandom", EnumColorModeRandom, EnumLineModeNormal},
+        {"lineModeBegin", EnumColorModeRandom, EnumLineModeBegin},
+        {"lineModeGradient", EnumColorModeRandom, EnumLineModeGradient},
+        {"colorModeNormal", EnumColorModeNormal, EnumLineModeGradient},
+        {"lineModeNormal", EnumColorModeNormal, EnumLineModeNormal},
+    };
+    for (const Case& c : cases) {
+        QRadioButton* button = Control<QRadioButton>(setup, c.button);
+        button->parentWidget()->show();
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, button->height() / 2));
+        EXPECT_TRUE(button->isChecked()) << c.button;
+        EXPECT_EQ(project->GetColorMode(), c.colorMode) << c.button;
+        EXPECT_EQ(project->GetLineMode(), c.lineMode) << c.button;
+    }
+    project->SetLineMode(EnumLineModeBegin);
+    Control<QRadioButton>(setup, "lineModeNormal")->click();
+    EXPECT_EQ(project->GetLineMode(), EnumLineModeBegin);
+}
+
+TEST(ToolWindows, NoCaptionIsClipped)
+{
+    auto project = MakeProject(10, 10);
+    for (const QWidget* control : project->GetFormSetup()->findChildren<QWidget*>()) {
+        if (qobject_cast<const QLabel*>(control) || qobject_cast<const QRadioButton*>(control)) {
+            EXPECT_LE(control->sizeHint().width(), control->width()) << qPrintable(control->objectName());
+        }
+    }
+}
+
+TEST(ToolWindows, OnlyTheProjectClosesThemSettingsFirst)
+{
+    auto project = MakeProject(10, 10);
+    FormSetup* setup = project->GetFormSetup();
+    FormText* text = project->GetFormText();
+    EXPECT_FALSE(setup->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(text->windowFlags() & Qt::WindowSystemMenuHint);
+
+    EXPECT_FALSE(setup->close());
+    EXPECT_FALSE(text->close());
+    EXPECT_TRUE(setup->isVisible());
+    EXPECT_TRUE(text->isVisible());
+
+    std::vector<QString> hidden;
+    struct Recorder : QObject {
+        std::vector<QString>& order;
+        explicit Recorder(std::vector<QString>& o) : order(o) {}
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Hide)
+                order.push_back(watched->objectName());
+            return false;
+        }
+    } recorder(hidden);
+    setup->installEventFilter(&recorder);
+    text->installEventFilter(&recorder);
+    project->Close();
+    EXPECT_EQ(hidden, (std::vector<QString>{"FormSetup", "FormText"}));
+    EXPECT_FALSE(setup->isVisible());
+    EXPECT_FALSE(text->isVisible());
+}
+
+TEST(ToolWindows, TextBoxFillsTheTextWindowAfterEveryResize)
+{
+    auto project = MakeProject(10, 10);
+    FormText* text = project->GetFormText();
+    EXPECT_EQ(text->windowTitle(), QStringLiteral("Text"));
+    auto* box = Control<QTextEdit>(text, "richTextBox1");
+    for (const QSize& size : {QSize(300, 100), QSize(800, 600), QSize(120, 90)}) {
+        text->resize(size);
+        EXPECT_EQ(box->geometry(), QRect(QPoint(0, 0), text->size()));
+    }
+}
+
+} // namespace
+} // namespace Zandrel

@@ -1,0 +1,219 @@
+#include "tools/FormSetup.h"
+
+#include "engine/TProject.h"
+#include "platform/AutoScale.h"
+#include "platform/ColorButton.h"
+#include "platform/ColorChooser.h"
+#include "platform/Controls.h"
+#include "platform/NumericUpDown.h"
+
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTabWidget>
+
+#include <algorithm>
+
+namespace Zandrel {
+
+namespace {
+
+constexpr int kMinKerning = 1;
+constexpr int kMaxKerning = 200;
+
+} // namespace
+
+FormSetup::FormSetup(TProject* project)
+{
+    InitializeComponent();
+    m_project = project;
+    const QStringList families = QFontDatabase::families();
+    comboBox1->addItems(families);
+    comboBox1->setCurrentIndex(0);
+    numericUpDown1->setValue(14);
+    button1->SetBackColor(Qt::black);
+}
+
+void FormSetup::InitializeComponent()
+{
+    const AutoScale scale(font());
+    setObjectName(QStringLiteral("FormSetup"));
+    setWindowTitle(QStringLiteral("Properties"));
+
+    tabControl1 = new QTabWidget(this);
+    tabControl1->setObjectName(QStringLiteral("tabControl1"));
+    tabControl1->setGeometry(scale.Rect(0, 0, 296, 280));
+    InitializeFontsPage();
+    InitializeColorsPage();
+    InitializeSizePage();
+    tabControl1->setCurrentIndex(0);
+
+    setFixedSize(scale.Size(292, 273));
+    PlaceAtRightEdge(Qt::TopEdge);
+}
+
+void FormSetup::InitializeFontsPage()
+{
+    const AutoScale scale(font());
+    tabPage1 = new QWidget;
+    tabPage1->setObjectName(QStringLiteral("tabPage1"));
+    tabControl1->addTab(tabPage1, QStringLiteral("Fonts"));
+
+    comboBox1 = new QComboBox(tabPage1);
+    comboBox1->setObjectName(QStringLiteral("comboBox1"));
+    comboBox1->setEditable(false);
+    comboBox1->setGeometry(scale.Rect(64, 8, 216, 21));
+    label1 = AddLabel(tabPage1, QStringLiteral("label1"), QStringLiteral("Font Type"), scale.Rect(0, 10, 64, 16));
+    numericUpDown1 = AddUpDown(tabPage1, QStringLiteral("numericUpDown1"), 5, 200, 5, scale.Rect(64, 48, 48, 20));
+    numericUpDown1->SetReadOnly(true);
+    label2 = AddLabel(tabPage1, QStringLiteral("label2"), QStringLiteral("Font Size"), scale.Rect(0, 50, 64, 16));
+    button1 = new ColorButton(tabPage1);
+    button1->setObjectName(QStringLiteral("button1"));
+    button1->setGeometry(scale.Rect(216, 48, 64, 24));
+    label3 = AddLabel(tabPage1, QStringLiteral("label3"), QStringLiteral("Font Color"), scale.Rect(144, 52, 64, 16));
+    label4 = AddLabel(tabPage1, QStringLiteral("label4"), QStringLiteral("Kerning"), scale.Rect(0, 90, 64, 16));
+    numericUpDown2 = AddUpDown(tabPage1, QStringLiteral("numericUpDown2"), kMinKerning, kMaxKerning, 5, scale.Rect(64, 88, 48, 20));
+    numericUpDown2->SetReadOnly(true);
+
+    setTabOrder(comboBox1, numericUpDown1);
+    setTabOrder(numericUpDown1, numericUpDown2);
+    setTabOrder(numericUpDown2, button1);
+
+    connect(comboBox1, &QComboBox::currentIndexChanged, this, &FormSetup::comboBox1_SelectedIndexChanged);
+    connect(numericUpDown1, &QSpinBox::valueChanged, this, &FormSetup::numericUpDown1_ValueChanged);
+    connect(numericUpDown2, &QSpinBox::valueChanged, this, &FormSetup::numericUpDown2_ValueChanged);
+    connect(button1, &QPushButton::clicked, this, &FormSetup::button1_Click);
+}
+
+void FormSetup::InitializeColorsPage()
+{
+    const AutoScale scale(font());
+    tabPage2 = new QWidget;
+    tabPage2->setObjectName(QStringLiteral("tabPage2"));
+    tabControl1->addTab(tabPage2, QStringLiteral("Colors"));
+    colorModeNormal = AddRadioButton(tabPage2, QStringLiteral("colorModeNormal"), QStringLiteral("Normal"), scale.Rect(40, 24, 160, 16), true);
+    colorModeGradient = AddRadioButton(tabPage2, QStringLiteral("colorModeGradient"), QStringLiteral("Gradient"), scale.Rect(40, 48, 160, 16), false);
+    colorModeRandom = AddRadioButton(tabPage2, QStringLiteral("colorModeRandom"), QStringLiteral("Random"), scale.Rect(40, 72, 160, 16), false);
+    connect(colorModeNormal, &QRadioButton::toggled, this, &FormSetup::colorModeNormal_CheckedChanged);
+    connect(colorModeGradient, &QRadioButton::toggled, this, &FormSetup::colorModeGradient_CheckedChanged);
+    connect(colorModeRandom, &QRadioButton::toggled, this, &FormSetup::colorModeRandom_CheckedChanged);
+}
+
+void FormSetup::InitializeSizePage()
+{
+    const AutoScale scale(font());
+    tabPage3 = new QWidget;
+    tabPage3->setObjectName(QStringLiteral("tabPage3"));
+    tabControl1->addTab(tabPage3, QStringLiteral("Size"));
+    lineModeNormal = AddRadioButton(tabPage3, QStringLiteral("lineModeNormal"), QStringLiteral("Normal"), scale.Rect(40, 32, 112, 16), true);
+    lineModeBegin = AddRadioButton(tabPage3, QStringLiteral("lineModeBegin"), QStringLiteral("Begin"), scale.Rect(40, 56, 112, 16), false);
+    lineModeGradient = AddRadioButton(tabPage3, QStringLiteral("lineModeGradient"), QStringLiteral("Gradient"), scale.Rect(40, 80, 112, 16), false);
+    connect(lineModeNormal, &QRadioButton::toggled, this, &FormSetup::lineModeNormal_CheckedChanged);
+    connect(lineModeBegin, &QRadioButton::toggled, this, &FormSetup::lineModeBegin_CheckedChanged);
+    connect(lineModeGradient, &QRadioButton::toggled, this, &FormSetup::lineModeGradient_CheckedChanged);
+}
+
+QRadioButton* FormSetup::AddRadioButton(QWidget* page, const QString& name, const QString& caption, QRect geometry, bool checked)
+{
+    auto* button = new QRadioButton(caption, page);
+    button->setObjectName(name);
+    button->setGeometry(geometry);
+    button->setChecked(checked);
+    return button;
+}
+
+Font FormSetup::GetFont() const
+{
+    return Font(comboBox1->currentText(), static_cast<float>(numericUpDown1->value()));
+}
+
+std::int32_t FormSetup::GetFontHeight() const
+{
+    return numericUpDown1->value();
+}
+
+QBrush FormSetup::GetBrush() const
+{
+    return QBrush(GetColor());
+}
+
+QColor FormSetup::GetColor() const
+{
+    return button1->GetBackColor();
+}
+
+float FormSetup::GetKerning() const
+{
+    return static_cast<float>(numericUpDown2->value());
+}
+
+void FormSetup::comboBox1_SelectedIndexChanged(int)
+{
+    PushFontAndDerivedKerning();
+}
+
+void FormSetup::numericUpDown1_ValueChanged(int)
+{
+    PushFontAndDerivedKerning();
+}
+
+void FormSetup::PushFontAndDerivedKerning()
+{
+    m_project->SetFont(GetFont());
+    const std::int32_t height = GetFont().GetHeight();
+    // A derived kerning outside the up-down's range is limited to it.
+    numericUpDown2->setValue(std::clamp(height / 3, kMinKerning, kMaxKerning));
+}
+
+void FormSetup::numericUpDown2_ValueChanged(int)
+{
+    m_project->SetDistance(GetKerning());
+}
+
+void FormSetup::button1_Click()
+{
+    const std::optional<QColor> chosen = ChooseColor(this);
+    if (!chosen)
+        return;
+    button1->SetBackColor(*chosen);
+    m_project->SetBrush(*chosen);
+}
+
+void FormSetup::colorModeNormal_CheckedChanged(bool checked)
+{
+    if (checked)
+        m_project->SetColorMode(EnumColorModeNormal);
+}
+
+void FormSetup::colorModeGradient_CheckedChanged(bool checked)
+{
+    if (checked)
+        m_project->SetColorMode(EnumColorModeGradient);
+}
+
+void FormSetup::colorModeRandom_CheckedChanged(bool checked)
+{
+    if (checked)
+        m_project->SetColorMode(EnumColorModeRandom);
+}
+
+void FormSetup::lineModeNormal_CheckedChanged(bool checked)
+{
+    if (checked)
+        m_project->SetLineMode(EnumLineModeNormal);
+}
+
+void FormSetup::lineModeBegin_CheckedChanged(bool checked)
+{
+    if (checked)
+        m_project->SetLineMode(EnumLineModeBegin);
+}
+
+void FormSetup::lineModeGradient_CheckedChanged(bool checked)
+{
+    if (checked)
+        m_project->SetLineMode(EnumLineModeGradient);
+}
+
+} // namespace Zandrel

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "platform/Font.h"
+#include "platform/ToolWindow.h"
+
+#include <QBrush>
+#include <QColor>
+
+#include <cstdint>
+
+class QComboBox;
+class QLabel;
+class QRadioButton;
+class QTabWidget;
+
+namespace Zandrel {
+
+class ColorButton;
+class NumericUpDown;
+class TProject;
+
+// The "Properties" window: font family, size, colour, kerning and the two modes.
+// Every change is pushed into the project at once.
+class FormSetup : public ToolWindow {
+    Q_OBJECT
+public:
+    explicit FormSetup(TProject* project);
+
+    Font GetFont() const;
+    std::int32_t GetFontHeight() const;
+    QBrush GetBrush() const;
+    QColor GetColor() const;
+    float GetKerning() const;
+
+private:
+    void InitializeComponent();
+    void InitializeFontsPage();
+    void InitializeColorsPage();
+    void InitializeSizePage();
+    QRadioButton* AddRadioButton(QWidget* page, const QString& name, const QString& caption, QRect geometry, bool checked);
+
+    void comboBox1_SelectedIndexChanged(int index);
+    void numericUpDown1_ValueChanged(int value);
+    void numericUpDown2_ValueChanged(int value);
+    void button1_Click();
+    void colorModeNormal_CheckedChanged(bool checked);
+    void colorModeGradient_CheckedChanged(bool checked);
+    void colorModeRandom_CheckedChanged(bool checked);
+    void lineModeNormal_CheckedChanged(bool checked);
+    void lineModeBegin_CheckedChanged(bool checked);
+    void lineModeGradient_CheckedChanged(bool checked);
+    void PushFontAndDerivedKerning();
+
+    TProject* m_project = nullptr;
+    QComboBox* comboBox1;
+    QLabel* label1;
+    NumericUpDown* numericUpDown1;
+    QLabel* label2;
+    ColorButton* button1;
+    QLabel* label3;
+    QTabWidget* tabControl1;
+    QWidget* tabPage1;
+    QLabel* label4;
+    NumericUpDown* numericUpDown2;
+    QWidget* tabPage2;
+    QRadioButton* colorModeNormal;
+    QRadioButton* colorModeGradient;
+    QRadioButton* colorModeRandom;
+    QWidget* tabPage3;
+    QRadioButton* lineModeNormal;
+    QRadioButton* lineModeBegin;
+    QRadioButton* lineModeGradient;
+};
+
+} // namespace Zandrel
