@@ -2,8 +2,11 @@
 
 #include "platform/AutoScale.h"
 
+#include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextEdit>
+
+#include <algorithm>
 
 namespace Zandrel {
 
@@ -31,11 +34,16 @@ std::int32_t FormText::GetCharacterCount() const
 
 QString FormText::GetCharacter()
 {
-    const QString character = richTextBox1->toPlainText().left(1);
+    // One user-perceived character: an emoji or a letter with a combining accent
+    // stays whole instead of splitting into broken halves.
+    const QString text = richTextBox1->toPlainText();
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    const qsizetype end = std::max<qsizetype>(graphemes.toNextBoundary(), 1);
+    const QString character = text.left(end);
     // Removing through a cursor leaves the user's own cursor and undo history in place.
     QTextCursor cursor(richTextBox1->document());
     cursor.setPosition(0);
-    cursor.setPosition(1, QTextCursor::KeepAnchor);
+    cursor.setPosition(static_cast<int>(end), QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
     return character;
 }

@@ -16,8 +16,9 @@ class FormText : public ToolWindow {
 public:
     FormText();
 
+    // The number of 16-bit text units left.
     std::int32_t GetCharacterCount() const;
-    // Removes the first character of the text and returns it; the text must not be empty.
+    // Removes the first user-perceived character of the text and returns it; the text must not be empty.
     QString GetCharacter();
 
 protected:

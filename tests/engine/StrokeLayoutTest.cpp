@@ -1,0 +1,220 @@
+#include "engine/TProject.h"
+#include "platform/ColorButton.h"
+#include "support/EngineFixtures.h"
+#include "tools/FormSetup.h"
+
+#include <QSpinBox>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace Zandrel {
+namespace {
+
+using namespace Testing;
+
+struct AngleCase {
+    int x;
+    int y;
+    float expected;
+};
+
+TEST(GetAngle, DirectionFromTheOriginCountedCounterClockwise)
+{
+    const AngleCase cases[] = {
+        {10, 0, 0.0f},     {10, -10, 45.0f},  {0, -10, 90.0f},  {-10, -10, 135.0f}, {-10, 0, 180.0f},
+        {-10, 10, 225.0f}, {0, 10, 270.0f},   {10, 10, 315.0f}, {3, -4, 53.13f},    {0, 0, 0.0f},
+        // Long pans: the squares no longer fit in 32 bits.
+        {50000, -50000, 45.0f}, {-2000000000, 0, 180.0f},
+    };
+    for (const AngleCase& c : cases)
+        EXPECT_NEAR(TProject::GetAngle(0, 0, c.x, c.y), c.expected, 0.005f) << c.x << ", " << c.y;
+}
+
+TEST(GetAngle, ThreePointFormFollowsTheChordAndLaidGlyphsAreNegated)
+{
+    EXPECT_NEAR(TProject::GetAngle(0, 0, 10, 0, 20, 10), 333.43f, 0.005f);
+    EXPECT_EQ(TProject::GetAngle(0, 0, 99, -37, 20, 10), TProject::GetAngle(0, 0, 20, 10));
+
+    auto project = MakeProject(100, 100);
+    project->AddToArray(0, 0);
+    EXPECT_EQ(project->GetArray()[0].GetAngle(), 0.0f);
+    project->AddToArray(10, 0);
+    project->AddToArray(20, 10);
+    const Stroke& stroke = project->GetArray();
+    EXPECT_EQ(stroke[0].GetAngle(), 0.0f);
+    EXPECT_NEAR(stroke[1].GetAngle(), -333.43f, 0.005f);
+    EXPECT_NEAR(stroke[2].GetAngle(), -315.0f, 0.005f);
+
+    // Back at the last but one glyph: the neighbours of the last glyph coincide.
+    project->AddToArray(10, 0);
+    EXPECT_EQ(project->GetArray()[2].GetAngle(), 0.0f);
+}
+
+TEST(GetOffsetFromLastPoint, MeasuresInCanvasCoordinates)
+{
+    auto project = MakeProject(300, 300);
+    project->Move(10, 20);
+    project->AddToArray(110, 120);
+    EXPECT_EQ(project->GetOffsetFromLastPoint(113, 124), 5.0f);
+    project->Move(-40, 7);
+    EXPECT_EQ(project->GetOffsetFromLastPoint(113 - 40, 124 + 7), 5.0f);
+    // Far beyond 46,340 pixels the distance stays right.
+    EXPECT_NEAR(project->GetOffsetFromLastPoint(50100 - 30, 50100 + 27), 70710.68f, 0.01f);
+}
+
+class StrokeLayout : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        project = MakeProject(2000, 2000);
+        setup = project->GetFormSetup();
+    }
+
+    void SetColor(QColor color) { setup->findChild<ColorButton*>(QStringLiteral("button1"))->SetBackColor(color); }
+
+    void Lay(int glyphs)
+    {
+        for (int i = 0; i < glyphs; ++i) {
+            project->AddToArray(next, 500);
+            next += 5;
+        }
+    }
+
+    const TSymbol& Glyph(int oneBased) const { return project->GetArray().at(oneBased - 1); }
+
+    std::unique_ptr<TProject> project;
+    FormSetup* setup = nullptr;
+    int next = 10;
+};
+
+TEST_F(StrokeLayout, BeginModeStartsLargeThenKeepsTheSeventhSpacing)
+{
+    project->SetDistance(50.0f);
+    project->SetLineMode(EnumLineModeBegin);
+    const float sizes[] = {98, 84, 70, 56, 42, 28, 14};
+    const float spacings[] = {32.67f, 28.0f, 23.33f, 18.67f, 14.0f, 9.33f, 4.67f};
+    for (int i = 0; i < 7; ++i) {
+        Lay(1);
+        EXPECT_EQ(Glyph(i + 1).GetFont().GetSize(), sizes[i]) << i;
+        EXPECT_NEAR(project->GetDistance(), spacings[i], 0.005f) << i;
+    }
+    Lay(3);
+    EXPECT_EQ(Glyph(8).GetFont().GetSize(), project->GetFont().GetSize());
+    EXPECT_EQ(Glyph(10).GetFont().GetFamily(), project->GetFont().GetFamily());
+    EXPECT_NEAR(project->GetDistance(), 4.67f, 0.005f);
+}
+
+TEST_F(StrokeLayout, GradientSizeGrowsByATenthPerGlyphUpToItsBound)
+{
+    project->SetLineMode(EnumLineModeGradient);
+    const float sizes[] = {14.0f, 15.4f, 16.8f, 18.2f, 19.6f, 21.0f};
+    const float spacings[] = {4.67f, 5.13f, 5.6f, 6.07f, 6.53f, 7.0f};
+    for (int i = 0; i < 6; ++i) {
+        Lay(1);
+        EXPECT_NEAR(Glyph(i + 1).GetFont().GetSize(), sizes[i], 0.0005f) << i;
+        EXPECT_NEAR(project->GetDistance(), spacings[i], 0.005f) << i;
+    }
+
+    // A long stroke stops growing at 1400 points, and the spacing follows the bound.
+    setup->findChild<QSpinBox*>(QStringLiteral("numericUpDown1"))->setValue(200);
+    Lay(80);
+    EXPECT_EQ(project->GetArray().back().GetFont().GetSize(), 1400.0f);
+    EXPECT_NEAR(project->GetDistance(), 466.67f, 0.005f);
+}
+
+TEST_F(StrokeLayout, GradientColourCountsUpByFiveAndWrapsToOpaque)
+{
+    project->SetColorMode(EnumColorModeGradient);
+    SetColor(Qt::black);
+    Lay(53);
+    EXPECT_EQ(Glyph(1).GetBrush().color().rgba(), 0xFF000000u);
+    EXPECT_EQ(Glyph(2).GetBrush().color().rgba(), 0xFF000005u);
+    EXPECT_EQ(Glyph(3).GetBrush().color().rgba(), 0xFF00000Au);
+    EXPECT_EQ(Glyph(52).GetBrush().color().rgba(), 0xFF0000FFu);
+    EXPECT_EQ(Glyph(53).GetBrush().color().rgba(), 0xFF000104u);
+
+    project->CancelArray();
+    SetColor(Qt::white);
+    Lay(3);
+    EXPECT_EQ(Glyph(1).GetBrush().color().rgba(), 0xFFFFFFFFu);
+    EXPECT_EQ(Glyph(2).GetBrush().color().rgba(), 0xFF000004u);
+    EXPECT_EQ(Glyph(3).GetBrush().color().rgba(), 0xFF000009u);
+
+    // A colour picked mid-stroke waits for the next stroke.
+    SetColor(Qt::red);
+    Lay(1);
+    EXPECT_EQ(Glyph(4).GetBrush().color().rgba(), 0xFF00000Eu);
+}
+
+TEST_F(StrokeLayout, RandomColoursAreOpaqueAndNeverWhite)
+{
+    project->SetColorMode(EnumColorModeRandom);
+    Lay(3000);
+    std::set<QRgb> seen;
+    for (const TSymbol& glyph : project->GetArray()) {
+        const QRgb color = glyph.GetBrush().color().rgba();
+        EXPECT_EQ(qAlpha(color), 255);
+        EXPECT_NE(color, 0xFFFFFFFFu);
+        seen.insert(color);
+    }
+    EXPECT_GT(seen.size(), 2990u);
+}
+
+TEST_F(StrokeLayout, ModesSwitchedMidStrokeContinueFromTheStoredState)
+{
+    Lay(10);
+    project->SetLineMode(EnumLineModeGradient);
+    Lay(1);
+    EXPECT_EQ(Glyph(11).GetFont().GetSize(), 14.0f);
+
+    project->CancelArray();
+    project->SetLineMode(EnumLineModeNormal);
+    Lay(3);
+    project->SetLineMode(EnumLineModeBegin);
+    Lay(1);
+    EXPECT_EQ(Glyph(4).GetFont().GetSize(), 56.0f);
+}
+
+TEST_F(StrokeLayout, StrokeStartTakesTheKerningAgain)
+{
+    Lay(2);
+    project->SetDistance(99.0f);
+    Lay(1);
+    EXPECT_EQ(project->GetDistance(), 99.0f);
+    project->FinishArray();
+    Lay(1);
+    EXPECT_EQ(project->GetDistance(), setup->GetKerning());
+}
+
+struct CharacterCase {
+    const char* name;
+    QString text;
+    QStringList glyphs;
+};
+
+TEST(TakingCharacters, EachGlyphTakesOneWholeCharacterFromTheFront)
+{
+    const CharacterCase cases[] = {
+        {"plain, then stars", QStringLiteral("ab"), {"a", "b", "*"}},
+        {"space and line break", QStringLiteral("a \nb"), {"a", " ", "\n", "b"}},
+        {"emoji", QStringLiteral("x\U0001F600y"), {"x", QStringLiteral("\U0001F600"), "y", "*"}},
+        {"combining accent", QStringLiteral("e\u0301e"), {QStringLiteral("e\u0301"), "e", "*"}},
+        {"empty", QString(), {"*", "*"}},
+    };
+    for (const CharacterCase& c : cases) {
+        auto project = MakeProject(100, 100);
+        SetText(*project, c.text);
+        QStringList laid;
+        for (qsizetype i = 0; i < c.glyphs.size(); ++i) {
+            project->AddToArray(10 + 20 * int(i), 10);
+            laid << project->GetArray().back().GetSymbol();
+        }
+        EXPECT_EQ(laid, c.glyphs) << c.name;
+        EXPECT_TRUE(Text(*project).isEmpty()) << c.name;
+    }
+}
+
+} // namespace
+} // namespace Zandrel

@@ -1,0 +1,168 @@
+#include "app/Form1.h"
+#include "engine/TProject.h"
+#include "platform/DrawingArea.h"
+#include "support/Modal.h"
+#include "tools/FormSetup.h"
+
+#include <QMenu>
+#include <QSpinBox>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace Zandrel {
+namespace {
+
+using namespace Testing;
+
+// The main window with a 300 × 200 project and a kerning of 10 pixels.
+class Pointer : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        AcceptNewDialog(300, 200);
+        form = std::make_unique<Form1>();
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        area = form->GetDrawingArea();
+        project()->GetFormSetup()->findChild<QSpinBox*>(QStringLiteral("numericUpDown2"))->setValue(10);
+    }
+
+    TProject* project() const { return form->GetProject(); }
+    size_t glyphs() const { return project()->GetArray().size(); }
+    bool menuOpen() const { return form->GetContextMenu()->isVisible(); }
+
+    void Press(Qt::MouseButton button, QPoint at) { QTest::mousePress(area, button, {}, at); }
+    void Release(Qt::MouseButton button, QPoint at) { QTest::mouseRelease(area, button, {}, at); }
+    void MoveTo(QPoint at) { QTest::mouseMove(area, at); }
+
+    std::unique_ptr<Form1> form;
+    DrawingArea* area = nullptr;
+};
+
+TEST_F(Pointer, SpacingIsStrict)
+{
+    Press(Qt::LeftButton, {50, 50});
+    ASSERT_EQ(glyphs(), 1u);
+    MoveTo({56, 58});
+    EXPECT_EQ(glyphs(), 1u);
+    MoveTo({56, 59});
+    EXPECT_EQ(glyphs(), 2u);
+    Release(Qt::LeftButton, {56, 59});
+    EXPECT_FALSE(form->GetMouse().GetLMB());
+
+    Press(Qt::LeftButton, {200, 150});
+    Release(Qt::LeftButton, {200, 150});
+    Press(Qt::LeftButton, {200, 150});
+    Release(Qt::LeftButton, {200, 150});
+    EXPECT_EQ(glyphs(), 4u);
+    EXPECT_EQ(project()->GetArray()[3].GetX(), 200);
+}
+
+TEST_F(Pointer, RightClickOpensTheMenuOnlyCloserThanThreePixels)
+{
+    struct Case {
+        QPoint release;
+        bool opens;
+    };
+    const Case cases[] = {{{102, 102}, true}, {{103, 100}, false}, {{100, 100}, true}, {{98, 101}, true}, {{100, 97}, false}};
+    for (const Case& c : cases) {
+        Press(Qt::RightButton, {100, 100});
+        Release(Qt::RightButton, c.release);
+        EXPECT_EQ(menuOpen(), c.opens) << c.release.x() << ", " << c.release.y();
+        if (c.opens) {
+            EXPECT_EQ(form->GetContextMenu()->pos(), area->mapToGlobal(c.release));
+        }
+        form->GetContextMenu()->hide();
+    }
+    EXPECT_EQ(project()->GetX(), 0);
+}
+
+TEST_F(Pointer, RightDragPansAndStillOpensTheMenuBackNearItsStart)
+{
+    MoveTo({100, 100});
+    Press(Qt::RightButton, {100, 100});
+    MoveTo({150, 130});
+    EXPECT_EQ(project()->GetX(), 50);
+    EXPECT_EQ(project()->GetY(), 30);
+    MoveTo({101, 101});
+    Release(Qt::RightButton, {101, 101});
+    EXPECT_EQ(project()->GetX(), 1);
+    EXPECT_EQ(project()->GetY(), 1);
+    EXPECT_TRUE(menuOpen());
+    form->GetContextMenu()->hide();
+}
+
+TEST_F(Pointer, FirstPanningMoveCountsFromTheMoveBeforeThePress)
+{
+    MoveTo({10, 10});
+    Press(Qt::RightButton, {50, 50});
+    MoveTo({60, 60});
+    EXPECT_EQ(project()->GetX(), 50);
+    EXPECT_EQ(project()->GetY(), 50);
+    Release(Qt::RightButton, {60, 60});
+}
+
+TEST_F(Pointer, DrawingWinsWhileBothButtonsAreHeld)
+{
+    Press(Qt::LeftButton, {20, 20});
+    Press(Qt::RightButton, {40, 40});
+    Release(Qt::RightButton, {40, 40});
+    EXPECT_FALSE(menuOpen());
+    EXPECT_EQ(form->GetMouse().GetRMBDown(), QPoint(40, 40));
+    MoveTo({60, 20});
+    EXPECT_EQ(glyphs(), 2u);
+    Release(Qt::LeftButton, {60, 20});
+
+    Press(Qt::RightButton, {100, 100});
+    Press(Qt::LeftButton, {100, 100});
+    EXPECT_EQ(glyphs(), 3u);
+    MoveTo({130, 100});
+    EXPECT_EQ(glyphs(), 4u);
+    EXPECT_EQ(project()->GetX(), 0);
+    Release(Qt::LeftButton, {130, 100});
+    MoveTo({135, 104});
+    EXPECT_EQ(project()->GetX(), 5);
+    EXPECT_EQ(project()->GetY(), 4);
+    Release(Qt::RightButton, {135, 104});
+}
+
+TEST_F(Pointer, MiddleButtonChangesNoFlag)
+{
+    Press(Qt::MiddleButton, {30, 30});
+    EXPECT_FALSE(form->GetMouse().GetLMB());
+    EXPECT_FALSE(form->GetMouse().GetRMB());
+    EXPECT_EQ(glyphs(), 0u);
+    Release(Qt::MiddleButton, {30, 30});
+    EXPECT_FALSE(menuOpen());
+}
+
+TEST_F(Pointer, APressContinuingThePendingStrokeReAimsItsLastGlyph)
+{
+    Press(Qt::LeftButton, {10, 100});
+    MoveTo({30, 100});
+    Release(Qt::LeftButton, {30, 100});
+    ASSERT_EQ(glyphs(), 2u);
+    EXPECT_EQ(project()->GetArray()[1].GetAngle(), -0.0f);
+
+    Press(Qt::LeftButton, {50, 120});
+    Release(Qt::LeftButton, {50, 120});
+    ASSERT_EQ(glyphs(), 3u);
+    EXPECT_EQ(project()->GetArray()[1].GetAngle(), -TProject::GetAngle(10, 100, 50, 120));
+}
+
+TEST_F(Pointer, GlyphsAreLaidInCanvasCoordinatesAfterAPan)
+{
+    // QTest reads (0, 0) as the widget's centre, so the pan starts at (1, 1).
+    MoveTo({1, 1});
+    Press(Qt::RightButton, {1, 1});
+    MoveTo({26, -4});
+    Release(Qt::RightButton, {26, -4});
+    Press(Qt::LeftButton, {125, 95});
+    Release(Qt::LeftButton, {125, 95});
+    EXPECT_EQ(project()->GetArray()[0].GetX(), 100);
+    EXPECT_EQ(project()->GetArray()[0].GetY(), 100);
+}
+
+} // namespace
+} // namespace Zandrel
