@@ -61,7 +61,13 @@ QImage Desktop::Screenshot(WindowId window)
 {
     Xdotool({"windowraise", QString::number(window)});
     QThread::msleep(300);
-    return QGuiApplication::primaryScreen()->grabWindow(window).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(window).toImage().convertToFormat(QImage::Format_RGB32);
+    // Kept for a look at what a failing test saw.
+    static int taken = 0;
+    const QString folder = qEnvironmentVariable("ZANDREL_SCREENSHOTS");
+    if (!folder.isEmpty())
+        shot.save(QStringLiteral("%1/shot-%2.png").arg(folder).arg(++taken, 3, 10, QLatin1Char('0')));
+    return shot;
 }
 
 void Desktop::Focus(WindowId window)
@@ -72,6 +78,26 @@ void Desktop::Focus(WindowId window)
 void Desktop::Key(const QString& keys)
 {
     Xdotool({"key", "--delay", "50", keys});
+}
+
+void Desktop::Drag(WindowId window, int button, const QList<QPoint>& path)
+{
+    const QString id = QString::number(window);
+    auto moveTo = [&id](QPoint point) {
+        Xdotool({"mousemove", "--window", id, QString::number(point.x()), QString::number(point.y())});
+        QThread::msleep(15);
+    };
+    moveTo(path.front());
+    Xdotool({"mousedown", QString::number(button)});
+    for (const QPoint& point : path.mid(1))
+        moveTo(point);
+    Xdotool({"mouseup", QString::number(button)});
+    QThread::msleep(300);
+}
+
+void Desktop::Click(WindowId window, int button, QPoint at)
+{
+    Drag(window, button, {at});
 }
 
 void Desktop::RequestClose(WindowId window)
@@ -96,6 +122,27 @@ void Desktop::RequestClose(WindowId window)
     xcb_disconnect(connection);
 }
 
+QRect BoundsOf(const QImage& image, QRgb color)
+{
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) == color)
+                bounds = bounds.united(QRect(x, y, 1, 1));
+    return bounds;
+}
+
+int DarkPixels(const QImage& image, QRect area)
+{
+    int dark = 0;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 100)
+                ++dark;
+    return dark;
+}
+
 ZandrelProcess::ZandrelProcess()
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -112,6 +159,25 @@ ZandrelProcess::~ZandrelProcess()
         m_process.kill();
         m_process.waitForFinished();
     }
+}
+
+std::optional<WindowId> ZandrelProcess::AnswerNewDialog(const QString& key)
+{
+    const auto dialog = Desktop::WaitForWindow("Create Project");
+    if (!dialog)
+        return std::nullopt;
+    Desktop::Focus(*dialog);
+    Desktop::Key(key);
+    return Desktop::WaitForWindow("Form1");
+}
+
+QList<WindowId> ZandrelProcess::VisibleWindows() const
+{
+    QList<WindowId> windows;
+    const QString found = Desktop::Xdotool({"search", "--onlyvisible", "--pid", QString::number(m_process.processId())});
+    for (const QString& line : found.split('\n', Qt::SkipEmptyParts))
+        windows << line.toUInt();
+    return windows;
 }
 
 bool ZandrelProcess::WaitForExit(std::chrono::milliseconds timeout)

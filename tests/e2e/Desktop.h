@@ -26,15 +26,27 @@ public:
     static QImage Screenshot(WindowId window);
     static void Focus(WindowId window);
     static void Key(const QString& keys);
+    // Presses the button at the first point of the path, moves along it and releases at its end;
+    // points are relative to the window.
+    static void Drag(WindowId window, int button, const QList<QPoint>& path);
+    static void Click(WindowId window, int button, QPoint at);
     // Asks the window to close as a window manager would (WM_DELETE_WINDOW).
     static void RequestClose(WindowId window);
 };
+
+// The bounding box of the pixels of exactly this colour.
+QRect BoundsOf(const QImage& image, QRgb color);
+// How many pixels in the area are darker than mid-gray.
+int DarkPixels(const QImage& image, QRect area);
 
 // The real zandrel binary, started with no arguments on the display.
 class ZandrelProcess {
 public:
     ZandrelProcess();
     ~ZandrelProcess();
+    // Answers the new-project dialog with a key ("Return" or "Escape") and waits for the main window.
+    std::optional<WindowId> AnswerNewDialog(const QString& key);
+    QList<WindowId> VisibleWindows() const;
     bool WaitForExit(std::chrono::milliseconds timeout);
     int ExitCode() const { return m_process.exitCode(); }
     QProcess::ExitStatus ExitStatus() const { return m_process.exitStatus(); }

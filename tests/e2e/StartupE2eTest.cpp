@@ -12,16 +12,6 @@ using namespace Testing;
 const QRgb kGray = qRgb(128, 128, 128);
 const QRgb kWhite = qRgb(255, 255, 255);
 
-QRect BoundsOf(const QImage& image, QRgb color)
-{
-    QRect bounds;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y) == color)
-                bounds = bounds.united(QRect(x, y, 1, 1));
-    return bounds;
-}
-
 TEST(StartupE2e, EnterAcceptsTheDialogAndShowsTheCanvasWithItsToolWindows)
 {
     ZandrelProcess zandrel;
@@ -52,12 +42,7 @@ TEST(StartupE2e, EnterAcceptsTheDialogAndShowsTheCanvasWithItsToolWindows)
 TEST(StartupE2e, EscapeGivesTheMainWindowAloneAndGray)
 {
     ZandrelProcess zandrel;
-    const auto dialog = Desktop::WaitForWindow("Create Project");
-    ASSERT_TRUE(dialog);
-    Desktop::Focus(*dialog);
-    Desktop::Key("Escape");
-
-    const auto form = Desktop::WaitForWindow("Form1");
+    const auto form = zandrel.AnswerNewDialog("Escape");
     ASSERT_TRUE(form);
     QThread::msleep(500);
     EXPECT_FALSE(Desktop::IsVisible("Properties"));
@@ -70,11 +55,7 @@ TEST(StartupE2e, EscapeGivesTheMainWindowAloneAndGray)
 TEST(StartupE2e, ToolWindowsRefuseToCloseAndClosingTheMainWindowExitsWithZero)
 {
     ZandrelProcess zandrel;
-    const auto dialog = Desktop::WaitForWindow("Create Project");
-    ASSERT_TRUE(dialog);
-    Desktop::Focus(*dialog);
-    Desktop::Key("Return");
-    const auto form = Desktop::WaitForWindow("Form1");
+    const auto form = zandrel.AnswerNewDialog("Return");
     const auto properties = Desktop::WaitForWindow("Properties");
     ASSERT_TRUE(form && properties);
 

@@ -1,0 +1,8 @@
+#!/bin/sh
+# Builds the benchmarks (Release) and runs them; prints medians of five repetitions.
+set -eu
+cd "$(dirname "$0")/.."
+./scripts/install-deps.sh
+cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release
+cmake --build build/release --parallel "$(nproc)" --target zandrel_bench
+exec ./build/release/bench/zandrel_bench "$@"
