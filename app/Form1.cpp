@@ -218,38 +218,36 @@ void Form1::pictureBox1_MouseUp(const MouseEventArgs& e)
         contextMenu1->popup(pictureBox1->mapToGlobal(QPoint(e.X, e.Y)));
 }
 
-void Form1::menuItem3_Click()
+void Form1::RunOnProject(const std::function<void(TProject&)>& command)
 {
     if (!project)
         return;
-    project->FinishArray();
+    command(*project);
     pictureBox1->update();
+}
+
+void Form1::menuItem3_Click()
+{
+    RunOnProject([](TProject& current) { current.FinishArray(); });
 }
 
 void Form1::menuItem7_Click()
 {
-    if (!project)
-        return;
-    project->CancelArray();
-    pictureBox1->update();
+    RunOnProject([](TProject& current) { current.CancelArray(); });
 }
 
 void Form1::menuItem5_Click()
 {
-    if (!project)
-        return;
-    const Status rendered = project->WriteArrays();
-    if (!rendered)
-        ShowError(rendered.ErrorMessage());
-    pictureBox1->update();
+    RunOnProject([this](TProject& current) {
+        const Status rendered = current.WriteArrays();
+        if (!rendered)
+            ShowError(rendered.ErrorMessage());
+    });
 }
 
 void Form1::menuItem6_Click()
 {
-    if (!project)
-        return;
-    project->RemoveLastArray();
-    pictureBox1->update();
+    RunOnProject([](TProject& current) { current.RemoveLastArray(); });
 }
 
 } // namespace Zandrel

@@ -4,6 +4,7 @@
 
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -44,6 +45,8 @@ private:
     void InitializeDrawingArea();
     void ReplaceProject(std::unique_ptr<TProject> replacement);
     void ShowError(const QString& message);
+    // Runs a command of the context menu on the current project, if any, then repaints.
+    void RunOnProject(const std::function<void(TProject&)>& command);
 
     void Form1_Resize();
     void Form1_MouseMove();
