@@ -3,7 +3,9 @@
 #include "app/FormNew.h"
 #include "engine/TProject.h"
 #include "platform/AutoScale.h"
+#include "platform/Bitmap.h"
 #include "platform/DrawingArea.h"
+#include "platform/FileDialogs.h"
 #include "platform/Menus.h"
 
 #include <QCloseEvent>
@@ -20,6 +22,8 @@ namespace Zandrel {
 namespace {
 
 const QColor kBackground(128, 128, 128);
+
+const QStringList kImageFilters = {QStringLiteral("JPEG soubory (*.jpg)"), QStringLiteral("Vsechny soubory (*.*)")};
 
 // A right press and release closer than this open the context menu.
 constexpr float kClickDistance = 3.0f;
@@ -68,6 +72,8 @@ void Form1::InitializeFileMenu()
     menuItem8 = AddMenuItem(menuItem1, QStringLiteral("-"));
     menuItem2 = AddMenuItem(menuItem1, QStringLiteral("Save As"));
     connect(menuItem9, &QAction::triggered, this, &Form1::menuItem9_Click);
+    connect(menuItem2, &QAction::triggered, this, &Form1::menuItem2_Click);
+    connect(menuItem10, &QAction::triggered, this, &Form1::menuItem10_Click);
 }
 
 void Form1::InitializeContextMenu()
@@ -143,6 +149,33 @@ void Form1::menuItem9_Click()
         return;
     }
     ReplaceProject(created.TakeValue());
+    pictureBox1->update();
+}
+
+void Form1::menuItem10_Click()
+{
+    if (!project)
+        return;
+    // A file that cannot be opened leaves the current project as it was, without a word.
+    if (const std::optional<QString> fileName = AskOpenFileName(this, QStringLiteral("Open Image"), kImageFilters)) {
+        Result<QImage> bitmap = LoadBitmap(*fileName);
+        if (bitmap)
+            ReplaceProject(std::make_unique<TProject>(bitmap.TakeValue()));
+    }
+    pictureBox1->update();
+}
+
+void Form1::menuItem2_Click()
+{
+    if (!project)
+        return;
+    const std::optional<QString> fileName =
+        AskSaveFileName(this, QStringLiteral("Save As"), kImageFilters, QStringLiteral("jpg"));
+    if (fileName) {
+        const Status saved = project->Save(*fileName);
+        if (!saved)
+            ShowError(saved.ErrorMessage());
+    }
     pictureBox1->update();
 }
 

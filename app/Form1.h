@@ -54,10 +54,12 @@ private:
     void pictureBox1_MouseDown(const MouseEventArgs& e);
     void pictureBox1_MouseMove(const MouseEventArgs& e);
     void pictureBox1_MouseUp(const MouseEventArgs& e);
+    void menuItem2_Click();
     void menuItem3_Click();
     void menuItem5_Click();
     void menuItem6_Click();
     void menuItem7_Click();
+    void menuItem10_Click();
 
     TMouseLogic mouse;
     std::unique_ptr<TProject> project;

@@ -143,8 +143,26 @@ int DarkPixels(const QImage& image, QRect area)
     return dark;
 }
 
-ZandrelProcess::ZandrelProcess()
+QList<int> TextRows(const QImage& image)
 {
+    QList<int> middles;
+    int bandStart = -1;
+    for (int y = 0; y <= image.height(); ++y) {
+        const bool dark = y < image.height() && DarkPixels(image, QRect(0, y, image.width(), 1)) > 0;
+        if (dark && bandStart < 0)
+            bandStart = y;
+        if (!dark && bandStart >= 0) {
+            middles << (bandStart + y - 1) / 2;
+            bandStart = -1;
+        }
+    }
+    return middles;
+}
+
+ZandrelProcess::ZandrelProcess(const QString& workingDirectory)
+{
+    if (!workingDirectory.isEmpty())
+        m_process.setWorkingDirectory(workingDirectory);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     m_process.setProcessEnvironment(environment);
@@ -183,6 +201,65 @@ QList<WindowId> ZandrelProcess::VisibleWindows() const
 bool ZandrelProcess::WaitForExit(std::chrono::milliseconds timeout)
 {
     return m_process.waitForFinished(static_cast<int>(timeout.count()));
+}
+
+} // namespace Zandrel::Testing
+
+namespace Zandrel::Testing {
+
+bool Session::Start()
+{
+    const auto window = zandrel.AnswerNewDialog("Return");
+    if (!window || !Desktop::WaitForWindow("Text") || !Desktop::WaitForWindow("Properties"))
+        return false;
+    form = *window;
+    QThread::msleep(300);
+    canvas = BoundsOf(Desktop::Screenshot(form), qRgb(255, 255, 255)).topLeft();
+    return true;
+}
+
+QList<QPoint> Session::Path(QPoint from, QPoint to, int steps) const
+{
+    QList<QPoint> path;
+    for (int i = 0; i <= steps; ++i)
+        path << canvas + from + (to - from) * i / steps;
+    return path;
+}
+
+std::optional<WindowId> Session::NewWindowAfter(const std::function<void()>& action) const
+{
+    const QList<WindowId> before = zandrel.VisibleWindows();
+    action();
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        for (WindowId window : zandrel.VisibleWindows())
+            if (!before.contains(window))
+                return window;
+        QThread::msleep(100);
+    }
+    return std::nullopt;
+}
+
+std::optional<WindowId> Session::OpenFileMenu() const
+{
+    // "File" is the only caption in the menu bar above the canvas.
+    const QImage shot = Desktop::Screenshot(form);
+    QRect caption;
+    for (int y = 0; y < canvas.y(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (qGray(shot.pixel(x, y)) < 100)
+                caption = caption.united(QRect(x, y, 1, 1));
+    if (caption.isNull())
+        return std::nullopt;
+    return NewWindowAfter([&] { Desktop::Click(form, 1, caption.center()); });
+}
+
+void Session::ChooseMenuItem(WindowId menu, int row)
+{
+    const QImage items = Desktop::Screenshot(menu);
+    const QList<int> rows = TextRows(items);
+    if (row < rows.size())
+        Desktop::Click(menu, 1, QPoint(items.width() / 2, rows[row]));
+    QThread::msleep(300);
 }
 
 } // namespace Zandrel::Testing

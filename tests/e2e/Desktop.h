@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <chrono>
+#include <functional>
 #include <cstdint>
 #include <optional>
 
@@ -39,10 +40,14 @@ QRect BoundsOf(const QImage& image, QRgb color);
 // How many pixels in the area are darker than mid-gray.
 int DarkPixels(const QImage& image, QRect area);
 
+// The vertical middle of each band of rows that holds dark pixels: the items of a menu.
+QList<int> TextRows(const QImage& image);
+
 // The real zandrel binary, started with no arguments on the display.
 class ZandrelProcess {
 public:
-    ZandrelProcess();
+    // Started in the working directory given, or in the test's own.
+    explicit ZandrelProcess(const QString& workingDirectory = QString());
     ~ZandrelProcess();
     // Answers the new-project dialog with a key ("Return" or "Escape") and waits for the main window.
     std::optional<WindowId> AnswerNewDialog(const QString& key);
@@ -53,6 +58,26 @@ public:
 
 private:
     QProcess m_process;
+};
+
+// A started zandrel whose new-project dialog was accepted: the main window of a
+// 1600 × 1200 project, and where its canvas lies in that window.
+struct Session {
+    explicit Session(const QString& workingDirectory = QString()) : zandrel(workingDirectory) {}
+
+    bool Start();
+    // Points relative to the main window along a line between two canvas points.
+    QList<QPoint> Path(QPoint from, QPoint to, int steps) const;
+    // The window that the action opens, such as a menu.
+    std::optional<WindowId> NewWindowAfter(const std::function<void()>& action) const;
+    // Opens the "File" menu by clicking its caption in the menu bar.
+    std::optional<WindowId> OpenFileMenu() const;
+    // Clicks the given row of text in an open menu (separators have no text).
+    static void ChooseMenuItem(WindowId menu, int row);
+
+    ZandrelProcess zandrel;
+    WindowId form = 0;
+    QPoint canvas;
 };
 
 } // namespace Zandrel::Testing

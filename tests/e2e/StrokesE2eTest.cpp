@@ -12,49 +12,6 @@ using namespace Testing;
 const QRgb kGray = qRgb(128, 128, 128);
 const QRgb kWhite = qRgb(255, 255, 255);
 
-// The vertical middle of each band of rows that holds dark pixels.
-QList<int> TextRows(const QImage& image)
-{
-    QList<int> middles;
-    int bandStart = -1;
-    for (int y = 0; y <= image.height(); ++y) {
-        const bool dark = y < image.height() && DarkPixels(image, QRect(0, y, image.width(), 1)) > 0;
-        if (dark && bandStart < 0)
-            bandStart = y;
-        if (!dark && bandStart >= 0) {
-            middles << (bandStart + y - 1) / 2;
-            bandStart = -1;
-        }
-    }
-    return middles;
-}
-
-// The main window of a fresh 1600 × 1200 project, and where its canvas starts in it.
-struct Session {
-    ZandrelProcess zandrel;
-    WindowId form = 0;
-    QPoint canvas;
-
-    bool Start()
-    {
-        const auto window = zandrel.AnswerNewDialog("Return");
-        if (!window || !Desktop::WaitForWindow("Text"))
-            return false;
-        form = *window;
-        QThread::msleep(300);
-        canvas = BoundsOf(Desktop::Screenshot(form), kWhite).topLeft();
-        return true;
-    }
-
-    QList<QPoint> Path(QPoint from, QPoint to, int steps) const
-    {
-        QList<QPoint> path;
-        for (int i = 0; i <= steps; ++i)
-            path << canvas + from + (to - from) * i / steps;
-        return path;
-    }
-};
-
 TEST(StrokesE2e, DraggingLaysTheTypedTextAlongThePath)
 {
     Session session;

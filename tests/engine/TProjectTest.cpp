@@ -203,13 +203,16 @@ TEST(TProjectStrokes, RenderingIntoAPaletteCanvasFailsAndKeepsTheStrokes)
     EXPECT_EQ(project.GetArrayList().size(), 1u);
 }
 
-TEST(TProjectSave, WritesJpegWhateverTheExtension)
+TEST(TProjectSave, WritesJpegWhateverTheExtensionWithRenderedStrokesOnly)
 {
     QTemporaryDir folder;
-    auto project = BlockProject(64, 48);
+    auto project = BlockProject(200, 48);
     LayBlock(*project, 30, 24, Qt::red);
     project->FinishArray();
     ASSERT_TRUE(project->WriteArrays());
+    LayBlock(*project, 100, 24, Qt::red);
+    project->FinishArray();
+    LayBlock(*project, 170, 24, Qt::red);
     const QString path = folder.filePath(QStringLiteral("bild-ž.png"));
     ASSERT_TRUE(project->Save(path));
 
@@ -217,11 +220,15 @@ TEST(TProjectSave, WritesJpegWhateverTheExtension)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.read(3).startsWith("\xFF\xD8\xFF"));
     QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
     EXPECT_EQ(reader.format(), "jpeg");
     const QImage saved = reader.read();
-    EXPECT_EQ(saved.size(), QSize(64, 48));
-    EXPECT_GT(qRed(saved.pixel(30, 24)), 200);
-    EXPECT_LT(qGreen(saved.pixel(30, 24)), 60);
+    EXPECT_EQ(saved.size(), QSize(200, 48));
+    const QRgb rendered = saved.pixel(30, 24);
+    EXPECT_GT(qRed(rendered), 200);
+    EXPECT_LT(qGreen(rendered), 60);
+    EXPECT_GT(qGray(saved.pixel(100, 24)), 240);
+    EXPECT_GT(qGray(saved.pixel(170, 24)), 240);
 }
 
 TEST(TProjectSave, FailureNamesTheFileAndLeavesAnythingElseAlone)

@@ -2,22 +2,42 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
 
 namespace Zandrel::Testing {
 
-void WhenModalAppears(std::function<void(QWidget*)> action)
+namespace {
+
+void WhenModal(std::function<bool(QWidget*)> wanted, std::function<void(QWidget*)> action)
 {
-    QTimer::singleShot(0, [action = std::move(action)]() mutable {
+    QTimer::singleShot(0, [wanted = std::move(wanted), action = std::move(action)]() mutable {
         QWidget* modal = QApplication::activeModalWidget();
-        if (modal == nullptr || !modal->isVisible()) {
-            WhenModalAppears(std::move(action));
+        if (modal == nullptr || !modal->isVisible() || !wanted(modal)) {
+            WhenModal(std::move(wanted), std::move(action));
             return;
         }
         action(modal);
     });
+}
+
+} // namespace
+
+void WhenModalAppears(std::function<void(QWidget*)> action)
+{
+    WhenModal([](QWidget*) { return true; }, std::move(action));
+}
+
+void WhenMessageBoxAppears(std::function<void(const QString& text)> read)
+{
+    WhenModal([](QWidget* modal) { return qobject_cast<QMessageBox*>(modal) != nullptr; },
+              [read = std::move(read)](QWidget* modal) {
+                  auto* box = static_cast<QMessageBox*>(modal);
+                  read(box->text());
+                  box->accept();
+              });
 }
 
 void AcceptNewDialog(int width, int height)

@@ -4,11 +4,16 @@
 
 #include <functional>
 
+class QString;
+
 namespace Zandrel::Testing {
 
 // Runs the action on the next modal window (dialog, message box) once it is shown,
 // from inside its event loop.
 void WhenModalAppears(std::function<void(QWidget*)> action);
+
+// Reads the text of the next message box and closes it.
+void WhenMessageBoxAppears(std::function<void(const QString& text)> read);
 
 // Accepts or cancels the next new-project dialog, after setting its fields if sizes are given.
 void AcceptNewDialog(int width = 0, int height = 0);

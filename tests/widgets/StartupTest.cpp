@@ -143,10 +143,7 @@ TEST(Startup, CanvasTooLargeForMemoryIsReportedAndTheProjectStays)
     QString message;
     SetBitmapAllocationLimitForTesting(100 * 1000 * 1000);
     AcceptNewDialog(10000, 10000);
-    WhenModalAppears([&message](QWidget* box) {
-        message = static_cast<QMessageBox*>(box)->text();
-        static_cast<QMessageBox*>(box)->accept();
-    });
+    WhenMessageBoxAppears([&message](const QString& text) { message = text; });
     form.menuItem9_Click();
     SetBitmapAllocationLimitForTesting(-1);
 

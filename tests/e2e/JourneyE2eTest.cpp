@@ -1,0 +1,102 @@
+#include "Desktop.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImageReader>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace Zandrel {
+namespace {
+
+using namespace Testing;
+
+bool WaitForFile(const QString& path)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!QFile::exists(path) && clock.elapsed() < 15000)
+        QThread::msleep(100);
+    QThread::msleep(300);
+    return QFile::exists(path);
+}
+
+void AnswerFileDialog(const QString& title, const QString& typed)
+{
+    const auto dialog = Desktop::WaitForWindow(title);
+    ASSERT_TRUE(dialog) << qPrintable(title);
+    Desktop::Focus(*dialog);
+    Desktop::Xdotool({"type", "--delay", "40", typed});
+    Desktop::Key("Return");
+}
+
+// Ink along the line from (100, 200) to (500, 260) of the canvas, and none well below it.
+void ExpectTextAlongThePath(const QImage& image, QPoint canvas)
+{
+    for (int quarter = 0; quarter < 4; ++quarter) {
+        const QPoint at = canvas + QPoint(100, 200) + QPoint(400, 60) * quarter / 4;
+        EXPECT_GT(DarkPixels(image, QRect(at, QSize(100, 15)).adjusted(0, -20, 0, 20)), 10) << quarter;
+    }
+    EXPECT_EQ(DarkPixels(image, QRect(canvas + QPoint(100, 320), QSize(400, 200))), 0);
+}
+
+TEST(JourneyE2e, DrawFinishRenderSaveAndOpenAgain)
+{
+    QTemporaryDir folder;
+    Session session(folder.path());
+    ASSERT_TRUE(session.Start());
+    const auto text = Desktop::WaitForWindow("Text");
+    Desktop::Focus(*text);
+    Desktop::Xdotool({"type", "--delay", "60", "Zandrel"});
+    Desktop::Drag(session.form, 1, session.Path({100, 200}, {500, 260}, 40));
+
+    const QPoint menuAt = session.canvas + QPoint(300, 450);
+    for (int item : {0, 2}) {  // "Finish Text", then "Render All Finished Texts to Image"
+        const auto menu = session.NewWindowAfter([&] { Desktop::Click(session.form, 3, menuAt); });
+        ASSERT_TRUE(menu);
+        Session::ChooseMenuItem(*menu, item);
+    }
+
+    auto fileMenu = session.OpenFileMenu();
+    ASSERT_TRUE(fileMenu);
+    Session::ChooseMenuItem(*fileMenu, 2);  // "New", "Open Image", "Save As"
+    AnswerFileDialog("Save As", "journey");
+    const QString saved = folder.filePath("journey.jpg");
+    ASSERT_TRUE(WaitForFile(saved));
+    QImageReader reader(saved);
+    reader.setDecideFormatFromContent(true);
+    EXPECT_EQ(reader.format(), "jpeg");
+    const QImage picture = reader.read();
+    EXPECT_EQ(picture.size(), QSize(1600, 1200));
+    ExpectTextAlongThePath(picture, QPoint(0, 0));
+
+    const auto oldProperties = Desktop::WaitForWindow("Properties");
+    fileMenu = session.OpenFileMenu();
+    ASSERT_TRUE(fileMenu);
+    Session::ChooseMenuItem(*fileMenu, 1);
+    AnswerFileDialog("Open Image", "journey.jpg");
+    QThread::msleep(1000);
+    const auto newProperties = Desktop::WaitForWindow("Properties");
+    ASSERT_TRUE(newProperties);
+    EXPECT_NE(*newProperties, *oldProperties);
+    EXPECT_TRUE(Desktop::WaitForWindow("Text"));
+
+    Desktop::Xdotool({"windowsize", QString::number(session.form), "1900", "1450"});
+    QThread::msleep(500);
+    const QImage shot = Desktop::Screenshot(session.form);
+    const QRect light = [&] {
+        QRect bounds;
+        for (int y = session.canvas.y(); y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (qGray(shot.pixel(x, y)) > 200)
+                    bounds = bounds.united(QRect(x, y, 1, 1));
+        return bounds;
+    }();
+    EXPECT_EQ(light, QRect(session.canvas, QSize(1600, 1200)));
+    ExpectTextAlongThePath(shot, session.canvas);
+}
+
+} // namespace
+} // namespace Zandrel

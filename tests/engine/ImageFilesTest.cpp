@@ -1,0 +1,270 @@
+#include "engine/TProject.h"
+#include "platform/Bitmap.h"
+#include "support/EngineFixtures.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImageWriter>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/mount.h>
+
+#include <functional>
+
+namespace Zandrel {
+namespace {
+
+using namespace Testing;
+
+QByteArray Encode(const QImage& image, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    EXPECT_TRUE(writer.write(image)) << format << ": " << qPrintable(writer.errorString());
+    return bytes;
+}
+
+QImage Filled(QSize size, QImage::Format format, QColor color)
+{
+    QImage image(size, format);
+    image.fill(color);
+    return image;
+}
+
+QImage Noise(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, QRandomGenerator::global()->generate());
+    return image;
+}
+
+QImage Palette(QSize size)
+{
+    QImage image(size, QImage::Format_Indexed8);
+    image.setColorTable({qRgb(250, 250, 250), qRgb(10, 20, 30)});
+    image.fill(0);
+    return image;
+}
+
+QImage WithDpi(QImage image, int dpi)
+{
+    image.setDotsPerMeterX(qRound(dpi / 0.0254));
+    image.setDotsPerMeterY(qRound(dpi / 0.0254));
+    return image;
+}
+
+std::uint32_t Crc32(const QByteArray& bytes)
+{
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const char byte : bytes) {
+        crc ^= static_cast<std::uint8_t>(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void PutBigEndian(QByteArray& bytes, int at, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = char((value >> (24 - 8 * i)) & 0xFF);
+}
+
+// A valid PNG whose header claims a size it never decodes to: a decompression bomb.
+QByteArray PngClaiming(std::uint32_t width, std::uint32_t height)
+{
+    QByteArray png = Encode(Filled(QSize(1, 1), QImage::Format_RGB32, Qt::white), "png");
+    PutBigEndian(png, 16, width);
+    PutBigEndian(png, 20, height);
+    PutBigEndian(png, 29, Crc32(png.mid(12, 17)));
+    return png;
+}
+
+// The smallest GIF: one white pixel (Qt writes no GIF of its own).
+const QByteArray kGif = QByteArray::fromHex(
+    "474946383961010001008000 00ffffff000000 21f90400000000 002c000000000100010000 02024401 003b");
+
+QByteArray Cut(const QByteArray& bytes)
+{
+    return bytes.left(bytes.size() * 6 / 10);
+}
+
+struct FileCase {
+    const char* name;
+    std::function<QByteArray()> bytes;
+    QSize opensAs;  // invalid: refused
+};
+
+class ImageFiles : public testing::TestWithParam<FileCase> {};
+
+TEST_P(ImageFiles, EitherOpenAsADrawableCanvasOrAreRefused)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("bild-č"));
+    const QByteArray bytes = GetParam().bytes();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+
+    Result<QImage> loaded = LoadBitmap(path);
+    const QSize size = GetParam().opensAs;
+    if (!size.isValid()) {
+        EXPECT_FALSE(loaded);
+        return;
+    }
+    ASSERT_TRUE(loaded) << qPrintable(loaded.ErrorMessage());
+    EXPECT_EQ(loaded.Value().size(), size);
+    TProject project(loaded.TakeValue());
+    EXPECT_EQ(project.GetWidth(), size.width());
+    EXPECT_EQ(project.GetHeight(), size.height());
+
+    if (size.width() * size.height() <= 1000 * 1000) {
+        // What the user sees is the image as decoded, over the gray background.
+        QImage expected(size, QImage::Format_ARGB32_Premultiplied);
+        expected.fill(QColor(128, 128, 128));
+        QPainter painter(&expected);
+        painter.drawImage(0, 0, QImage::fromData(bytes));
+        painter.end();
+        EXPECT_LE(MaxChannelDifference(PaintProject(project, size), expected), 1);
+    }
+
+    const QPoint corner(size.width() - 1, size.height() - 1);
+    const QRgb cornerBefore = project.GetBitmap().pixel(corner);
+    project.SetFont(Font(QStringLiteral("DejaVu Sans"), 10.0f));
+    SetText(project, QStringLiteral("\u2588"));
+    project.AddToArray(0, 0);
+    project.FinishArray();
+    ASSERT_TRUE(project.WriteArrays());
+    EXPECT_EQ(project.GetBitmap().pixel(0, 0), qRgb(0, 0, 0));
+    if (corner.x() > 20) {
+        EXPECT_EQ(project.GetBitmap().pixel(corner), cornerBefore);
+    }
+}
+
+const QSize kRefused;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ImageFiles,
+    testing::Values(
+        FileCase{"jpeg at 300 dpi", [] { return Encode(WithDpi(Noise({64, 48}), 300), "jpeg"); }, {64, 48}},
+        FileCase{"palette png", [] { return Encode(Palette({40, 30}), "png"); }, {40, 30}},
+        FileCase{"grayscale png", [] { return Encode(Filled({30, 20}, QImage::Format_Grayscale8, Qt::gray), "png"); }, {30, 20}},
+        FileCase{"16-bit png", [] { return Encode(Filled({30, 20}, QImage::Format_Grayscale16, Qt::gray), "png"); }, {30, 20}},
+        FileCase{"16-bit png with alpha", [] { return Encode(Filled({30, 20}, QImage::Format_RGBA64, QColor(9, 9, 9, 100)), "png"); }, {30, 20}},
+        FileCase{"transparent png", [] { return Encode(Filled({30, 20}, QImage::Format_ARGB32, Qt::transparent), "png"); }, {30, 20}},
+        FileCase{"bmp", [] { return Encode(Noise({33, 17}), "bmp"); }, {33, 17}},
+        FileCase{"gif", [] { return kGif; }, {1, 1}},
+        FileCase{"tiff", [] { return Encode(Noise({33, 17}), "tiff"); }, {33, 17}},
+        FileCase{"webp", [] { return Encode(Noise({33, 17}), "webp"); }, {33, 17}},
+        FileCase{"10000 x 10000 jpeg", [] { return Encode(Filled({10000, 10000}, QImage::Format_Grayscale8, Qt::white), "jpeg"); }, {10000, 10000}},
+        FileCase{"10001 wide png", [] { return Encode(Filled({10001, 1}, QImage::Format_Grayscale8, Qt::white), "png"); }, kRefused},
+        FileCase{"png claiming 100000 x 100000", [] { return PngClaiming(100000, 100000); }, kRefused},
+        FileCase{"png claiming 10000 x 10000", [] { return PngClaiming(10000, 10000); }, kRefused},
+        FileCase{"truncated jpeg", [] { return Cut(Encode(Noise({300, 200}), "jpeg")); }, kRefused},
+        FileCase{"truncated png", [] { return Cut(Encode(Noise({300, 200}), "png")); }, kRefused},
+        FileCase{"truncated bmp", [] { return Cut(Encode(Noise({300, 200}), "bmp")); }, kRefused},
+        FileCase{"truncated gif", [] { return kGif.left(kGif.size() - 4); }, kRefused},
+        FileCase{"truncated tiff", [] { return Cut(Encode(Noise({300, 200}), "tiff")); }, kRefused},
+        FileCase{"truncated webp", [] { return Cut(Encode(Noise({300, 200}), "webp")); }, kRefused},
+        FileCase{"corrupt jpeg", [] { return QByteArray("\xFF\xD8\xFF\xE0") + QByteArray(500, '\x37'); }, kRefused},
+        FileCase{"empty file", [] { return QByteArray(); }, kRefused},
+        FileCase{"text", [] { return QByteArray("Zandrel paints with text.\n"); }, kRefused}),
+    [](const testing::TestParamInfo<FileCase>& info) {
+        std::string name = info.param.name;
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c)))
+                c = '_';
+        return name;
+    });
+
+TEST(ImageFilesOther, DirectoriesAndMissingFilesAreRefused)
+{
+    QTemporaryDir folder;
+    EXPECT_FALSE(LoadBitmap(folder.path()));
+    EXPECT_FALSE(LoadBitmap(folder.filePath(QStringLiteral("missing.jpg"))));
+}
+
+TEST(ImageFilesOther, StoredResolutionDoesNotChangeTheSizeOfGlyphs)
+{
+    QTemporaryDir folder;
+    QRect inked[2];
+    int i = 0;
+    for (int dpi : {300, 72}) {
+        const QString path = folder.filePath(QStringLiteral("%1.png").arg(dpi));
+        WithDpi(Filled({200, 100}, QImage::Format_RGB32, Qt::white), dpi).save(path);
+        Result<QImage> loaded = LoadBitmap(path);
+        ASSERT_TRUE(loaded);
+        TProject project(loaded.TakeValue());
+        SetText(project, QStringLiteral("W"));
+        project.AddToArray(100, 50);
+        project.FinishArray();
+        ASSERT_TRUE(project.WriteArrays());
+        inked[i++] = InkBounds(project.GetBitmap(), qRgb(255, 255, 255));
+    }
+    EXPECT_EQ(inked[0], inked[1]);
+    EXPECT_GT(inked[0].height(), 8);
+}
+
+// Saving into a small file system of the test's own, which root can make fail for real.
+class SaveToMount : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        if (::mount("tmpfs", qPrintable(folder.path()), "tmpfs", 0, "size=64k") != 0)
+            GTEST_SKIP() << "mounting a tmpfs is not allowed here";
+        mounted = true;
+        existing = folder.filePath(QStringLiteral("old.jpg"));
+        QFile file(existing);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'x'));
+    }
+
+    void TearDown() override
+    {
+        if (mounted)
+            ::umount2(qPrintable(folder.path()), MNT_DETACH);
+    }
+
+    void ExpectFailedSaveKeepsTheOldFile(TProject& project)
+    {
+        const Status saved = project.Save(existing);
+        ASSERT_FALSE(saved);
+        EXPECT_TRUE(saved.ErrorMessage().contains(existing)) << qPrintable(saved.ErrorMessage());
+        QFile file(existing);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), QByteArray(4096, 'x'));
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList({"old.jpg"}));
+    }
+
+    QTemporaryDir folder;
+    bool mounted = false;
+    QString existing;
+};
+
+TEST_F(SaveToMount, ReadOnlyFolderFailsCleanly)
+{
+    ASSERT_EQ(::mount(nullptr, qPrintable(folder.path()), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    auto project = MakeProject(50, 50);
+    ExpectFailedSaveKeepsTheOldFile(*project);
+}
+
+TEST_F(SaveToMount, FullDiskFailsCleanly)
+{
+    TProject project(Noise({600, 600}));
+    ExpectFailedSaveKeepsTheOldFile(project);
+    EXPECT_EQ(project.GetBitmap().size(), QSize(600, 600));
+}
+
+} // namespace
+} // namespace Zandrel

@@ -1,0 +1,185 @@
+#include "app/Form1.h"
+#include "engine/TProject.h"
+#include "support/EngineFixtures.h"
+#include "support/Modal.h"
+#include "tools/FormSetup.h"
+#include "tools/FormText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QImageReader>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace Zandrel {
+namespace {
+
+using namespace Testing;
+
+const QStringList kFilters = {"JPEG soubory (*.jpg)", "Vsechny soubory (*.*)"};
+
+QAction* Item(const QList<QAction*>& items, const QString& caption)
+{
+    for (QAction* item : items)
+        if (item->text() == caption)
+            return item;
+    ADD_FAILURE() << "no item " << qPrintable(caption);
+    return nullptr;
+}
+
+// The main window on a 300 × 200 project, run inside a folder of its own.
+class Commands : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        previousDirectory = QDir::currentPath();
+        QDir::setCurrent(folder.path());
+        AcceptNewDialog(300, 200);
+        form = std::make_unique<Form1>();
+    }
+
+    void TearDown() override { QDir::setCurrent(previousDirectory); }
+
+    TProject& project() const { return *form->GetProject(); }
+    void Context(const QString& caption) { Item(form->GetContextMenu()->actions(), caption)->trigger(); }
+    void File(const QString& caption) { Item(form->menuBar()->actions().front()->menu()->actions(), caption)->trigger(); }
+
+    // Lays a one-glyph stroke and finishes it or leaves it pending.
+    void Stroke(int x, bool finish)
+    {
+        project().AddToArray(x, 100);
+        if (finish)
+            project().FinishArray();
+    }
+
+    // Answers the next file dialog by typing a name and pressing Enter, after choosing a filter.
+    void AnswerFileDialog(const QString& typed, const QString& filter = kFilters.front())
+    {
+        WhenModalAppears([this, typed, filter](QWidget* window) {
+            auto* dialog = qobject_cast<QFileDialog*>(window);
+            ASSERT_NE(dialog, nullptr);
+            seenFilters = dialog->nameFilters();
+            seenSelectedFilter = dialog->selectedNameFilter();
+            seenDirectory = dialog->directory().absolutePath();
+            dialog->selectNameFilter(filter);
+            emit dialog->filterSelected(filter);
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            name->setText(typed);
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+    }
+
+    QTemporaryDir folder;
+    QString previousDirectory;
+    std::unique_ptr<Form1> form;
+    QStringList seenFilters;
+    QString seenSelectedFilter;
+    QString seenDirectory;
+};
+
+TEST_F(Commands, FinishCancelRemoveAndRender)
+{
+    Context("Finish Text");
+    EXPECT_TRUE(project().GetArrayList().empty());
+    Stroke(10, true);
+    Context("Finish Text");
+    EXPECT_EQ(project().GetArrayList().size(), 1u);
+
+    Stroke(20, true);
+    Stroke(30, true);
+    Context("Remove Last Finished Text");
+    ASSERT_EQ(project().GetArrayList().size(), 2u);
+    EXPECT_EQ(project().GetArrayList().back().front().GetX(), 20);
+    Context("Remove Last Finished Text");
+    EXPECT_EQ(project().GetArrayList().back().front().GetX(), 10);
+
+    Stroke(40, false);
+    Context("Render All Finished Texts to Image");
+    EXPECT_TRUE(project().GetArrayList().empty());
+    EXPECT_EQ(project().GetArray().size(), 1u);
+    EXPECT_NE(InkBounds(project().GetBitmap(), qRgb(255, 255, 255)), QRect());
+    Context("Remove Last Finished Text");
+    Context("Cancel Text");
+    EXPECT_TRUE(project().GetArray().empty());
+}
+
+TEST_F(Commands, SaveAsAddsJpgWhileTheJpegFilterIsSelected)
+{
+    Stroke(50, true);
+    Context("Render All Finished Texts to Image");
+    AnswerFileDialog("picture");
+    File("Save As");
+    EXPECT_EQ(seenFilters, kFilters);
+    EXPECT_EQ(seenSelectedFilter, kFilters.front());
+    EXPECT_EQ(seenDirectory, QDir(folder.path()).absolutePath());
+    EXPECT_EQ(QImageReader(folder.filePath("picture.jpg")).format(), "jpeg");
+
+    AnswerFileDialog("plain", kFilters.back());
+    File("Save As");
+    EXPECT_TRUE(QFile::exists(folder.filePath("plain")));
+    EXPECT_EQ(QDir::currentPath(), QDir(folder.path()).absolutePath());
+}
+
+TEST_F(Commands, FailedSaveNamesTheFileAndKeepsTheProject)
+{
+    QFile blocker(folder.filePath("a-file"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    Stroke(50, true);
+    const QString target = folder.filePath("a-file/out.jpg");
+    QString message;
+    AnswerFileDialog(target);
+    WhenMessageBoxAppears([&message](const QString& text) { message = text; });
+    File("Save As");
+    EXPECT_TRUE(message.contains(target)) << qPrintable(message);
+    EXPECT_EQ(project().GetArrayList().size(), 1u);
+}
+
+TEST_F(Commands, OpenImageReplacesTheProjectWithFreshToolWindows)
+{
+    QImage(640, 480, QImage::Format_RGB32).save(folder.filePath("photo.jpg"), "jpeg");
+    project().Move(30, 40);
+    QPointer<FormSetup> oldSetup = project().GetFormSetup();
+    AnswerFileDialog("photo.jpg");
+    File("Open Image");
+    EXPECT_EQ(project().GetBitmap().size(), QSize(640, 480));
+    EXPECT_EQ(project().GetX(), 0);
+    EXPECT_EQ(project().GetY(), 0);
+    EXPECT_TRUE(project().GetFormSetup()->isVisible());
+    EXPECT_TRUE(oldSetup.isNull() || !oldSetup->isVisible());
+}
+
+TEST_F(Commands, OpeningWhatIsNotAnImageLeavesEverythingAlone)
+{
+    QFile text(folder.filePath("notes.jpg"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a picture");
+    text.close();
+    Stroke(50, true);
+    Stroke(60, false);
+    SetText(project(), QStringLiteral("left"));
+    project().Move(30, 40);
+    TProject* before = &project();
+
+    AnswerFileDialog("notes.jpg");
+    File("Open Image");
+    EXPECT_EQ(form->GetProject(), before);
+    EXPECT_EQ(project().GetArrayList().size(), 1u);
+    EXPECT_EQ(project().GetArray().size(), 1u);
+    EXPECT_EQ(project().GetX(), 30);
+    EXPECT_EQ(Text(project()), QStringLiteral("left"));
+    EXPECT_TRUE(project().GetFormSetup()->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+} // namespace
+} // namespace Zandrel
