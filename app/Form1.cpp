@@ -97,7 +97,7 @@ void Form1::InitializeDrawingArea()
     pictureBox1 = new DrawingArea(centralWidget());
     pictureBox1->setObjectName(QStringLiteral("pictureBox1"));
     pictureBox1->setGeometry(QRect(QPoint(0, 0), scale.Size(776, 528)));
-    pictureBox1->Paint = [this](Graphics& g) { pictureBox1_Paint(g); };
+    pictureBox1->Paint = [this](Graphics& g, const QRect& area) { pictureBox1_Paint(g, area); };
     pictureBox1->MouseUp = [this](const MouseEventArgs& e) { pictureBox1_MouseUp(e); };
     pictureBox1->MouseMove = [this](const MouseEventArgs& e) { pictureBox1_MouseMove(e); };
     pictureBox1->MouseDown = [this](const MouseEventArgs& e) { pictureBox1_MouseDown(e); };
@@ -191,10 +191,17 @@ void Form1::ShowError(const QString& message)
     QMessageBox::warning(this, QStringLiteral("Zandrel"), message);
 }
 
-void Form1::pictureBox1_Paint(Graphics& g)
+void Form1::pictureBox1_Paint(Graphics& g, const QRect& area)
 {
     if (project)
-        project->Draw(g);
+        project->Paint(g, area);
+}
+
+void Form1::LayGlyph(const MouseEventArgs& e)
+{
+    project->AddToArray(e.X, e.Y);
+    // Only the glyphs that changed are painted again, so drawing stays instant on a full canvas.
+    pictureBox1->update(project->TakeChangedArea());
 }
 
 void Form1::pictureBox1_MouseDown(const MouseEventArgs& e)
@@ -203,13 +210,12 @@ void Form1::pictureBox1_MouseDown(const MouseEventArgs& e)
         return;
     if (e.Button == MouseButton::Left) {
         mouse.SetLMB(true);
-        project->AddToArray(e.X, e.Y);
+        LayGlyph(e);
     }
     if (e.Button == MouseButton::Right) {
         mouse.SetRMB(true);
         mouse.SetRMBDown(e.X, e.Y);
     }
-    pictureBox1->update();
 }
 
 void Form1::pictureBox1_MouseMove(const MouseEventArgs& e)
@@ -219,16 +225,15 @@ void Form1::pictureBox1_MouseMove(const MouseEventArgs& e)
     mouse.SetPosition(e.X, e.Y);
     if (mouse.GetLMB()) {
         const float distance = project->GetOffsetFromLastPoint(e.X, e.Y);
-        if (distance > project->GetDistance()) {
-            project->AddToArray(e.X, e.Y);
-            pictureBox1->update();
-        }
+        if (distance > project->GetDistance())
+            LayGlyph(e);
         return;
     }
     if (mouse.GetRMB()) {
         const QPoint offset = mouse.GetOffset();
         project->Move(offset.x(), offset.y());
-        pictureBox1->update();
+        // Canvas and glyphs move together: the picture shifts and only the uncovered strips are painted.
+        pictureBox1->scroll(offset.x(), offset.y());
     }
 }
 

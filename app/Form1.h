@@ -45,12 +45,13 @@ private:
     void InitializeDrawingArea();
     void ReplaceProject(std::unique_ptr<TProject> replacement);
     void ShowError(const QString& message);
+    void LayGlyph(const MouseEventArgs& e);
     // Runs a command of the context menu on the current project, if any, then repaints.
     void RunOnProject(const std::function<void(TProject&)>& command);
 
     void Form1_Resize();
     void Form1_MouseMove();
-    void pictureBox1_Paint(Graphics& g);
+    void pictureBox1_Paint(Graphics& g, const QRect& area);
     void pictureBox1_MouseDown(const MouseEventArgs& e);
     void pictureBox1_MouseMove(const MouseEventArgs& e);
     void pictureBox1_MouseUp(const MouseEventArgs& e);

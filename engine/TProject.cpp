@@ -7,10 +7,12 @@
 #include "tools/FormText.h"
 
 #include <QPainter>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace Zandrel {
 
@@ -21,6 +23,9 @@ const QColor kBackground(128, 128, 128);
 // The Gradient size mode grows without end; past the largest size the Begin mode
 // reaches (7 × 200 points) it stops growing, so a long stroke stays fluid.
 constexpr float kMaxGradientSize = 1400.0f;
+
+// Laying a glyph re-aims the one before it, so the last two glyphs of the pending stroke can still turn.
+constexpr std::size_t kTurningGlyphs = 2;
 
 std::uint32_t Unsigned(std::int32_t value)
 {
@@ -104,6 +109,37 @@ void TProject::Draw(Graphics& g)
             symbol.Draw(g, m_x, m_y);
 }
 
+void TProject::Paint(Graphics& g, const QRect& area)
+{
+    g.SetClipRect(area);
+    const QRect canvas(m_x, m_y, m_width, m_height);
+    for (const QRect& beside : QRegion(area).subtracted(canvas))
+        g.FillRect(beside, kBackground);
+    const QRect shown = area.intersected(canvas);
+    if (!shown.isEmpty())
+        g.DrawImagePart(shown.topLeft(), m_bitmap, shown.translated(-m_x, -m_y));
+
+    const QPoint offset(m_x, m_y);
+    const QRect canvasArea = area.translated(-m_x, -m_y);
+    m_pendingLayer.Composite(g, offset, canvasArea);
+    g.SetTextRenderingAntiAlias();
+    for (std::size_t i = m_array.size() > kTurningGlyphs ? m_array.size() - kTurningGlyphs : 0; i < m_array.size(); ++i)
+        if (m_array[i].GetBounds().intersects(canvasArea))
+            m_array[i].Draw(g, m_x, m_y);
+    g.SetTransform(QTransform());
+    m_finishedLayer.Composite(g, offset, canvasArea);
+}
+
+QRect TProject::TakeChangedArea()
+{
+    return std::exchange(m_changedArea, QRect());
+}
+
+void TProject::NoteChanged(const QRect& canvasArea)
+{
+    m_changedArea |= canvasArea.translated(m_x, m_y);
+}
+
 void TProject::Move(std::int32_t xOffset, std::int32_t yOffset)
 {
     m_x += xOffset;
@@ -119,6 +155,9 @@ void TProject::FinishArray()
 {
     if (m_array.empty())
         return;
+    for (TSymbol& glyph : m_array)
+        m_finishedLayer.Add(glyph);
+    m_pendingLayer.Clear();
     m_arrayList.push_back(std::move(m_array));
     m_array = Stroke();
 }
@@ -126,12 +165,18 @@ void TProject::FinishArray()
 void TProject::CancelArray()
 {
     m_array.clear();
+    m_pendingLayer.Clear();
 }
 
 void TProject::RemoveLastArray()
 {
-    if (!m_arrayList.empty())
-        m_arrayList.pop_back();
+    if (m_arrayList.empty())
+        return;
+    QRect removed;
+    for (const TSymbol& glyph : m_arrayList.back())
+        removed |= glyph.GetBounds();
+    m_arrayList.pop_back();
+    m_finishedLayer.Rebuild(removed, m_arrayList);
 }
 
 Status TProject::WriteArrays()
@@ -139,13 +184,12 @@ Status TProject::WriteArrays()
     QPainter painter(&m_bitmap);
     if (!painter.isActive())
         return Error{QStringLiteral("The finished texts cannot be drawn into this canvas.")};
+    // The finished glyphs are already rasterised: only their tiles reach the canvas.
     Graphics go(painter);
-    go.SetTextRenderingAntiAlias();
-    for (Stroke& stroke : m_arrayList)
-        for (TSymbol& symbol : stroke)
-            symbol.Draw(go, 0, 0);
-    m_arrayList.clear();
+    m_finishedLayer.Composite(go, QPoint(0, 0), QRect(0, 0, m_width, m_height));
     painter.end();
+    m_arrayList.clear();
+    m_finishedLayer.Clear();
     return {};
 }
 
@@ -162,18 +206,26 @@ void TProject::AddToArray(std::int32_t x, std::int32_t y)
     } else if (count == 1) {
         TSymbol& only = m_array[0];
         const float a = -GetAngle(only.GetX(), only.GetY(), x, y);
+        NoteChanged(only.GetBounds());
         only.SetAngle(a);
+        NoteChanged(only.GetBounds());
         angle = a;
     } else {
         TSymbol& last = m_array[count - 1];
         const TSymbol& beforeLast = m_array[count - 2];
+        NoteChanged(last.GetBounds());
         last.SetAngle(-GetAngle(beforeLast.GetX(), beforeLast.GetY(), last.GetX(), last.GetY(), x, y));
+        NoteChanged(last.GetBounds());
         angle = -GetAngle(last.GetX(), last.GetY(), x, y);
     }
     QString character = TakeCharacter();
     QBrush brush = BrushForNextGlyph();
     Font font = FontForNextGlyph(count);
     m_array.emplace_back(std::move(character), x, y, angle, std::move(brush), std::move(font));
+    NoteChanged(m_array.back().GetBounds());
+    // The glyph two before the new one can no longer turn: it is drawn once, for good.
+    if (m_array.size() > kTurningGlyphs)
+        m_pendingLayer.Add(m_array[m_array.size() - 1 - kTurningGlyphs]);
     m_lastPoint = QPoint(x, y);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Enums.h"
+#include "engine/TGlyphLayer.h"
 #include "engine/TSymbol.h"
 #include "platform/Font.h"
 #include "platform/Result.h"
@@ -38,7 +39,13 @@ public:
 
     // Closes the settings window, then the text window.
     void Close();
+    // The whole picture drawn glyph by glyph: the reference that Paint matches.
     void Draw(Graphics& g);
+    // The same picture inside the area (drawing-area coordinates), from glyphs
+    // rasterised once: all finished ones and the pending ones that can no longer turn.
+    void Paint(Graphics& g, const QRect& area);
+    // The part of the drawing area that laying glyphs changed since the last call.
+    QRect TakeChangedArea();
     void Move(std::int32_t xOffset, std::int32_t yOffset);
     Status Save(const QString& filename) const;
     void FinishArray();
@@ -76,6 +83,7 @@ public:
 
 private:
     QString TakeCharacter();
+    void NoteChanged(const QRect& canvasArea);
     QBrush BrushForNextGlyph();
     Font FontForNextGlyph(std::int32_t count);
 
@@ -97,6 +105,9 @@ private:
     float m_distance;
     std::unique_ptr<FormText> m_formText;
     std::unique_ptr<FormSetup> m_formSetup;
+    TGlyphLayer m_pendingLayer;
+    TGlyphLayer m_finishedLayer;
+    QRect m_changedArea;
 };
 
 } // namespace Zandrel

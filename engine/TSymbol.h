@@ -3,6 +3,7 @@
 #include "platform/Font.h"
 
 #include <QBrush>
+#include <QRect>
 #include <QString>
 #include <QTransform>
 
@@ -17,7 +18,7 @@ class TSymbol {
 public:
     TSymbol(QString symbol, std::int32_t x, std::int32_t y, float angle, QBrush brush, Font font);
 
-    // Draws the glyph shifted by the offset and leaves its rotation installed on the context.
+    // Draws the glyph shifted by the offset and leaves its transform installed on the context.
     void Draw(Graphics& go, std::int32_t xOffset, std::int32_t yOffset);
     void SetAngle(float angle);
 
@@ -28,8 +29,12 @@ public:
     const QBrush& GetBrush() const { return m_brush; }
     const Font& GetFont() const { return m_font; }
     std::int32_t GetFontHeight() const { return m_fntHeight; }
+    // Every pixel the glyph can touch, in canvas coordinates, at its current angle.
+    QRect GetBounds() const { return m_bounds; }
 
 private:
+    QRect ComputeBounds() const;
+
     std::int32_t m_x;
     std::int32_t m_y;
     float m_angle;
@@ -38,6 +43,7 @@ private:
     Font m_font;
     std::int32_t m_fntHeight;
     QTransform m_matrix;
+    QRect m_bounds;
 };
 
 } // namespace Zandrel

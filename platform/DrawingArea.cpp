@@ -3,6 +3,7 @@
 #include "platform/Graphics.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace Zandrel {
@@ -45,13 +46,13 @@ DrawingArea::DrawingArea(QWidget* parent) : QWidget(parent)
     setFocusPolicy(Qt::NoFocus);
 }
 
-void DrawingArea::paintEvent(QPaintEvent*)
+void DrawingArea::paintEvent(QPaintEvent* event)
 {
     if (!Paint)
         return;
     QPainter painter(this);
     Graphics graphics(painter);
-    Paint(graphics);
+    Paint(graphics, event->rect());
 }
 
 void DrawingArea::mousePressEvent(QMouseEvent* event)

@@ -24,7 +24,8 @@ class DrawingArea : public QWidget {
 public:
     explicit DrawingArea(QWidget* parent = nullptr);
 
-    std::function<void(Graphics&)> Paint;
+    // Paints the area that needs it, in the drawing area's own pixels.
+    std::function<void(Graphics&, const QRect&)> Paint;
     std::function<void(const MouseEventArgs&)> MouseDown;
     std::function<void(const MouseEventArgs&)> MouseMove;
     std::function<void(const MouseEventArgs&)> MouseUp;

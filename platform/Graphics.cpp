@@ -4,6 +4,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPen>
 
 namespace Zandrel {
@@ -19,9 +20,24 @@ void Graphics::Clear(const QColor& color)
     m_painter.restore();
 }
 
+void Graphics::FillRect(const QRect& area, const QColor& color)
+{
+    m_painter.fillRect(area, color);
+}
+
 void Graphics::DrawImageUnscaled(const QImage& image, int x, int y)
 {
     m_painter.drawImage(QPoint(x, y), image);
+}
+
+void Graphics::DrawImagePart(QPoint target, const QImage& image, const QRect& source)
+{
+    m_painter.drawImage(target, image, source);
+}
+
+void Graphics::SetClipRect(const QRect& area)
+{
+    m_painter.setClipRect(area);
 }
 
 void Graphics::SetTextRenderingAntiAlias()
@@ -47,9 +63,11 @@ void Graphics::DrawString(const QString& text, const Font& font, const QBrush& b
     const QPaintDevice* device = m_painter.device();
     const QFont resolved = font.ForDevice(device);
     const QFontMetricsF metrics(resolved, device);
-    m_painter.setFont(resolved);
-    m_painter.setPen(QPen(brush, 1.0));
-    m_painter.drawText(QPointF(left, top + metrics.ascent()), text);
+    // The outline is filled rather than the text drawn: glyph bitmaps would be
+    // blended differently on an opaque screen and on a transparent layer.
+    QPainterPath outline;
+    outline.addText(QPointF(left, top + metrics.ascent()), resolved, text);
+    m_painter.fillPath(outline, brush);
 }
 
 QTransform RotationAt(float angle, float x, float y)

@@ -19,8 +19,13 @@ public:
 
     // Fills the whole context, whatever transform is installed.
     void Clear(const QColor& color);
+    void FillRect(const QRect& area, const QColor& color);
     // One image pixel per pixel of the context, upper-left corner at (x, y).
     void DrawImageUnscaled(const QImage& image, int x, int y);
+    // The part of the image in the source rectangle, unscaled, its upper-left corner at the target.
+    void DrawImagePart(QPoint target, const QImage& image, const QRect& source);
+    // Later drawing stays inside the area, given in the context's own coordinates.
+    void SetClipRect(const QRect& area);
     // Anti-aliased text without grid fitting.
     void SetTextRenderingAntiAlias();
     void SetTransform(const QTransform& transform);

@@ -84,7 +84,14 @@ TEST(TSymbol, KeepsTheRotationInstalledOnTheContext)
     QPainter painter(&image);
     Graphics graphics(painter);
     symbol.Draw(graphics, 5, 6);
-    EXPECT_EQ(painter.transform(), RotationAt(45.0f, 15.0f, 26.0f));
+    // A turn of 45 degrees about the shifted anchor (15, 26).
+    const QTransform expected = RotationAt(45.0f, 15.0f, 26.0f);
+    for (const QPointF point : {QPointF(15, 26), QPointF(0, 0), QPointF(30, -7)}) {
+        const QPointF a = painter.transform().map(point - QPointF(5, 6));
+        const QPointF b = expected.map(point);
+        EXPECT_NEAR(a.x(), b.x(), 1e-4);
+        EXPECT_NEAR(a.y(), b.y(), 1e-4);
+    }
 }
 
 TEST(Font, APointIs96Over72PixelsOnEveryDevice)

@@ -1,0 +1,210 @@
+#include "engine/TProject.h"
+#include "platform/Graphics.h"
+#include "support/EngineFixtures.h"
+#include "tools/FormSetup.h"
+
+#include <QPainter>
+#include <QRadioButton>
+#include <QSpinBox>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+namespace Zandrel {
+namespace {
+
+using namespace Testing;
+
+const QSize kScreen(640, 480);
+
+// A drawing area that, like a widget's backing store, keeps its pixels and
+// repaints only the areas the project reports as changed.
+class Screen {
+public:
+    explicit Screen(TProject& project) : m_project(project), m_image(kScreen, QImage::Format_ARGB32_Premultiplied)
+    {
+        PaintAll();
+    }
+
+    void PaintAll() { Paint(QRect(QPoint(0, 0), kScreen)); }
+
+    void Paint(const QRect& area)
+    {
+        QPainter painter(&m_image);
+        Graphics graphics(painter);
+        m_project.Paint(graphics, area);
+    }
+
+    void Lay(int x, int y)
+    {
+        m_project.AddToArray(x, y);
+        Paint(m_project.TakeChangedArea());
+    }
+
+    // A drag along a curve, laying a glyph wherever the pointer is farther than the spacing.
+    void Drag(QPoint from, QPoint to, double bend)
+    {
+        Lay(from.x(), from.y());
+        for (int step = 1; step <= 200; ++step) {
+            const double t = step / 200.0;
+            const QPoint at(qRound(from.x() + (to.x() - from.x()) * t),
+                            qRound(from.y() + (to.y() - from.y()) * t + bend * std::sin(t * 3.14159)));
+            if (m_project.GetOffsetFromLastPoint(at.x(), at.y()) > m_project.GetDistance())
+                Lay(at.x(), at.y());
+        }
+    }
+
+    const QImage& Image() const { return m_image; }
+
+private:
+    TProject& m_project;
+    QImage m_image;
+};
+
+void SetSize(TProject& project, int points)
+{
+    project.GetFormSetup()->findChild<QSpinBox*>(QStringLiteral("numericUpDown1"))->setValue(points);
+}
+
+void Choose(TProject& project, const char* radioButton)
+{
+    project.GetFormSetup()->findChild<QRadioButton*>(QString::fromLatin1(radioButton))->click();
+}
+
+struct PaintCase {
+    const char* name;
+    std::function<void(TProject&, Screen&)> steps;
+};
+
+class FastPaint : public testing::TestWithParam<PaintCase> {};
+
+// Both the screen kept up to date piece by piece and a whole repaint show the
+// picture that drawing every glyph again shows.
+TEST_P(FastPaint, MatchesTheFullRedraw)
+{
+    auto project = MakeProject(300, 200);
+    project->Move(120, 90);
+    SetText(*project, QStringLiteral("Zandrel paints with text, letter by letter. "));
+    Screen screen(*project);
+    GetParam().steps(*project, screen);
+
+    const QImage reference = PaintProject(*project, kScreen);
+    EXPECT_LE(MaxChannelDifference(screen.Image(), reference), 2) << "kept up to date";
+    screen.PaintAll();
+    EXPECT_LE(MaxChannelDifference(screen.Image(), reference), 2) << "repainted whole";
+    EXPECT_NE(InkBounds(reference, qRgb(255, 255, 255)), QRect());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FastPaint,
+    testing::Values(
+        PaintCase{"pending_stroke_normal_modes",
+                  [](TProject&, Screen& screen) { screen.Drag({100, 150}, {500, 200}, 80); }},
+        PaintCase{"finished_under_pending_gradient_modes",
+                  [](TProject& project, Screen& screen) {
+                      Choose(project, "colorModeGradient");
+                      Choose(project, "lineModeGradient");
+                      screen.Drag({150, 120}, {450, 300}, -60);
+                      project.FinishArray();
+                      screen.PaintAll();
+                      Choose(project, "lineModeNormal");
+                      screen.Drag({450, 120}, {150, 300}, 40);
+                  }},
+        PaintCase{"random_colours_begin_size_several_strokes",
+                  [](TProject& project, Screen& screen) {
+                      Choose(project, "colorModeRandom");
+                      Choose(project, "lineModeBegin");
+                      for (int i = 0; i < 4; ++i) {
+                          screen.Drag({100 + 40 * i, 100 + 50 * i}, {560 - 30 * i, 140 + 60 * i}, 30);
+                          project.FinishArray();
+                      }
+                      screen.PaintAll();
+                  }},
+        PaintCase{"large_glyphs_across_the_canvas_edges",
+                  [](TProject& project, Screen& screen) {
+                      SetSize(project, 98);
+                      screen.Drag({40, 60}, {620, 420}, 0);
+                      project.FinishArray();
+                      screen.PaintAll();
+                      screen.Drag({600, 60}, {60, 430}, 50);
+                  }},
+        PaintCase{"after_pans",
+                  [](TProject& project, Screen& screen) {
+                      screen.Drag({100, 100}, {400, 160}, 40);
+                      project.Move(37, -23);
+                      screen.PaintAll();
+                      screen.Drag({400, 300}, {100, 250}, -40);
+                      project.FinishArray();
+                      project.Move(-80, 41);
+                      screen.PaintAll();
+                      screen.Drag({200, 400}, {500, 380}, 20);
+                  }},
+        PaintCase{"after_remove_last_finished_text",
+                  [](TProject& project, Screen& screen) {
+                      screen.Drag({100, 200}, {500, 220}, 60);
+                      project.FinishArray();
+                      screen.Drag({300, 100}, {320, 400}, 90);
+                      project.FinishArray();
+                      screen.Drag({120, 300}, {520, 140}, 0);
+                      project.FinishArray();
+                      project.RemoveLastArray();
+                      screen.PaintAll();
+                  }},
+        PaintCase{"after_cancel_text",
+                  [](TProject& project, Screen& screen) {
+                      screen.Drag({100, 200}, {500, 220}, 60);
+                      project.FinishArray();
+                      screen.Drag({300, 100}, {320, 400}, 90);
+                      project.CancelArray();
+                      screen.PaintAll();
+                      screen.Drag({320, 100}, {340, 400}, -90);
+                  }},
+        PaintCase{"after_render",
+                  [](TProject& project, Screen& screen) {
+                      screen.Drag({100, 200}, {500, 220}, 60);
+                      project.FinishArray();
+                      screen.Drag({300, 100}, {320, 400}, 90);
+                      ASSERT_TRUE(project.WriteArrays());
+                      screen.PaintAll();
+                      screen.Drag({500, 100}, {100, 400}, 30);
+                  }}),
+    [](const testing::TestParamInfo<PaintCase>& info) { return std::string(info.param.name); });
+
+TEST(FastPaintNew, ANewProjectShowsItsBlankCanvas)
+{
+    auto project = MakeProject(300, 200);
+    Screen screen(*project);
+    EXPECT_LE(MaxChannelDifference(screen.Image(), PaintProject(*project, kScreen)), 0);
+}
+
+TEST(FastRender, PutsThePixelsOfTheGlyphsDrawnDirectly)
+{
+    auto project = MakeProject(400, 300);
+    SetText(*project, QStringLiteral("Render me into the canvas, every letter."));
+    Screen screen(*project);
+    Choose(*project, "colorModeRandom");
+    SetSize(*project, 40);
+    screen.Drag({-20, 40}, {420, 260}, 60);
+    project->FinishArray();
+    screen.Drag({30, 280}, {380, 20}, -40);
+    project->FinishArray();
+    screen.Drag({50, 150}, {350, 150}, 0);
+
+    QImage expected = project->GetBitmap().copy();
+    {
+        QPainter painter(&expected);
+        Graphics graphics(painter);
+        graphics.SetTextRenderingAntiAlias();
+        for (const Stroke& stroke : project->GetArrayList())
+            for (TSymbol glyph : stroke)
+                glyph.Draw(graphics, 0, 0);
+    }
+    ASSERT_TRUE(project->WriteArrays());
+    EXPECT_LE(MaxChannelDifference(project->GetBitmap(), expected), 2);
+    EXPECT_NE(InkBounds(project->GetBitmap(), qRgb(255, 255, 255)), QRect());
+}
+
+} // namespace
+} // namespace Zandrel
