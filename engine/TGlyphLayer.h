@@ -20,8 +20,6 @@ class Graphics;
 // 256 × 256 tiles that glyphs touch, and nothing else.
 class TGlyphLayer {
 public:
-    static constexpr int kTileSize = 256;
-
     // Draws the glyph over what the layer holds, as drawing it directly would.
     void Add(TSymbol& glyph);
     // Forgets what the layer holds in the tiles that meet the area and draws
@@ -29,23 +27,13 @@ public:
     void Rebuild(const QRect& area, std::vector<std::vector<TSymbol>>& strokes);
     void Clear();
     bool IsEmpty() const { return m_tiles.empty(); }
-    std::size_t TileCount() const { return m_tiles.size(); }
 
     // Draws the tiles that meet the area (canvas coordinates) with the canvas origin at the offset.
     void Composite(Graphics& g, QPoint offset, const QRect& area) const;
 
 private:
-    struct TileRange {
-        int left;
-        int top;
-        int right;
-        int bottom;
-    };
-
-    static TileRange TilesOf(const QRect& area);
-    static std::uint64_t Key(int column, int row);
     QImage& TileAt(int column, int row);
-    void DrawInto(QImage& tile, int column, int row, TSymbol& glyph);
+    static void DrawInto(QImage& tile, int column, int row, TSymbol& glyph);
 
     std::unordered_map<std::uint64_t, QImage> m_tiles;
 };

@@ -1,5 +1,6 @@
 #include "engine/TProject.h"
 
+#include "engine/TileGrid.h"
 #include "platform/Bitmap.h"
 #include "platform/Color.h"
 #include "platform/Graphics.h"
@@ -111,23 +112,64 @@ void TProject::Draw(Graphics& g)
 
 void TProject::Paint(Graphics& g, const QRect& area)
 {
-    g.SetClipRect(area);
-    const QRect canvas(m_x, m_y, m_width, m_height);
+    const QPoint offset(m_x, m_y);
+    const QRect canvasArea = area.translated(-offset);
+    const QRect turning = TurningGlyphsBounds();
+    const TViewCache::Composer compose = [this](Graphics& tile, QPoint tileOffset, const QRect& tileArea) {
+        ComposeLayers(tile, tileOffset, tileArea, false);
+    };
+    const TileGrid::Range tiles = TileGrid::TilesOf(canvasArea);
+    for (int row = tiles.top; row <= tiles.bottom; ++row) {
+        for (int column = tiles.left; column <= tiles.right; ++column) {
+            const QRect tileRect = TileGrid::TileRect(column, row);
+            const QRect part = tileRect.intersected(canvasArea);
+            if (part.intersects(turning)) {
+                ComposeLayers(g, offset, part, true);
+                continue;
+            }
+            g.SetClipRect(part.translated(offset));
+            g.DrawImagePart(part.topLeft() + offset, m_viewCache.Tile(column, row, compose),
+                            part.translated(-tileRect.topLeft()));
+        }
+    }
+}
+
+void TProject::ComposeLayers(Graphics& g, QPoint offset, const QRect& area, bool withTurningGlyphs)
+{
+    g.SetTransform(QTransform());
+    g.SetClipRect(area.translated(offset));
+    const QRect canvas(0, 0, m_width, m_height);
     for (const QRect& beside : QRegion(area).subtracted(canvas))
-        g.FillRect(beside, kBackground);
+        g.FillRect(beside.translated(offset), kBackground);
     const QRect shown = area.intersected(canvas);
     if (!shown.isEmpty())
-        g.DrawImagePart(shown.topLeft(), m_bitmap, shown.translated(-m_x, -m_y));
+        g.DrawImagePart(shown.topLeft() + offset, m_bitmap, shown);
 
-    const QPoint offset(m_x, m_y);
-    const QRect canvasArea = area.translated(-m_x, -m_y);
-    m_pendingLayer.Composite(g, offset, canvasArea);
-    g.SetTextRenderingAntiAlias();
+    m_pendingLayer.Composite(g, offset, area);
+    if (withTurningGlyphs) {
+        g.SetTextRenderingAntiAlias();
+        for (std::size_t i = m_array.size() > kTurningGlyphs ? m_array.size() - kTurningGlyphs : 0; i < m_array.size(); ++i)
+            if (m_array[i].GetBounds().intersects(area))
+                m_array[i].Draw(g, offset.x(), offset.y());
+        g.SetTransform(QTransform());
+    }
+    m_finishedLayer.Composite(g, offset, area);
+}
+
+QRect TProject::TurningGlyphsBounds() const
+{
+    QRect bounds;
     for (std::size_t i = m_array.size() > kTurningGlyphs ? m_array.size() - kTurningGlyphs : 0; i < m_array.size(); ++i)
-        if (m_array[i].GetBounds().intersects(canvasArea))
-            m_array[i].Draw(g, m_x, m_y);
-    g.SetTransform(QTransform());
-    m_finishedLayer.Composite(g, offset, canvasArea);
+        bounds |= m_array[i].GetBounds();
+    return bounds;
+}
+
+QRect TProject::PendingBounds() const
+{
+    QRect bounds;
+    for (const TSymbol& glyph : m_array)
+        bounds |= glyph.GetBounds();
+    return bounds;
 }
 
 QRect TProject::TakeChangedArea()
@@ -157,6 +199,7 @@ void TProject::FinishArray()
         return;
     for (TSymbol& glyph : m_array)
         m_finishedLayer.Add(glyph);
+    m_viewCache.Invalidate(PendingBounds());
     m_pendingLayer.Clear();
     m_arrayList.push_back(std::move(m_array));
     m_array = Stroke();
@@ -164,6 +207,7 @@ void TProject::FinishArray()
 
 void TProject::CancelArray()
 {
+    m_viewCache.Invalidate(PendingBounds());
     m_array.clear();
     m_pendingLayer.Clear();
 }
@@ -177,6 +221,7 @@ void TProject::RemoveLastArray()
         removed |= glyph.GetBounds();
     m_arrayList.pop_back();
     m_finishedLayer.Rebuild(removed, m_arrayList);
+    m_viewCache.Invalidate(removed);
 }
 
 Status TProject::WriteArrays()
@@ -190,6 +235,7 @@ Status TProject::WriteArrays()
     painter.end();
     m_arrayList.clear();
     m_finishedLayer.Clear();
+    m_viewCache.Clear();
     return {};
 }
 
@@ -224,8 +270,11 @@ void TProject::AddToArray(std::int32_t x, std::int32_t y)
     m_array.emplace_back(std::move(character), x, y, angle, std::move(brush), std::move(font));
     NoteChanged(m_array.back().GetBounds());
     // The glyph two before the new one can no longer turn: it is drawn once, for good.
-    if (m_array.size() > kTurningGlyphs)
-        m_pendingLayer.Add(m_array[m_array.size() - 1 - kTurningGlyphs]);
+    if (m_array.size() > kTurningGlyphs) {
+        TSymbol& settled = m_array[m_array.size() - 1 - kTurningGlyphs];
+        m_pendingLayer.Add(settled);
+        m_viewCache.Invalidate(settled.GetBounds());
+    }
     m_lastPoint = QPoint(x, y);
 }
 

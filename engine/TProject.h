@@ -2,6 +2,7 @@
 
 #include "engine/Enums.h"
 #include "engine/TGlyphLayer.h"
+#include "engine/TViewCache.h"
 #include "engine/TSymbol.h"
 #include "platform/Font.h"
 #include "platform/Result.h"
@@ -84,6 +85,12 @@ public:
 private:
     QString TakeCharacter();
     void NoteChanged(const QRect& canvasArea);
+    // Paints the area (canvas coordinates) with the canvas origin at the offset:
+    // background, canvas, cached pending glyphs, optionally the glyphs that can
+    // still turn, then the finished glyphs.
+    void ComposeLayers(Graphics& g, QPoint offset, const QRect& area, bool withTurningGlyphs);
+    QRect TurningGlyphsBounds() const;
+    QRect PendingBounds() const;
     QBrush BrushForNextGlyph();
     Font FontForNextGlyph(std::int32_t count);
 
@@ -107,6 +114,7 @@ private:
     std::unique_ptr<FormSetup> m_formSetup;
     TGlyphLayer m_pendingLayer;
     TGlyphLayer m_finishedLayer;
+    TViewCache m_viewCache;
     QRect m_changedArea;
 };
 

@@ -1,10 +1,10 @@
 #include "platform/Bitmap.h"
 
-#include <QBuffer>
+#include "platform/JpegWriter.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QImageWriter>
 #include <QSaveFile>
 
 namespace Zandrel {
@@ -22,9 +22,6 @@ QString SizeText(int width, int height)
 
 // Enough for the largest image at 8 bytes a pixel (16-bit channels with alpha).
 constexpr int kReadAllocationLimitMegabytes = (qint64(kMaxBitmapSide) * kMaxBitmapSide * 8) >> 20;
-// A compressed file is never larger than its pixels; this is far above any real one.
-constexpr qint64 kMaxFileBytes = qint64(kMaxBitmapSide) * kMaxBitmapSide * 8;
-
 bool IsMarker(unsigned char code)
 {
     // 0x00 stuffs a data byte 0xFF, 0xD0..0xD7 are restart markers, 0xFF is fill.
@@ -32,46 +29,66 @@ bool IsMarker(unsigned char code)
 }
 
 // A JPEG decoder fills a cut-off scan with gray and reports success; a whole
-// file has its end-of-image marker after the start of its last scan.
-bool JpegIsComplete(const QByteArray& bytes)
+// file has its end-of-image marker after the start of its last scan. The file is
+// read backwards, so a whole file is told by its last bytes.
+bool JpegIsComplete(QFile& file)
 {
-    for (qsizetype i = bytes.size() - 2; i >= 0; --i) {
-        if (static_cast<unsigned char>(bytes[i]) != 0xFF || !IsMarker(static_cast<unsigned char>(bytes[i + 1])))
-            continue;
-        const auto code = static_cast<unsigned char>(bytes[i + 1]);
-        if (code == 0xD9)
-            return true;
-        if (code == 0xDA)
+    constexpr qint64 kChunk = 1 << 16;
+    qint64 end = file.size();
+    int following = -1;  // the byte after the current chunk
+    while (end > 0) {
+        const qint64 start = std::max<qint64>(0, end - kChunk);
+        if (!file.seek(start))
             return false;
+        const QByteArray chunk = file.read(end - start);
+        if (chunk.size() != end - start)
+            return false;
+        for (qsizetype i = chunk.size() - 1; i >= 0; --i) {
+            const int next = i + 1 < chunk.size() ? static_cast<unsigned char>(chunk[i + 1]) : following;
+            if (static_cast<unsigned char>(chunk[i]) != 0xFF || next < 0 || !IsMarker(static_cast<unsigned char>(next)))
+                continue;
+            if (next == 0xD9)
+                return true;
+            if (next == 0xDA)
+                return false;
+        }
+        following = static_cast<unsigned char>(chunk[0]);
+        end = start;
     }
     return false;
 }
 
 // A bitmap file records its own size in its header; a reader pads a shorter file.
-bool BmpIsComplete(const QByteArray& bytes)
+bool BmpIsComplete(QFile& file)
 {
-    if (bytes.size() < 6)
+    if (!file.seek(2))
         return false;
-    const quint32 declared = quint32(quint8(bytes[2])) | quint32(quint8(bytes[3])) << 8 |
-                             quint32(quint8(bytes[4])) << 16 | quint32(quint8(bytes[5])) << 24;
-    return declared == 0 || declared <= quint64(bytes.size());
+    const QByteArray field = file.read(4);
+    if (field.size() != 4)
+        return false;
+    const quint32 declared = quint32(quint8(field[0])) | quint32(quint8(field[1])) << 8 |
+                             quint32(quint8(field[2])) << 16 | quint32(quint8(field[3])) << 24;
+    return declared == 0 || declared <= quint64(file.size());
 }
 
 // A GIF file ends with its trailer byte.
-bool GifIsComplete(const QByteArray& bytes)
+bool GifIsComplete(QFile& file)
 {
-    return bytes.endsWith(char(0x3B));
+    return file.size() > 0 && file.seek(file.size() - 1) && file.read(1) == QByteArray(1, char(0x3B));
 }
 
-bool IsComplete(const QByteArray& format, const QByteArray& bytes)
+// Looks at the file and leaves it where the reader had left it.
+bool IsComplete(const QByteArray& format, QFile& file)
 {
+    const qint64 readerPosition = file.pos();
+    bool complete = true;
     if (format == "jpeg" || format == "jpg")
-        return JpegIsComplete(bytes);
-    if (format == "bmp")
-        return BmpIsComplete(bytes);
-    if (format == "gif")
-        return GifIsComplete(bytes);
-    return true;
+        complete = JpegIsComplete(file);
+    else if (format == "bmp")
+        complete = BmpIsComplete(file);
+    else if (format == "gif")
+        complete = GifIsComplete(file);
+    return file.seek(readerPosition) && complete;
 }
 
 QImage::Format CanvasFormatFor(const QImage& image)
@@ -112,25 +129,19 @@ Result<QImage> LoadBitmap(const QString& fileName)
     const QFileInfo info(fileName);
     if (!info.isFile())
         return refused(QStringLiteral("it is not a file."));
-    if (info.size() > kMaxFileBytes)
-        return refused(QStringLiteral("the file is too large."));
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return refused(file.errorString());
-    QByteArray bytes = file.readAll();
-    if (bytes.size() != info.size())
-        return refused(file.errorString());
 
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    QImageReader reader(&file);
     reader.setAllocationLimit(kReadAllocationLimitMegabytes);
     if (!reader.canRead())
         return refused(QStringLiteral("it is not an image in a known format."));
     const QSize declared = reader.size();
     if (declared.width() > kMaxBitmapSide || declared.height() > kMaxBitmapSide)
         return refused(QStringLiteral("it is larger than %1 × %1 pixels.").arg(kMaxBitmapSide));
-    if (!IsComplete(reader.format(), bytes))
+    const QByteArray format = reader.format();
+    if (!IsComplete(format, file))
         return refused(QStringLiteral("the file is truncated."));
 
     QImage image;
@@ -138,7 +149,6 @@ Result<QImage> LoadBitmap(const QString& fileName)
         return refused(reader.errorString());
     if (image.width() > kMaxBitmapSide || image.height() > kMaxBitmapSide)
         return refused(QStringLiteral("it is larger than %1 × %1 pixels.").arg(kMaxBitmapSide));
-    bytes.clear();
     const QImage::Format canvasFormat = CanvasFormatFor(image);
     if (image.format() != canvasFormat) {
         image.convertTo(canvasFormat);
@@ -153,10 +163,11 @@ Status SaveJpeg(const QImage& bitmap, const QString& fileName)
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return Error{QStringLiteral("\"%1\" could not be written: %2").arg(fileName, file.errorString())};
-    QImageWriter writer(&file, "jpeg");
-    if (!writer.write(bitmap)) {
+    const Status encoded = WriteJpeg(bitmap, file);
+    if (!encoded) {
+        const QString reason = file.error() != QFileDevice::NoError ? file.errorString() : encoded.ErrorMessage();
         file.cancelWriting();
-        return Error{QStringLiteral("\"%1\" could not be written: %2").arg(fileName, writer.errorString())};
+        return Error{QStringLiteral("\"%1\" could not be written: %2").arg(fileName, reason)};
     }
     if (!file.commit())
         return Error{QStringLiteral("\"%1\" could not be written: %2").arg(fileName, file.errorString())};

@@ -1,0 +1,280 @@
+// Speed and memory of the drawing engine and of image files, each measured
+// against a yardstick in the same run. One line per scenario:
+//   SCENARIO median_ms=X yardstick_ms=Y ratio=Z     (ratio = median / yardstick)
+//   SCENARIO peak_mb=X image_mb=Y ratio=Z           (memory above the baseline)
+
+#include "engine/TProject.h"
+#include "platform/Bitmap.h"
+#include "platform/Graphics.h"
+#include "tools/FormSetup.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPainter>
+#include <QProcess>
+#include <QSpinBox>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace Zandrel {
+namespace {
+
+const QSize kDrawingArea(1600, 1200);
+constexpr int kHugeSide = 10000;
+
+double Milliseconds(const std::function<void()>& work)
+{
+    QElapsedTimer clock;
+    clock.start();
+    work();
+    return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+}
+
+// The median of the runs; the preparation before each run is not timed.
+double Median(int runs, const std::function<void()>& work, const std::function<void()>& prepare = {})
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        if (prepare)
+            prepare();
+        times.push_back(Milliseconds(work));
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+void Report(const char* scenario, double median, double yardstick)
+{
+    std::printf("%s median_ms=%.3f yardstick_ms=%.3f ratio=%.4f\n", scenario, median, yardstick, median / yardstick);
+    std::fflush(stdout);
+}
+
+// A 1600 × 1200 project with the given number of finished glyphs at the given size,
+// spread over the canvas in strokes of 100.
+std::unique_ptr<TProject> ProjectWithGlyphs(int glyphs, int points)
+{
+    auto project = TProject::CreateBlank(kDrawingArea.width(), kDrawingArea.height()).TakeValue();
+    project->GetFormSetup()->findChild<QSpinBox*>(QStringLiteral("numericUpDown1"))->setValue(points);
+    for (int i = 0; i < glyphs; ++i) {
+        const int row = (i / 100) % 100;
+        project->AddToArray(10 + (i % 100) * 15 + (i / 10000) % 7, 10 + row * 12 + (i / 10000) % 5);
+        if (i % 100 == 99)
+            project->FinishArray();
+    }
+    project->FinishArray();
+    return project;
+}
+
+void FullRedraw(TProject& project, QImage& screen)
+{
+    QPainter painter(&screen);
+    Graphics graphics(painter);
+    project.Draw(graphics);
+}
+
+void Repaint(TProject& project, QImage& screen, const QRect& area)
+{
+    QPainter painter(&screen);
+    Graphics graphics(painter);
+    project.Paint(graphics, area);
+}
+
+QImage Screen()
+{
+    return QImage(kDrawingArea, QImage::Format_ARGB32_Premultiplied);
+}
+
+void RepaintScenarios()
+{
+    QImage screen = Screen();
+    const QRect whole(QPoint(0, 0), kDrawingArea);
+    auto tenThousand = ProjectWithGlyphs(10000, 14);
+    const double fast = Median(21, [&] { Repaint(*tenThousand, screen, whole); });
+    const double full = Median(5, [&] { FullRedraw(*tenThousand, screen); });
+    Report("repaint_10000_glyphs_14pt", fast, full);
+    tenThousand.reset();
+
+    auto thousand = ProjectWithGlyphs(1000, 14);
+    const double small = Median(21, [&] { Repaint(*thousand, screen, whole); });
+    thousand.reset();
+    auto hundredThousand = ProjectWithGlyphs(100000, 14);
+    const double large = Median(21, [&] { Repaint(*hundredThousand, screen, whole); });
+    Report("repaint_100000_vs_1000_glyphs_14pt", large, small);
+}
+
+// One pointer move of a drag that lays a glyph: AddToArray and the repaint it causes.
+void LayingScenario(const char* name, int points)
+{
+    auto project = ProjectWithGlyphs(10000, points);
+    QImage screen = Screen();
+    const QRect whole(QPoint(0, 0), kDrawingArea);
+    Repaint(*project, screen, whole);
+    int x = 100;
+    auto nextPoint = [&] {
+        x = x < 1500 ? x + points : 100;
+        if (project->GetArray().size() >= 40)
+            project->CancelArray();
+        project->TakeChangedArea();
+    };
+    const double fast = Median(
+        41, [&] {
+            project->AddToArray(x, 600);
+            Repaint(*project, screen, project->TakeChangedArea());
+        },
+        nextPoint);
+    const double full = Median(
+        5, [&] {
+            project->AddToArray(x, 600);
+            FullRedraw(*project, screen);
+        },
+        nextPoint);
+    Report(name, fast, full);
+}
+
+void RenderScenario()
+{
+    std::unique_ptr<TProject> project;
+    const double fast = Median(5, [&] { project->WriteArrays(); }, [&] { project = ProjectWithGlyphs(10000, 14); });
+    QImage canvas;
+    std::vector<TSymbol> glyphs;
+    const double direct = Median(
+        5,
+        [&] {
+            QPainter painter(&canvas);
+            Graphics graphics(painter);
+            graphics.SetTextRenderingAntiAlias();
+            for (TSymbol& glyph : glyphs)
+                glyph.Draw(graphics, 0, 0);
+        },
+        [&] {
+            project = ProjectWithGlyphs(10000, 14);
+            canvas = project->GetBitmap().copy();
+            glyphs.clear();
+            for (const Stroke& stroke : project->GetArrayList())
+                glyphs.insert(glyphs.end(), stroke.begin(), stroke.end());
+        });
+    Report("render_10000_glyphs_14pt", fast, direct);
+}
+
+// A 10000 × 10000 picture with smooth gradients and some fine detail, like a photograph.
+QImage HugePicture()
+{
+    QImage picture(kHugeSide, kHugeSide, QImage::Format_RGB32);
+    for (int y = 0; y < kHugeSide; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < kHugeSide; ++x)
+            line[x] = qRgb((x / 40) & 0xFF, (y / 40) & 0xFF, ((x ^ y) * 7) & 0xFF);
+    }
+    return picture;
+}
+
+double ExternalTool(const QString& program, const QStringList& arguments)
+{
+    return Median(3, [&] {
+        QProcess process;
+        process.start(program, arguments);
+        if (!process.waitForFinished(-1) || process.exitCode() != 0)
+            std::fprintf(stderr, "%s failed\n", qPrintable(program));
+    });
+}
+
+void FileScenarios(const QString& folder)
+{
+    QImage picture = HugePicture();
+    const QString ppm = folder + QStringLiteral("/picture.ppm");
+    const QString saved = folder + QStringLiteral("/picture.jpg");
+    picture.save(ppm, "ppm");
+
+    auto project = std::make_unique<TProject>(picture);
+    picture = QImage();
+    const double save = Median(3, [&] {
+        if (!project->Save(saved))
+            std::fprintf(stderr, "saving failed\n");
+    });
+    project.reset();
+    const double cjpeg = ExternalTool(QStringLiteral("cjpeg"),
+                                      {"-quality", "75", "-outfile", folder + QStringLiteral("/cjpeg.jpg"), ppm});
+    Report("save_10000x10000", save, cjpeg);
+
+    const double open = Median(3, [&] {
+        if (!LoadBitmap(saved))
+            std::fprintf(stderr, "opening failed\n");
+    });
+    const double djpeg = ExternalTool(QStringLiteral("djpeg"), {"-outfile", "/dev/null", saved});
+    Report("open_10000x10000", open, djpeg);
+    QFile::remove(ppm);
+}
+
+long StatusKilobytes(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').front().toLong();
+    return 0;
+}
+
+// Peak resident memory of the work above what was resident before it.
+void MemoryScenario(const char* name, const std::function<void()>& work)
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+    clear.close();
+    const long baseline = StatusKilobytes("VmRSS:");
+    work();
+    const double peak = (StatusKilobytes("VmHWM:") - baseline) / 1024.0;
+    const double image = double(kHugeSide) * kHugeSide * 4 / (1024.0 * 1024.0);
+    std::printf("%s peak_mb=%.1f image_mb=%.1f ratio=%.4f\n", name, peak, image, peak / image);
+    std::fflush(stdout);
+}
+
+void MemoryScenarios(const QString& folder)
+{
+    const QString saved = folder + QStringLiteral("/picture.jpg");
+    MemoryScenario("memory_open_10000x10000", [&] {
+        Result<QImage> loaded = LoadBitmap(saved);
+        if (!loaded)
+            std::fprintf(stderr, "opening failed\n");
+    });
+    MemoryScenario("memory_save_10000x10000", [&] {
+        TProject project(LoadBitmap(saved).TakeValue());
+        if (!project.Save(folder + QStringLiteral("/again.jpg")))
+            std::fprintf(stderr, "saving failed\n");
+        project.Close();
+    });
+}
+
+} // namespace
+} // namespace Zandrel
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qtArgc = 1;
+    QApplication application(qtArgc, argv);
+    const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    auto wanted = [&only](const char* group) { return only.isEmpty() || only == QLatin1String(group); };
+    QTemporaryDir folder;
+
+    if (wanted("drawing")) {
+        Zandrel::RepaintScenarios();
+        Zandrel::LayingScenario("lay_glyph_10000_glyphs_14pt", 14);
+        Zandrel::LayingScenario("lay_glyph_10000_glyphs_98pt", 98);
+        Zandrel::RenderScenario();
+    }
+    if (wanted("files")) {
+        Zandrel::FileScenarios(folder.path());
+        Zandrel::MemoryScenarios(folder.path());
+    }
+    return 0;
+}

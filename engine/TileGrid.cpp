@@ -1,0 +1,64 @@
+#include "engine/TileGrid.h"
+
+#include <cmath>
+
+namespace Zandrel::TileGrid {
+
+namespace {
+
+constexpr int kDotsPerMeterAt96Dpi = 3780;
+
+int FloorDiv(int value, int divisor)
+{
+    return static_cast<int>(std::floor(static_cast<double>(value) / divisor));
+}
+
+} // namespace
+
+bool Range::Contains(std::uint64_t key) const
+{
+    const int column = ColumnOf(key);
+    const int row = RowOf(key);
+    return column >= left && column <= right && row >= top && row <= bottom;
+}
+
+std::uint64_t Key(int column, int row)
+{
+    return (std::uint64_t(std::uint32_t(column)) << 32) | std::uint32_t(row);
+}
+
+int ColumnOf(std::uint64_t key)
+{
+    return static_cast<int>(static_cast<std::int32_t>(key >> 32));
+}
+
+int RowOf(std::uint64_t key)
+{
+    return static_cast<int>(static_cast<std::int32_t>(key & 0xFFFFFFFFu));
+}
+
+Range TilesOf(const QRect& area)
+{
+    return Range{FloorDiv(area.left(), kTileSize), FloorDiv(area.top(), kTileSize), FloorDiv(area.right(), kTileSize),
+                 FloorDiv(area.bottom(), kTileSize)};
+}
+
+QRect TileRect(int column, int row)
+{
+    return QRect(column * kTileSize, row * kTileSize, kTileSize, kTileSize);
+}
+
+QRect RangeRect(const Range& range)
+{
+    return TileRect(range.left, range.top).united(TileRect(range.right, range.bottom));
+}
+
+QImage NewTile(QImage::Format format)
+{
+    QImage tile(kTileSize, kTileSize, format);
+    tile.setDotsPerMeterX(kDotsPerMeterAt96Dpi);
+    tile.setDotsPerMeterY(kDotsPerMeterAt96Dpi);
+    return tile;
+}
+
+} // namespace Zandrel::TileGrid

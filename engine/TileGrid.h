@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+
+#include <cstdint>
+
+namespace Zandrel::TileGrid {
+
+// Canvas coordinates cut into square tiles; tile (0, 0) starts at the canvas origin.
+constexpr int kTileSize = 256;
+
+struct Range {
+    int left;
+    int top;
+    int right;
+    int bottom;
+
+    bool Contains(std::uint64_t key) const;
+    qint64 Count() const { return qint64(right - left + 1) * (bottom - top + 1); }
+};
+
+std::uint64_t Key(int column, int row);
+int ColumnOf(std::uint64_t key);
+int RowOf(std::uint64_t key);
+// The tiles that meet the area.
+Range TilesOf(const QRect& area);
+QRect TileRect(int column, int row);
+QRect RangeRect(const Range& range);
+// A tile image at 96 DPI, so that fonts get the same pixel sizes on it as on screen.
+QImage NewTile(QImage::Format format);
+
+} // namespace Zandrel::TileGrid
