@@ -1,5 +1,6 @@
 #include "platform/Bitmap.h"
 
+#include "platform/JpegReader.h"
 #include "platform/JpegWriter.h"
 
 #include <QFile>
@@ -145,8 +146,23 @@ Result<QImage> LoadBitmap(const QString& fileName)
         return refused(QStringLiteral("the file is truncated."));
 
     QImage image;
-    if (!reader.read(&image) || image.isNull())
+    if (format == "jpeg" && file.seek(0)) {
+        // JPEG is decoded straight into the canvas format; CMYK files take the general road.
+        if (std::optional<Result<QImage>> decoded = ReadJpeg(file, kMaxBitmapSide)) {
+            if (!*decoded)
+                return refused(decoded->ErrorMessage());
+            image = decoded->TakeValue();
+        } else if (file.seek(0)) {
+            QImageReader general(&file, format);
+            general.setAllocationLimit(kReadAllocationLimitMegabytes);
+            if (!general.read(&image))
+                return refused(general.errorString());
+        }
+    } else if (!reader.read(&image)) {
         return refused(reader.errorString());
+    }
+    if (image.isNull())
+        return refused(QStringLiteral("it could not be decoded."));
     if (image.width() > kMaxBitmapSide || image.height() > kMaxBitmapSide)
         return refused(QStringLiteral("it is larger than %1 × %1 pixels.").arg(kMaxBitmapSide));
     const QImage::Format canvasFormat = CanvasFormatFor(image);

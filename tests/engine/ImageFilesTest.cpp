@@ -89,6 +89,19 @@ QByteArray PngClaiming(std::uint32_t width, std::uint32_t height)
     return png;
 }
 
+// A whole JPEG whose frame header claims another size, so that decoding fails
+// or is refused while the end-of-image marker is still in place.
+QByteArray JpegClaiming(quint16 width, quint16 height)
+{
+    QByteArray jpeg = Encode(Noise({64, 48}), "jpeg");
+    const qsizetype frame = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
+    jpeg[frame + 5] = char(height >> 8);
+    jpeg[frame + 6] = char(height & 0xFF);
+    jpeg[frame + 7] = char(width >> 8);
+    jpeg[frame + 8] = char(width & 0xFF);
+    return jpeg;
+}
+
 // The smallest GIF: one white pixel (Qt writes no GIF of its own).
 const QByteArray kGif = QByteArray::fromHex(
     "474946383961010001008000 00ffffff000000 21f90400000000 002c000000000100010000 02024401 003b");
@@ -157,6 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, ImageFiles,
     testing::Values(
         FileCase{"jpeg at 300 dpi", [] { return Encode(WithDpi(Noise({64, 48}), 300), "jpeg"); }, {64, 48}},
+        FileCase{"grayscale jpeg", [] { return Encode(Filled({30, 20}, QImage::Format_Grayscale8, Qt::gray), "jpeg"); }, {30, 20}},
         FileCase{"palette png", [] { return Encode(Palette({40, 30}), "png"); }, {40, 30}},
         FileCase{"grayscale png", [] { return Encode(Filled({30, 20}, QImage::Format_Grayscale8, Qt::gray), "png"); }, {30, 20}},
         FileCase{"16-bit png", [] { return Encode(Filled({30, 20}, QImage::Format_Grayscale16, Qt::gray), "png"); }, {30, 20}},
@@ -177,6 +191,8 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"truncated tiff", [] { return Cut(Encode(Noise({300, 200}), "tiff")); }, kRefused},
         FileCase{"truncated webp", [] { return Cut(Encode(Noise({300, 200}), "webp")); }, kRefused},
         FileCase{"corrupt jpeg", [] { return QByteArray("\xFF\xD8\xFF\xE0") + QByteArray(500, '\x37'); }, kRefused},
+        FileCase{"jpeg claiming no width", [] { return JpegClaiming(0, 48); }, kRefused},
+        FileCase{"jpeg claiming 60000 x 60000", [] { return JpegClaiming(60000, 60000); }, kRefused},
         FileCase{"empty file", [] { return QByteArray(); }, kRefused},
         FileCase{"text", [] { return QByteArray("Zandrel paints with text.\n"); }, kRefused}),
     [](const testing::TestParamInfo<FileCase>& info) {
