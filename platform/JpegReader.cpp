@@ -1,31 +1,14 @@
 #include "platform/JpegReader.h"
 
+#include "platform/JpegErrors.h"
+
 #include <QIODevice>
 
 #include <array>
-#include <csetjmp>
-#include <cstdio>
-
-#include <jpeglib.h>
 
 namespace Zandrel {
 
 namespace {
-
-struct ErrorManager {
-    jpeg_error_mgr manager;
-    std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX];
-};
-
-[[noreturn]] void OnError(j_common_ptr info)
-{
-    auto* errors = reinterpret_cast<ErrorManager*>(info->err);
-    (*info->err->format_message)(info, errors->message);
-    std::longjmp(errors->jump, 1);
-}
-
-void OnMessage(j_common_ptr) {}
 
 // Feeds the decoder from the device in large pieces.
 struct Source {
@@ -84,11 +67,9 @@ enum class Outcome { Decoded, NeedsGeneralReader, Failed };
 Outcome DecodeInto(QIODevice& device, int maxSide, QImage& image, QString& reason)
 {
     jpeg_decompress_struct info{};
-    ErrorManager errors{};
+    JpegErrors errors{};
     Source source{};
-    info.err = jpeg_std_error(&errors.manager);
-    errors.manager.error_exit = OnError;
-    errors.manager.output_message = OnMessage;
+    info.err = InstallJpegErrors(errors);
     if (setjmp(errors.jump)) {
         jpeg_destroy_decompress(&info);
         reason = QString::fromLocal8Bit(errors.message);

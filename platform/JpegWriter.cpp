@@ -1,13 +1,11 @@
 #include "platform/JpegWriter.h"
 
+#include "platform/JpegErrors.h"
+
 #include <QIODevice>
 #include <QImage>
 
 #include <array>
-#include <csetjmp>
-#include <cstdio>
-
-#include <jpeglib.h>
 #include <jerror.h>
 
 namespace Zandrel {
@@ -15,21 +13,6 @@ namespace Zandrel {
 namespace {
 
 constexpr int kQuality = 75;
-
-struct ErrorManager {
-    jpeg_error_mgr manager;
-    std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX];
-};
-
-[[noreturn]] void OnError(j_common_ptr info)
-{
-    auto* errors = reinterpret_cast<ErrorManager*>(info->err);
-    (*info->err->format_message)(info, errors->message);
-    std::longjmp(errors->jump, 1);
-}
-
-void OnMessage(j_common_ptr) {}
 
 // Hands the encoder's output to the device in large pieces.
 struct Destination {
@@ -85,11 +68,9 @@ Status WriteJpeg(const QImage& bitmap, QIODevice& device)
 
     // Nothing with a destructor may live between setjmp and the end of encoding.
     jpeg_compress_struct info{};
-    ErrorManager errors{};
+    JpegErrors errors{};
     Destination destination{};
-    info.err = jpeg_std_error(&errors.manager);
-    errors.manager.error_exit = OnError;
-    errors.manager.output_message = OnMessage;
+    info.err = InstallJpegErrors(errors);
     if (setjmp(errors.jump)) {
         jpeg_destroy_compress(&info);
         return Error{QString::fromLocal8Bit(errors.message)};

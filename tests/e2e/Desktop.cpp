@@ -214,7 +214,7 @@ bool Session::Start()
         return false;
     form = *window;
     QThread::msleep(300);
-    canvas = BoundsOf(Desktop::Screenshot(form), qRgb(255, 255, 255)).topLeft();
+    canvas = BoundsOf(Desktop::Screenshot(form), kWhite).topLeft();
     return true;
 }
 

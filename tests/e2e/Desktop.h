@@ -14,6 +14,10 @@ namespace Zandrel::Testing {
 
 using WindowId = std::uint32_t;
 
+// The drawing area's background and a blank canvas.
+constexpr QRgb kGray = 0xFF808080;
+constexpr QRgb kWhite = 0xFFFFFFFF;
+
 // Drives a real X display the way a person does: real pointer and key events
 // through xdotool, and screenshots of what the server shows.
 class Desktop {

@@ -9,9 +9,6 @@ namespace {
 
 using namespace Testing;
 
-const QRgb kGray = qRgb(128, 128, 128);
-const QRgb kWhite = qRgb(255, 255, 255);
-
 TEST(StartupE2e, EnterAcceptsTheDialogAndShowsTheCanvasWithItsToolWindows)
 {
     ZandrelProcess zandrel;

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <csetjmp>
+#include <cstdio>
+
+#include <jpeglib.h>
+
+namespace Zandrel {
+
+// libjpeg reports a fatal error by calling back; this jumps back to the setjmp
+// of the encoder or decoder with the library's message. Warnings are dropped.
+struct JpegErrors {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+// Installs the handlers on a codec's error manager and returns it for `info.err`.
+jpeg_error_mgr* InstallJpegErrors(JpegErrors& errors);
+
+} // namespace Zandrel
