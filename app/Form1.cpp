@@ -123,6 +123,17 @@ void Form1::closeEvent(QCloseEvent* event)
     QCoreApplication::exit(0);
 }
 
+void Form1::paintEvent(QPaintEvent* event)
+{
+    QMainWindow::paintEvent(event);
+    Form1_Paint();
+}
+
+void Form1::Form1_Paint()
+{
+    // The drawing area covers the whole client area and paints itself; the window adds nothing.
+}
+
 void Form1::Form1_Resize()
 {
     const QSize client = centralWidget()->size();

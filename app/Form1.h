@@ -37,6 +37,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void InitializeComponent();
@@ -51,6 +52,7 @@ private:
 
     void Form1_Resize();
     void Form1_MouseMove();
+    void Form1_Paint();
     void pictureBox1_Paint(Graphics& g, const QRect& area);
     void pictureBox1_MouseDown(const MouseEventArgs& e);
     void pictureBox1_MouseMove(const MouseEventArgs& e);

@@ -110,9 +110,9 @@ void RepaintScenarios()
 }
 
 // One pointer move of a drag that lays a glyph: AddToArray and the repaint it causes.
-void LayingScenario(const char* name, int points)
+void LayingScenario(const char* name, int glyphs, int points)
 {
-    auto project = ProjectWithGlyphs(10000, points);
+    auto project = ProjectWithGlyphs(glyphs, points);
     QImage screen = Screen();
     const QRect whole(QPoint(0, 0), kDrawingArea);
     Repaint(*project, screen, whole);
@@ -268,8 +268,9 @@ int main(int argc, char** argv)
 
     if (wanted("drawing")) {
         Zandrel::RepaintScenarios();
-        Zandrel::LayingScenario("lay_glyph_10000_glyphs_14pt", 14);
-        Zandrel::LayingScenario("lay_glyph_10000_glyphs_98pt", 98);
+        Zandrel::LayingScenario("lay_glyph_1000_glyphs_14pt", 1000, 14);
+        Zandrel::LayingScenario("lay_glyph_10000_glyphs_14pt", 10000, 14);
+        Zandrel::LayingScenario("lay_glyph_10000_glyphs_98pt", 10000, 98);
         Zandrel::RenderScenario();
     }
     if (wanted("files")) {

@@ -148,7 +148,7 @@ void TProject::ComposeLayers(Graphics& g, QPoint offset, const QRect& area, bool
     m_pendingLayer.Composite(g, offset, area);
     if (withTurningGlyphs) {
         g.SetTextRenderingAntiAlias();
-        for (std::size_t i = m_array.size() > kTurningGlyphs ? m_array.size() - kTurningGlyphs : 0; i < m_array.size(); ++i)
+        for (std::size_t i = FirstTurningGlyph(); i < m_array.size(); ++i)
             if (m_array[i].GetBounds().intersects(area))
                 m_array[i].Draw(g, offset.x(), offset.y());
         g.SetTransform(QTransform());
@@ -156,10 +156,15 @@ void TProject::ComposeLayers(Graphics& g, QPoint offset, const QRect& area, bool
     m_finishedLayer.Composite(g, offset, area);
 }
 
+std::size_t TProject::FirstTurningGlyph() const
+{
+    return m_array.size() > kTurningGlyphs ? m_array.size() - kTurningGlyphs : 0;
+}
+
 QRect TProject::TurningGlyphsBounds() const
 {
     QRect bounds;
-    for (std::size_t i = m_array.size() > kTurningGlyphs ? m_array.size() - kTurningGlyphs : 0; i < m_array.size(); ++i)
+    for (std::size_t i = FirstTurningGlyph(); i < m_array.size(); ++i)
         bounds |= m_array[i].GetBounds();
     return bounds;
 }
@@ -270,8 +275,8 @@ void TProject::AddToArray(std::int32_t x, std::int32_t y)
     m_array.emplace_back(std::move(character), x, y, angle, std::move(brush), std::move(font));
     NoteChanged(m_array.back().GetBounds());
     // The glyph two before the new one can no longer turn: it is drawn once, for good.
-    if (m_array.size() > kTurningGlyphs) {
-        TSymbol& settled = m_array[m_array.size() - 1 - kTurningGlyphs];
+    if (FirstTurningGlyph() > 0) {
+        TSymbol& settled = m_array[FirstTurningGlyph() - 1];
         m_pendingLayer.Add(settled);
         m_viewCache.Invalidate(settled.GetBounds());
     }

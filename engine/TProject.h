@@ -89,6 +89,8 @@ private:
     // background, canvas, cached pending glyphs, optionally the glyphs that can
     // still turn, then the finished glyphs.
     void ComposeLayers(Graphics& g, QPoint offset, const QRect& area, bool withTurningGlyphs);
+    // The last two pending glyphs can still turn: laying a glyph re-aims the one before it.
+    std::size_t FirstTurningGlyph() const;
     QRect TurningGlyphsBounds() const;
     QRect PendingBounds() const;
     QBrush BrushForNextGlyph();
