@@ -26,7 +26,6 @@ public:
     // again, in order, the glyphs of the strokes that reach into them.
     void Rebuild(const QRect& area, std::vector<std::vector<TSymbol>>& strokes);
     void Clear();
-    bool IsEmpty() const { return m_tiles.empty(); }
 
     // Draws the tiles that meet the area (canvas coordinates) with the canvas origin at the offset.
     void Composite(Graphics& g, QPoint offset, const QRect& area) const;

@@ -27,7 +27,6 @@ public:
     // Forgets the tiles that meet the area.
     void Invalidate(const QRect& area);
     void Clear();
-    std::size_t TileCount() const { return m_tiles.size(); }
 
 private:
     struct Entry {

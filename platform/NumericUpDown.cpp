@@ -16,9 +16,4 @@ void NumericUpDown::SetReadOnly(bool readOnly)
     lineEdit()->setReadOnly(readOnly);
 }
 
-bool NumericUpDown::IsReadOnly() const
-{
-    return lineEdit()->isReadOnly();
-}
-
 } // namespace Zandrel

@@ -12,7 +12,6 @@ public:
     explicit NumericUpDown(QWidget* parent = nullptr);
 
     void SetReadOnly(bool readOnly);
-    bool IsReadOnly() const;
 };
 
 } // namespace Zandrel
