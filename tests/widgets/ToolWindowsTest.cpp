@@ -83,14 +83,14 @@ TEST_F(SettingsWindow, SizeChangePushesTheFontAndReplacesAHandSetKerning)
 
 TEST_F(SettingsWindow, KerningIsPushedOnlyWhenTheDerivedValueChanges)
 {
-    // Find the next size that derives the same kerning as 14 points.
+    // Another size that derives the same kerning as 14 points in the first family, whichever it is.
     const int kerningAt14 = kerning->value();
     int sameKerningSize = 0;
-    for (int candidate : {15, 13, 16, 12}) {
-        if (sameKerningSize == 0 && Font(setup->GetFont().GetFamily(), float(candidate)).GetHeight() / 3 == kerningAt14)
+    for (int candidate = 5; candidate <= 200 && sameKerningSize == 0; ++candidate) {
+        if (candidate != 14 && Font(setup->GetFont().GetFamily(), float(candidate)).GetHeight() / 3 == kerningAt14)
             sameKerningSize = candidate;
     }
-    ASSERT_NE(sameKerningSize, 0) << "every size near 14 points derives another kerning";
+    ASSERT_NE(sameKerningSize, 0) << "no other size derives the kerning of 14 points";
     project->SetDistance(77.0f);
     size->setValue(sameKerningSize);
     EXPECT_EQ(project->GetFont().GetSize(), float(sameKerningSize));
