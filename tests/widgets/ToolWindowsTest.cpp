@@ -83,17 +83,17 @@ TEST_F(SettingsWindow, SizeChangePushesTheFontAndReplacesAHandSetKerning)
 
 TEST_F(SettingsWindow, KerningIsPushedOnlyWhenTheDerivedValueChanges)
 {
-    // Another size that derives the same kerning as 14 points in the first family, whichever it is.
-    const int kerningAt14 = kerning->value();
-    int sameKerningSize = 0;
-    for (int candidate = 5; candidate <= 200 && sameKerningSize == 0; ++candidate) {
-        if (candidate != 14 && Font(setup->GetFont().GetFamily(), float(candidate)).GetHeight() / 3 == kerningAt14)
-            sameKerningSize = candidate;
-    }
-    ASSERT_NE(sameKerningSize, 0) << "no other size derives the kerning of 14 points";
+    // Two neighbouring sizes that derive the same kerning in the first family, whichever it is.
+    const QString first = setup->GetFont().GetFamily();
+    auto derived = [&first](int size) { return Font(first, float(size)).GetHeight() / 3; };
+    int from = 5;
+    while (from < 200 && derived(from) != derived(from + 1))
+        ++from;
+    ASSERT_LT(from, 200) << "every size derives its own kerning";
+    size->setValue(from);
     project->SetDistance(77.0f);
-    size->setValue(sameKerningSize);
-    EXPECT_EQ(project->GetFont().GetSize(), float(sameKerningSize));
+    size->setValue(from + 1);
+    EXPECT_EQ(project->GetFont().GetSize(), float(from + 1));
     EXPECT_EQ(project->GetDistance(), 77.0f);
 }
 
