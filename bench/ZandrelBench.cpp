@@ -163,6 +163,15 @@ void RenderScenario()
     Report("render_10000_glyphs_14pt", fast, direct);
 }
 
+// Remove Last Finished Text: the tiles its stroke touched are drawn again from the glyphs still there.
+void RemoveScenario(const char* name, int glyphs)
+{
+    std::unique_ptr<TProject> project;
+    const double remove = Median(5, [&] { project->RemoveLastArray(); }, [&] { project = ProjectWithGlyphs(glyphs, 14); });
+    std::printf("%s median_ms=%.3f\n", name, remove);
+    std::fflush(stdout);
+}
+
 // A 10000 × 10000 picture with smooth gradients and some fine detail, like a photograph.
 QImage HugePicture()
 {
@@ -272,6 +281,8 @@ int main(int argc, char** argv)
         Zandrel::LayingScenario("lay_glyph_10000_glyphs_14pt", 10000, 14);
         Zandrel::LayingScenario("lay_glyph_10000_glyphs_98pt", 10000, 98);
         Zandrel::RenderScenario();
+        Zandrel::RemoveScenario("remove_last_10000_glyphs_14pt", 10000);
+        Zandrel::RemoveScenario("remove_last_100000_glyphs_14pt", 100000);
     }
     if (wanted("files")) {
         Zandrel::FileScenarios(folder.path());
