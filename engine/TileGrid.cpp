@@ -1,12 +1,12 @@
 #include "engine/TileGrid.h"
 
+#include "platform/Font.h"
+
 #include <cmath>
 
 namespace Zandrel::TileGrid {
 
 namespace {
-
-constexpr int kDotsPerMeterAt96Dpi = 3780;
 
 int FloorDiv(int value, int divisor)
 {
@@ -56,8 +56,7 @@ QRect RangeRect(const Range& range)
 QImage NewTile(QImage::Format format)
 {
     QImage tile(kTileSize, kTileSize, format);
-    tile.setDotsPerMeterX(kDotsPerMeterAt96Dpi);
-    tile.setDotsPerMeterY(kDotsPerMeterAt96Dpi);
+    SetReferenceResolution(tile);
     return tile;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/Bitmap.h"
 
+#include "platform/Font.h"
 #include "platform/JpegReader.h"
 #include "platform/JpegWriter.h"
 
@@ -13,8 +14,6 @@ namespace Zandrel {
 namespace {
 
 qint64 g_allocationLimit = -1;
-
-constexpr int kDotsPerMeterAt96Dpi = 3780;
 
 QString SizeText(int width, int height)
 {
@@ -116,8 +115,7 @@ Result<QImage> CreateBlankBitmap(int width, int height)
     QImage bitmap(width, height, QImage::Format_RGB32);
     if (bitmap.isNull())
         return outOfMemory;
-    bitmap.setDotsPerMeterX(kDotsPerMeterAt96Dpi);
-    bitmap.setDotsPerMeterY(kDotsPerMeterAt96Dpi);
+    SetReferenceResolution(bitmap);
     bitmap.fill(Qt::white);
     return bitmap;
 }

@@ -13,13 +13,18 @@ constexpr int kReferenceDpi = 96;
 
 } // namespace
 
+void SetReferenceResolution(QImage& image)
+{
+    const int dotsPerMeter = qRound(kReferenceDpi / 0.0254);
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+}
+
 const QPaintDevice* ReferenceDevice()
 {
     static const QImage device = [] {
         QImage image(1, 1, QImage::Format_RGB32);
-        const int dotsPerMeter = qRound(kReferenceDpi / 0.0254);
-        image.setDotsPerMeterX(dotsPerMeter);
-        image.setDotsPerMeterY(dotsPerMeter);
+        SetReferenceResolution(image);
         return image;
     }();
     return &device;

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QString>
 
+class QImage;
 class QPaintDevice;
 
 namespace Zandrel {
@@ -28,5 +29,7 @@ private:
 
 // A device of 96 DPI, on which fonts are measured independently of any screen.
 const QPaintDevice* ReferenceDevice();
+// Gives a bitmap the reference resolution, so that fonts get the same pixel sizes on it as on screen.
+void SetReferenceResolution(QImage& image);
 
 } // namespace Zandrel
