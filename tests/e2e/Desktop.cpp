@@ -117,8 +117,11 @@ void Desktop::RequestClose(WindowId window)
     message.type = atom("WM_PROTOCOLS");
     message.data.data32[0] = atom("WM_DELETE_WINDOW");
     message.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
-    xcb_flush(connection);
+    // Checked, so that the server has handled the request before the connection
+    // closes: a server may drop what a client sent just before hanging up.
+    const xcb_void_cookie_t sent = xcb_send_event_checked(connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                                                          reinterpret_cast<const char*>(&message));
+    free(xcb_request_check(connection, sent));
     xcb_disconnect(connection);
 }
 
