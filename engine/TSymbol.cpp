@@ -3,6 +3,7 @@
 #include "platform/Graphics.h"
 
 #include <QFontMetricsF>
+#include <QPainterPath>
 
 #include <algorithm>
 
@@ -18,6 +19,7 @@ TSymbol::TSymbol(QString symbol, std::int32_t x, std::int32_t y, float angle, QB
     , m_brush(std::move(brush))
     , m_font(std::move(font))
     , m_fntHeight(m_font.GetHeight())
+    , m_reach(ComputeReach())
     , m_bounds(ComputeBounds())
 {
 }
@@ -33,7 +35,7 @@ void TSymbol::Draw(Graphics& go, std::int32_t xOffset, std::int32_t yOffset)
     m_matrix = RotationAt(m_angle, static_cast<float>(m_x), static_cast<float>(m_y)) *
                QTransform::fromTranslate(xOffset, yOffset);
     go.SetTransform(m_matrix);
-    go.DrawString(m_symbol, m_font, m_brush, left, top);
+    go.DrawString(m_symbol, m_font, m_brush, left, top, Limit());
 }
 
 void TSymbol::SetAngle(float angle)
@@ -42,16 +44,37 @@ void TSymbol::SetAngle(float angle)
     m_bounds = ComputeBounds();
 }
 
-QRect TSymbol::ComputeBounds() const
+QRectF TSymbol::Limit() const
 {
-    // The layout box and the ink, which may reach beyond it, turned about the anchor,
-    // with a margin for anti-aliasing.
-    const QFontMetricsF metrics(m_font.ForDevice(ReferenceDevice()), ReferenceDevice());
+    constexpr qreal kReachInLines = 3.0;
+    const qreal reach = kReachInLines * std::max(m_fntHeight, 1);
+    return QRectF(m_x - reach, m_y - reach, 2.0 * reach, 2.0 * reach);
+}
+
+QRectF TSymbol::ComputeReach() const
+{
+    // Measured on the reference device, laid out as Draw lays it out.
+    const QPaintDevice* device = ReferenceDevice();
+    const QFontMetricsF metrics(m_font.ForDevice(device), device);
     const qreal width = metrics.horizontalAdvance(m_symbol);
     const QPointF boxTopLeft(m_x - width / 2.0, m_y - m_fntHeight / 2);
-    const QRectF box(boxTopLeft, QSizeF(width, std::max<qreal>(m_fntHeight, metrics.height())));
-    const QRectF ink = metrics.boundingRect(m_symbol).translated(boxTopLeft + QPointF(0.0, metrics.ascent()));
-    const QRectF turned = RotationAt(m_angle, float(m_x), float(m_y)).mapRect(box.united(ink));
+    const QPainterPath outline = TextOutline(m_symbol, m_font, device, boxTopLeft);
+    const QRectF ink = outline.isEmpty()
+                           ? QRectF(boxTopLeft, QSizeF(width, std::max<qreal>(m_fntHeight, metrics.height())))
+                           : outline.controlPointRect();
+    // Clamped corner by corner, so that an empty box keeps its place.
+    const QRectF limit = Limit();
+    const QPointF topLeft(std::clamp(ink.left(), limit.left(), limit.right()),
+                          std::clamp(ink.top(), limit.top(), limit.bottom()));
+    const QPointF bottomRight(std::clamp(ink.right(), limit.left(), limit.right()),
+                              std::clamp(ink.bottom(), limit.top(), limit.bottom()));
+    return QRectF(topLeft, bottomRight);
+}
+
+QRect TSymbol::ComputeBounds() const
+{
+    // Turned about the anchor, with a margin for anti-aliasing.
+    const QRectF turned = RotationAt(m_angle, float(m_x), float(m_y)).mapRect(m_reach);
     constexpr int kMargin = 3;
     return turned.toAlignedRect().adjusted(-kMargin, -kMargin, kMargin, kMargin);
 }

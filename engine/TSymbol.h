@@ -4,6 +4,7 @@
 
 #include <QBrush>
 #include <QRect>
+#include <QRectF>
 #include <QString>
 #include <QTransform>
 
@@ -33,6 +34,11 @@ public:
     QRect GetBounds() const { return m_bounds; }
 
 private:
+    // Nothing of a glyph reaches farther from its anchor than this square, whatever
+    // its character: a cluster of stacked marks or a broken font cannot make it huge.
+    QRectF Limit() const;
+    // Where the upright glyph can put ink: its outline, or its layout box if it has none.
+    QRectF ComputeReach() const;
     QRect ComputeBounds() const;
 
     std::int32_t m_x;
@@ -43,6 +49,7 @@ private:
     Font m_font;
     std::int32_t m_fntHeight;
     QTransform m_matrix;
+    QRectF m_reach;
     QRect m_bounds;
 };
 

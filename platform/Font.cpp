@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QImage>
+#include <QPainterPath>
 
 #include <cmath>
 
@@ -61,6 +62,15 @@ QFont Font::ForDevice(const QPaintDevice* device) const
     QFont resolved = m_font;
     resolved.setPointSizeF(static_cast<double>(m_size) * kReferenceDpi / dpi);
     return resolved;
+}
+
+QPainterPath TextOutline(const QString& text, const Font& font, const QPaintDevice* device, QPointF boxTopLeft)
+{
+    const QFont resolved = font.ForDevice(device);
+    const QFontMetricsF metrics(resolved, device);
+    QPainterPath outline;
+    outline.addText(boxTopLeft + QPointF(0.0, metrics.ascent()), resolved, text);
+    return outline;
 }
 
 } // namespace Zandrel

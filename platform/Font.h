@@ -5,6 +5,8 @@
 
 class QImage;
 class QPaintDevice;
+class QPainterPath;
+class QPointF;
 
 namespace Zandrel {
 
@@ -26,6 +28,9 @@ private:
     QFont m_font;
     float m_size;
 };
+
+// The outline of the text laid out for the device, the upper-left corner of its box at the point.
+QPainterPath TextOutline(const QString& text, const Font& font, const QPaintDevice* device, QPointF boxTopLeft);
 
 // A device of 96 DPI, on which fonts are measured independently of any screen.
 const QPaintDevice* ReferenceDevice();

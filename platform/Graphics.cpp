@@ -57,15 +57,17 @@ float Graphics::MeasureStringWidth(const QString& text, const Font& font) const
     return static_cast<float>(metrics.horizontalAdvance(text));
 }
 
-void Graphics::DrawString(const QString& text, const Font& font, const QBrush& brush, float left, float top)
+void Graphics::DrawString(const QString& text, const Font& font, const QBrush& brush, float left, float top,
+                          const QRectF& limit)
 {
-    const QPaintDevice* device = m_painter.device();
-    const QFont resolved = font.ForDevice(device);
-    const QFontMetricsF metrics(resolved, device);
     // The outline is filled rather than the text drawn: glyph bitmaps would be
     // blended differently on an opaque screen and on a transparent layer.
-    QPainterPath outline;
-    outline.addText(QPointF(left, top + metrics.ascent()), resolved, text);
+    QPainterPath outline = TextOutline(text, font, m_painter.device(), QPointF(left, top));
+    if (!outline.isEmpty() && !limit.contains(outline.controlPointRect())) {
+        QPainterPath inside;
+        inside.addRect(limit);
+        outline = outline.intersected(inside);
+    }
     m_painter.fillPath(outline, brush);
 }
 

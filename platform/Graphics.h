@@ -32,8 +32,10 @@ public:
 
     // Width of the box that DrawString fills with text; measuring and drawing share one layout.
     float MeasureStringWidth(const QString& text, const Font& font) const;
-    // Draws text with the upper-left corner of its box at (left, top), under the current transform.
-    void DrawString(const QString& text, const Font& font, const QBrush& brush, float left, float top);
+    // Draws text with the upper-left corner of its box at (left, top), under the current transform,
+    // and nothing of it outside the limit.
+    void DrawString(const QString& text, const Font& font, const QBrush& brush, float left, float top,
+                    const QRectF& limit);
 
 private:
     QPainter& m_painter;

@@ -161,6 +161,15 @@ INSTANTIATE_TEST_SUITE_P(
                       screen.PaintAll();
                       screen.Drag({320, 100}, {340, 400}, -90);
                   }},
+        PaintCase{"characters_without_a_font_or_without_ink",
+                  [](TProject& project, Screen& screen) {
+                      SetText(project, QString::fromUtf8("नमस्ते क्ष\u200B\u200D\u2060\uFE0F😀H") +
+                                           QStringLiteral("e") + QString(400, QChar(0x0301)) +
+                                           QString::fromUtf8("নমস্কার வணக்கம்"));
+                      screen.Drag({100, 120}, {500, 420}, 0);
+                      project.FinishArray();
+                      screen.Drag({520, 100}, {120, 300}, 60);
+                  }},
         PaintCase{"after_render",
                   [](TProject& project, Screen& screen) {
                       screen.Drag({100, 200}, {500, 220}, 60);

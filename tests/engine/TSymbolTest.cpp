@@ -94,6 +94,29 @@ TEST(TSymbol, KeepsTheRotationInstalledOnTheContext)
     }
 }
 
+// Characters without a glyph in any installed font, without ink, or of many stacked
+// marks: each keeps its bounds near its anchor, and draws nothing outside them.
+TEST(TSymbol, BoundsStayWithinAFewLineHeightsWhateverTheCharacter)
+{
+    const QString stackedMarks = QStringLiteral("e") + QString(400, QChar(0x0301));
+    const QStringList characters = {QString::fromUtf8("क्ष"), QString::fromUtf8("न"), QString(QChar(0x200B)),
+                                    QString(QChar(0x200D)), QString(QChar(0x2060)), QString(QChar(0xFE0F)),
+                                    QString::fromUtf8("😀"), QStringLiteral("H"), stackedMarks};
+    const Font font(QStringLiteral("DejaVu Sans"), 14.0f);
+    for (const QString& character : characters) {
+        for (float angle : {0.0f, -37.0f, 90.0f}) {
+            TSymbol symbol(character, 200, 200, angle, QBrush(Qt::black), font);
+            const QRect bounds = symbol.GetBounds();
+            const QString name = QStringLiteral("U+%1 at %2").arg(character.front().unicode(), 4, 16).arg(angle);
+            EXPECT_TRUE(bounds.contains(200, 200)) << qPrintable(name);
+            EXPECT_LE(bounds.width(), 9 * symbol.GetFontHeight()) << qPrintable(name);
+            EXPECT_LE(bounds.height(), 9 * symbol.GetFontHeight()) << qPrintable(name);
+            const QRect ink = InkBounds(DrawOnWhite(symbol, QSize(400, 400)), qRgb(255, 255, 255));
+            EXPECT_TRUE(ink.isNull() || bounds.contains(ink)) << qPrintable(name);
+        }
+    }
+}
+
 TEST(Font, APointIs96Over72PixelsOnEveryDevice)
 {
     const Font font(QStringLiteral("DejaVu Sans"), 14.0f);
