@@ -167,11 +167,14 @@ void Form1::menuItem10_Click()
 {
     if (!project)
         return;
-    // A file that cannot be opened leaves the current project as it was, without a word.
+    // A file that cannot be opened leaves the current project as it was: without a
+    // word if it is no image at all, with the reason if it is an image that is refused.
     if (const std::optional<QString> fileName = AskOpenFileName(this, QStringLiteral("Open Image"), kImageFilters)) {
         Result<QImage> bitmap = LoadBitmap(*fileName);
         if (bitmap)
             ReplaceProject(std::make_unique<TProject>(bitmap.TakeValue()));
+        else if (!bitmap.GetError().notApplicable)
+            ShowError(bitmap.ErrorMessage());
     }
     pictureBox1->update();
 }

@@ -1,6 +1,7 @@
 #include "platform/Bitmap.h"
 
 #include "platform/Font.h"
+#include "platform/ImageCompleteness.h"
 #include "platform/JpegReader.h"
 #include "platform/JpegWriter.h"
 
@@ -20,75 +21,16 @@ QString SizeText(int width, int height)
     return QStringLiteral("%1 × %2").arg(width).arg(height);
 }
 
-// Enough for the largest image at 8 bytes a pixel (16-bit channels with alpha).
-constexpr int kReadAllocationLimitMegabytes = (qint64(kMaxBitmapSide) * kMaxBitmapSide * 8) >> 20;
-bool IsMarker(unsigned char code)
-{
-    // 0x00 stuffs a data byte 0xFF, 0xD0..0xD7 are restart markers, 0xFF is fill.
-    return code != 0x00 && code != 0xFF && (code < 0xD0 || code > 0xD7);
-}
+// Enough for the largest image at 8 bytes a pixel (16-bit channels with alpha), rounded up.
+constexpr int kReadAllocationLimitMegabytes = int((kMaxBitmapPixels * 8 + (1 << 20) - 1) >> 20);
 
-// A JPEG decoder fills a cut-off scan with gray and reports success; a whole
-// file has its end-of-image marker after the start of its last scan. The file is
-// read backwards, so a whole file is told by its last bytes.
-bool JpegIsComplete(QFile& file)
+QImage Oriented(QImage image, QImageIOHandler::Transformations orientation)
 {
-    constexpr qint64 kChunk = 1 << 16;
-    qint64 end = file.size();
-    int following = -1;  // the byte after the current chunk
-    while (end > 0) {
-        const qint64 start = std::max<qint64>(0, end - kChunk);
-        if (!file.seek(start))
-            return false;
-        const QByteArray chunk = file.read(end - start);
-        if (chunk.size() != end - start)
-            return false;
-        for (qsizetype i = chunk.size() - 1; i >= 0; --i) {
-            const int next = i + 1 < chunk.size() ? static_cast<unsigned char>(chunk[i + 1]) : following;
-            if (static_cast<unsigned char>(chunk[i]) != 0xFF || next < 0 || !IsMarker(static_cast<unsigned char>(next)))
-                continue;
-            if (next == 0xD9)
-                return true;
-            if (next == 0xDA)
-                return false;
-        }
-        following = static_cast<unsigned char>(chunk[0]);
-        end = start;
-    }
-    return false;
-}
-
-// A bitmap file records its own size in its header; a reader pads a shorter file.
-bool BmpIsComplete(QFile& file)
-{
-    if (!file.seek(2))
-        return false;
-    const QByteArray field = file.read(4);
-    if (field.size() != 4)
-        return false;
-    const quint32 declared = quint32(quint8(field[0])) | quint32(quint8(field[1])) << 8 |
-                             quint32(quint8(field[2])) << 16 | quint32(quint8(field[3])) << 24;
-    return declared == 0 || declared <= quint64(file.size());
-}
-
-// A GIF file ends with its trailer byte.
-bool GifIsComplete(QFile& file)
-{
-    return file.size() > 0 && file.seek(file.size() - 1) && file.read(1) == QByteArray(1, char(0x3B));
-}
-
-// Looks at the file and leaves it where the reader had left it.
-bool IsComplete(const QByteArray& format, QFile& file)
-{
-    const qint64 readerPosition = file.pos();
-    bool complete = true;
-    if (format == "jpeg" || format == "jpg")
-        complete = JpegIsComplete(file);
-    else if (format == "bmp")
-        complete = BmpIsComplete(file);
-    else if (format == "gif")
-        complete = GifIsComplete(file);
-    return file.seek(readerPosition) && complete;
+    image.mirror(orientation.testFlag(QImageIOHandler::TransformationMirror),
+                 orientation.testFlag(QImageIOHandler::TransformationFlip));
+    if (orientation.testFlag(QImageIOHandler::TransformationRotate90))
+        image = image.transformed(QTransform().rotate(90));
+    return image;
 }
 
 QImage::Format CanvasFormatFor(const QImage& image)
@@ -120,39 +62,58 @@ Result<QImage> CreateBlankBitmap(int width, int height)
     return bitmap;
 }
 
+std::optional<QString> SizeRefusal(QSize size)
+{
+    if (size.width() > kMaxBitmapSide || size.height() > kMaxBitmapSide)
+        return QStringLiteral("it is %1 pixels, and no side of a canvas can be longer than %2.")
+            .arg(SizeText(size.width(), size.height()))
+            .arg(kMaxBitmapSide);
+    if (qint64(size.width()) * size.height() > kMaxBitmapPixels)
+        return QStringLiteral("it is %1 pixels, more than the %2 million a canvas can have.")
+            .arg(SizeText(size.width(), size.height()))
+            .arg(kMaxBitmapPixels / 1'000'000);
+    return std::nullopt;
+}
+
 Result<QImage> LoadBitmap(const QString& fileName)
 {
     auto refused = [&fileName](const QString& reason) {
         return Error{QStringLiteral("\"%1\" cannot be opened: %2").arg(fileName, reason)};
     };
+    auto notAnImage = [&fileName](const QString& reason) {
+        return Error{QStringLiteral("\"%1\" cannot be opened: %2").arg(fileName, reason), true};
+    };
     const QFileInfo info(fileName);
     if (!info.isFile())
-        return refused(QStringLiteral("it is not a file."));
+        return notAnImage(QStringLiteral("it is not a file."));
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return refused(file.errorString());
 
     QImageReader reader(&file);
     reader.setAllocationLimit(kReadAllocationLimitMegabytes);
+    reader.setAutoTransform(true);
     if (!reader.canRead())
-        return refused(QStringLiteral("it is not an image in a known format."));
+        return notAnImage(QStringLiteral("it is not an image in a known format."));
     const QSize declared = reader.size();
-    if (declared.width() > kMaxBitmapSide || declared.height() > kMaxBitmapSide)
-        return refused(QStringLiteral("it is larger than %1 × %1 pixels.").arg(kMaxBitmapSide));
+    if (const std::optional<QString> refusal = SizeRefusal(declared))
+        return refused(*refusal);
     const QByteArray format = reader.format();
-    if (!IsComplete(format, file))
-        return refused(QStringLiteral("the file is truncated."));
+    const QImageIOHandler::Transformations orientation = reader.transformation();
+    if (!HasAllItsPixelData(format, file, declared))
+        return refused(QStringLiteral("its pixel data is missing or cut short."));
 
     QImage image;
     if (format == "jpeg" && file.seek(0)) {
         // JPEG is decoded straight into the canvas format; CMYK files take the general road.
-        if (std::optional<Result<QImage>> decoded = ReadJpeg(file, kMaxBitmapSide)) {
+        if (std::optional<Result<QImage>> decoded = ReadJpeg(file)) {
             if (!*decoded)
                 return refused(decoded->ErrorMessage());
-            image = decoded->TakeValue();
+            image = Oriented(decoded->TakeValue(), orientation);
         } else if (file.seek(0)) {
             QImageReader general(&file, format);
             general.setAllocationLimit(kReadAllocationLimitMegabytes);
+            general.setAutoTransform(true);
             if (!general.read(&image))
                 return refused(general.errorString());
         }
@@ -161,8 +122,8 @@ Result<QImage> LoadBitmap(const QString& fileName)
     }
     if (image.isNull())
         return refused(QStringLiteral("it could not be decoded."));
-    if (image.width() > kMaxBitmapSide || image.height() > kMaxBitmapSide)
-        return refused(QStringLiteral("it is larger than %1 × %1 pixels.").arg(kMaxBitmapSide));
+    if (const std::optional<QString> refusal = SizeRefusal(image.size()))
+        return refused(*refusal);
     const QImage::Format canvasFormat = CanvasFormatFor(image);
     if (image.format() != canvasFormat) {
         image.convertTo(canvasFormat);

@@ -3,20 +3,29 @@
 #include "platform/Result.h"
 
 #include <QImage>
+#include <QSize>
 #include <QString>
+
+#include <optional>
 
 namespace Zandrel {
 
 // A blank opaque white bitmap of width × height pixels, or why it could not be made.
 Result<QImage> CreateBlankBitmap(int width, int height);
 
-// The largest image side that opens: a canvas of 10000 × 10000 pixels at most.
-constexpr int kMaxBitmapSide = 10000;
+// The largest image that opens, whatever its bit depth: 100,000,000 pixels, no side over 32767.
+constexpr qint64 kMaxBitmapPixels = 100'000'000;
+constexpr int kMaxBitmapSide = 32767;
+
+// Why an image of this size does not open, if it does not.
+std::optional<QString> SizeRefusal(QSize size);
 
 // Reads an image file in any format Qt's image plugins read, as a full-colour
-// bitmap that can be drawn into (opaque, or with alpha where the image has it).
-// Files that are not images, truncated or corrupt, or larger than the limit
-// are refused without decoding them whole.
+// bitmap that can be drawn into (opaque, or with alpha where the image has it),
+// turned the right way up as its orientation tag says. Files that are not images
+// are refused as not applicable; files whose pixel data is missing or cut short,
+// corrupt ones and those larger than the limit are refused with the reason,
+// without decoding them whole.
 Result<QImage> LoadBitmap(const QString& fileName);
 
 // Writes the bitmap as JPEG, whatever the file name's extension. The file is

@@ -1,5 +1,7 @@
 #include "platform/JpegErrors.h"
 
+#include <jerror.h>
+
 namespace Zandrel {
 
 namespace {
@@ -13,6 +15,16 @@ namespace {
 
 void OnMessage(j_common_ptr) {}
 
+void OnEmit(j_common_ptr info, int level)
+{
+    const int code = info->err->msg_code;
+    if (level < 0 && (code == JWRN_HIT_MARKER || code == JWRN_JPEG_EOF)) {
+        auto* errors = reinterpret_cast<JpegErrors*>(info->err);
+        std::snprintf(errors->message, sizeof errors->message, "its pixel data is missing or cut short.");
+        std::longjmp(errors->jump, 1);
+    }
+}
+
 } // namespace
 
 jpeg_error_mgr* InstallJpegErrors(JpegErrors& errors)
@@ -20,6 +32,7 @@ jpeg_error_mgr* InstallJpegErrors(JpegErrors& errors)
     jpeg_error_mgr* manager = jpeg_std_error(&errors.manager);
     manager->error_exit = OnError;
     manager->output_message = OnMessage;
+    manager->emit_message = OnEmit;
     return manager;
 }
 

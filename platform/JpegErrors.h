@@ -8,7 +8,9 @@
 namespace Zandrel {
 
 // libjpeg reports a fatal error by calling back; this jumps back to the setjmp
-// of the encoder or decoder with the library's message. Warnings are dropped.
+// of the encoder or decoder with the library's message. So does the warning that
+// the data ran out (the decoder would fill the rest of the picture with gray);
+// other warnings are dropped.
 struct JpegErrors {
     jpeg_error_mgr manager;
     std::jmp_buf jump;

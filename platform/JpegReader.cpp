@@ -1,5 +1,6 @@
 #include "platform/JpegReader.h"
 
+#include "platform/Bitmap.h"
 #include "platform/JpegErrors.h"
 
 #include <QIODevice>
@@ -26,7 +27,7 @@ boolean FillInputBuffer(j_decompress_ptr info)
     const qint64 read = source->device->read(reinterpret_cast<char*>(source->buffer.data()),
                                              static_cast<qint64>(source->buffer.size()));
     if (read <= 0) {
-        // A cut-off file ends here as the decoder expects; truncation is refused before decoding.
+        // A cut-off file ends here as the decoder expects; it warns that the data ran out.
         source->manager.next_input_byte = kEndOfImage;
         source->manager.bytes_in_buffer = sizeof(kEndOfImage);
         return TRUE;
@@ -64,7 +65,7 @@ enum class Outcome { Decoded, NeedsGeneralReader, Failed };
 
 // Decodes into an image that lives outside this function: nothing local to it has
 // a destructor, so that the jump back from an error skips no clean-up.
-Outcome DecodeInto(QIODevice& device, int maxSide, QImage& image, QString& reason)
+Outcome DecodeInto(QIODevice& device, QImage& image, QString& reason)
 {
     jpeg_decompress_struct info{};
     JpegErrors errors{};
@@ -90,9 +91,10 @@ Outcome DecodeInto(QIODevice& device, int maxSide, QImage& image, QString& reaso
         jpeg_destroy_decompress(&info);
         return Outcome::NeedsGeneralReader;
     }
-    if (info.image_width > JDIMENSION(maxSide) || info.image_height > JDIMENSION(maxSide)) {
+    // A frame's sides are 16-bit numbers, so they fit an int.
+    reason = SizeRefusal(QSize(int(info.image_width), int(info.image_height))).value_or(QString());
+    if (!reason.isEmpty()) {
         jpeg_destroy_decompress(&info);
-        reason = QStringLiteral("it is larger than %1 × %1 pixels.").arg(maxSide);
         return Outcome::Failed;
     }
     info.out_color_space = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB;
@@ -118,11 +120,11 @@ Outcome DecodeInto(QIODevice& device, int maxSide, QImage& image, QString& reaso
 
 } // namespace
 
-std::optional<Result<QImage>> ReadJpeg(QIODevice& device, int maxSide)
+std::optional<Result<QImage>> ReadJpeg(QIODevice& device)
 {
     QImage image;
     QString reason;
-    switch (DecodeInto(device, maxSide, image, reason)) {
+    switch (DecodeInto(device, image, reason)) {
     case Outcome::Decoded:
         return Result<QImage>(std::move(image));
     case Outcome::NeedsGeneralReader:

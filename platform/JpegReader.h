@@ -12,7 +12,8 @@ namespace Zandrel {
 
 // Decodes a JPEG in colour or gray straight into a 32-bit opaque bitmap, without
 // an intermediate copy. Nothing when the file's colour model (CMYK) needs the
-// general reader; an error when the file cannot be decoded or is too large.
-std::optional<Result<QImage>> ReadJpeg(QIODevice& device, int maxSide);
+// general reader; an error when the file cannot be decoded, its data runs out,
+// or it is too large to open.
+std::optional<Result<QImage>> ReadJpeg(QIODevice& device);
 
 } // namespace Zandrel

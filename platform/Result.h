@@ -11,6 +11,9 @@ namespace Zandrel {
 // An error with a sentence the user can read; only the application shell shows it.
 struct Error {
     QString message;
+    // The input is not what the operation works on at all, such as a file that is
+    // no image: not a failure the user is told about.
+    bool notApplicable = false;
 };
 
 // Either a value or the reason there is none.
@@ -26,7 +29,8 @@ public:
     T& Value() { return std::get<T>(m_state); }
     const T& Value() const { return std::get<T>(m_state); }
     T TakeValue() { return std::move(std::get<T>(m_state)); }
-    const QString& ErrorMessage() const { return std::get<Error>(m_state).message; }
+    const QString& ErrorMessage() const { return GetError().message; }
+    const Error& GetError() const { return std::get<Error>(m_state); }
 
 private:
     std::variant<T, Error> m_state;

@@ -5,6 +5,7 @@
 #include "tools/FormSetup.h"
 #include "tools/FormText.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -179,6 +180,29 @@ TEST_F(Commands, OpeningWhatIsNotAnImageLeavesEverythingAlone)
     EXPECT_EQ(Text(project()), QStringLiteral("left"));
     EXPECT_TRUE(project().GetFormSetup()->isVisible());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(Commands, OpeningARefusedImageSaysWhyAndLeavesEverythingAlone)
+{
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImage(300, 200, QImage::Format_RGB32).save(&buffer, "jpeg");
+    QFile cut(folder.filePath("cut.jpg"));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(jpeg.left(jpeg.size() / 2));
+    cut.close();
+    Stroke(50, true);
+    TProject* before = &project();
+
+    QString message;
+    AnswerFileDialog("cut.jpg");
+    WhenMessageBoxAppears([&message](const QString& text) { message = text; });
+    File("Open Image");
+    EXPECT_TRUE(message.contains(QFileInfo(cut).absoluteFilePath())) << qPrintable(message);
+    EXPECT_TRUE(message.contains("cut short")) << qPrintable(message);
+    EXPECT_EQ(form->GetProject(), before);
+    EXPECT_EQ(project().GetArrayList().size(), 1u);
 }
 
 } // namespace
