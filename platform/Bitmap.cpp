@@ -136,7 +136,11 @@ Result<QImage> LoadBitmap(const QString& fileName)
 Status SaveJpeg(const QImage& bitmap, const QString& fileName)
 {
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    // A writable file in a folder where no new file can be made is written in place.
+    file.setDirectWriteFallback(true);
+    // Unbuffered, so that every write reports its own failure: the last piece, left
+    // in a buffer, would be flushed inside commit(), which does not report it.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return Error{QStringLiteral("\"%1\" could not be written: %2").arg(fileName, file.errorString())};
     const Status encoded = WriteJpeg(bitmap, file);
     if (!encoded) {

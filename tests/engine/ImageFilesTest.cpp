@@ -8,12 +8,9 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <sys/mount.h>
 
 #include <array>
 #include <functional>
@@ -39,15 +36,6 @@ QImage Filled(QSize size, QImage::Format format, QColor color)
 {
     QImage image(size, format);
     image.fill(color);
-    return image;
-}
-
-QImage Noise(QSize size)
-{
-    QImage image(size, QImage::Format_RGB32);
-    for (int y = 0; y < size.height(); ++y)
-        for (int x = 0; x < size.width(); ++x)
-            image.setPixel(x, y, QRandomGenerator::global()->generate());
     return image;
 }
 
@@ -354,57 +342,6 @@ TEST(ImageFilesOther, StoredResolutionDoesNotChangeTheSizeOfGlyphs)
     }
     EXPECT_EQ(inked[0], inked[1]);
     EXPECT_GT(inked[0].height(), 8);
-}
-
-// Saving into a small file system of the test's own, which root can make fail for real.
-class SaveToMount : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(folder.isValid());
-        if (::mount("tmpfs", qPrintable(folder.path()), "tmpfs", 0, "size=64k") != 0)
-            GTEST_SKIP() << "mounting a tmpfs is not allowed here";
-        mounted = true;
-        existing = folder.filePath(QStringLiteral("old.jpg"));
-        QFile file(existing);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray(4096, 'x'));
-    }
-
-    void TearDown() override
-    {
-        if (mounted)
-            ::umount2(qPrintable(folder.path()), MNT_DETACH);
-    }
-
-    void ExpectFailedSaveKeepsTheOldFile(TProject& project)
-    {
-        const Status saved = project.Save(existing);
-        ASSERT_FALSE(saved);
-        EXPECT_TRUE(saved.ErrorMessage().contains(existing)) << qPrintable(saved.ErrorMessage());
-        QFile file(existing);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_EQ(file.readAll(), QByteArray(4096, 'x'));
-        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList({"old.jpg"}));
-    }
-
-    QTemporaryDir folder;
-    bool mounted = false;
-    QString existing;
-};
-
-TEST_F(SaveToMount, ReadOnlyFolderFailsCleanly)
-{
-    ASSERT_EQ(::mount(nullptr, qPrintable(folder.path()), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
-    auto project = MakeProject(50, 50);
-    ExpectFailedSaveKeepsTheOldFile(*project);
-}
-
-TEST_F(SaveToMount, FullDiskFailsCleanly)
-{
-    TProject project(Noise({600, 600}));
-    ExpectFailedSaveKeepsTheOldFile(project);
-    EXPECT_EQ(project.GetBitmap().size(), QSize(600, 600));
 }
 
 } // namespace

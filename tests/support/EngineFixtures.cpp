@@ -4,6 +4,7 @@
 #include "tools/FormText.h"
 
 #include <QPainter>
+#include <QRandomGenerator>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -53,6 +54,15 @@ int MaxChannelDifference(const QImage& a, const QImage& b)
         }
     }
     return worst;
+}
+
+QImage Noise(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, QRandomGenerator::global()->generate());
+    return image;
 }
 
 QRect InkBounds(const QImage& image, QRgb background)

@@ -17,6 +17,8 @@ QString Text(const TProject& project);
 QImage PaintProject(TProject& project, QSize size);
 // The largest difference of any channel between two images of the same size.
 int MaxChannelDifference(const QImage& a, const QImage& b);
+// Random opaque pixels, which compress badly.
+QImage Noise(QSize size);
 // The bounding box of the pixels that differ from the background colour.
 QRect InkBounds(const QImage& image, QRgb background);
 

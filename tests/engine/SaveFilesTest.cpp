@@ -1,0 +1,184 @@
+#include "engine/TProject.h"
+#include "platform/Bitmap.h"
+#include "support/EngineFixtures.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+
+namespace Zandrel {
+namespace {
+
+using namespace Testing;
+
+constexpr qint64 kPage = 4096;
+
+// What the old file held before each save: it must come out of a failed save byte for byte.
+QByteArray OldContents()
+{
+    QByteArray bytes(50'000, '\0');
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i * 7);
+    return bytes;
+}
+
+qint64 JpegSize(const QImage& image)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("measure.jpg"));
+    EXPECT_TRUE(SaveJpeg(image, path));
+    return QFileInfo(path).size();
+}
+
+// A noise picture whose JPEG is between min and max bytes.
+QImage NoiseEncodingTo(qint64 min, qint64 max)
+{
+    for (int side = 100; side < 600; side += 4) {
+        QImage image = Noise({side, side});
+        const qint64 size = JpegSize(image);
+        if (size >= min && size <= max)
+            return image;
+    }
+    ADD_FAILURE() << "no noise picture encodes to " << min << ".." << max << " bytes";
+    return QImage();
+}
+
+// Saving over an old file on a small file system of the test's own, which root can fill for real.
+class SaveToMount : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        if (::mount("tmpfs", qPrintable(folder.path()), "tmpfs", 0, "size=2m") != 0)
+            GTEST_SKIP() << "mounting a tmpfs is not allowed here";
+        mounted = true;
+        existing = folder.filePath(QStringLiteral("old.jpg"));
+        QFile file(existing);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(OldContents()), OldContents().size());
+    }
+
+    void TearDown() override
+    {
+        if (mounted)
+            ::umount2(qPrintable(folder.path()), MNT_DETACH);
+    }
+
+    // Fills the file system until exactly this many bytes are free.
+    void LeaveFree(qint64 bytes)
+    {
+        struct statvfs status {};
+        ASSERT_EQ(::statvfs(qPrintable(folder.path()), &status), 0);
+        const qint64 available = qint64(status.f_bavail) * qint64(status.f_frsize);
+        ASSERT_GE(available, bytes);
+        QFile filler(QDir(folder.path()).filePath(QStringLiteral(".filler")));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        ASSERT_EQ(filler.write(QByteArray(available - bytes, 'f')), available - bytes);
+        ASSERT_TRUE(filler.flush());
+    }
+
+    void ExpectFailedSaveKeepsTheOldFile(const QImage& image)
+    {
+        const Status saved = SaveJpeg(image, existing);
+        ASSERT_FALSE(saved);
+        EXPECT_TRUE(saved.ErrorMessage().contains(existing)) << qPrintable(saved.ErrorMessage());
+        QFile file(existing);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll() == OldContents());
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList({"old.jpg"}));
+    }
+
+    QTemporaryDir folder;
+    bool mounted = false;
+    QString existing;
+};
+
+TEST_F(SaveToMount, ReadOnlyFolderFailsCleanly)
+{
+    ASSERT_EQ(::mount(nullptr, qPrintable(folder.path()), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    auto project = MakeProject(50, 50);
+    ExpectFailedSaveKeepsTheOldFile(project->GetBitmap());
+}
+
+struct FullDiskCase {
+    const char* name;
+    std::function<QImage()> image;
+    // Bytes left free, given the size of the image's JPEG.
+    std::function<qint64(qint64 jpegSize)> free;
+};
+
+class FullDisk : public SaveToMount, public testing::WithParamInterface<FullDiskCase> {};
+
+TEST_P(FullDisk, FailsWithTheFileNamedAndTheOldFileAsItWas)
+{
+    const QImage image = GetParam().image();
+    ASSERT_FALSE(image.isNull());
+    LeaveFree(GetParam().free(JpegSize(image)));
+    ExpectFailedSaveKeepsTheOldFile(image);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FullDisk,
+    testing::Values(
+        FullDiskCase{"nothing_fits_tiny_image",
+                     [] {
+                         QImage image(10, 10, QImage::Format_RGB32);
+                         image.fill(Qt::white);
+                         return image;
+                     },
+                     [](qint64) { return qint64(0); }},
+        // The encoder hands over 64 KB at a time: all of that fits, the last piece does not.
+        FullDiskCase{"only_the_last_piece_does_not_fit", [] { return NoiseEncodingTo(70'000, 120'000); },
+                     [](qint64 jpegSize) { return jpegSize / kPage * kPage; }},
+        FullDiskCase{"half_fits", [] { return Noise({600, 600}); },
+                     [](qint64 jpegSize) { return jpegSize / 2 / kPage * kPage; }}),
+    [](const testing::TestParamInfo<FullDiskCase>& info) { return std::string(info.param.name); });
+
+// Runs the work as an ordinary user: root could create files in any folder.
+// Returns whether it succeeded.
+bool AsOrdinaryUser(const std::function<bool()>& work)
+{
+    if (::geteuid() != 0)
+        return work();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        constexpr uid_t kNobody = 65534;
+        const bool dropped = ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
+        ::_exit(dropped && work() ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(SaveInPlace, AWritableFileInAFolderWhereNoFileCanBeMadeIsWrittenInPlace)
+{
+    QTemporaryDir folder;
+    const QString target = folder.filePath(QStringLiteral("shared.jpg"));
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(OldContents());
+    file.close();
+    ASSERT_EQ(::chmod(qPrintable(target), 0666), 0);
+    ASSERT_EQ(::chmod(qPrintable(folder.path()), 0555), 0);
+
+    const QImage image = Noise({40, 30});
+    EXPECT_TRUE(AsOrdinaryUser([&] { return bool(SaveJpeg(image, target)); }));
+    ::chmod(qPrintable(folder.path()), 0755);
+    EXPECT_EQ(QImageReader(target).size(), QSize(40, 30));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList({"shared.jpg"}));
+}
+
+} // namespace
+} // namespace Zandrel
