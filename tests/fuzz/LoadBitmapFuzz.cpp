@@ -1,0 +1,174 @@
+// Feeds mutated image files to the image loader, which must refuse or open each
+// one without a crash, a sanitizer report or a canvas beyond its limits. The entry
+// point has libFuzzer's signature; without libFuzzer, main() below mutates a seed
+// corpus itself for a bounded time, so that the sanitizer test run can include it.
+
+#include "platform/Bitmap.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QImageWriter>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+
+namespace {
+
+QString g_inputPath;
+
+bool WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
+}
+
+QByteArray Encode(const QImage& image, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, format).write(image);
+    return bytes;
+}
+
+// Small pictures in every format the loader treats on its own, and a few others.
+QList<QByteArray> MakeSeeds()
+{
+    QImage picture(24, 16, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.fillRect(2, 2, 12, 8, Qt::red);
+    painter.fillRect(10, 6, 12, 8, QColor(0, 0, 255, 128));
+    painter.end();
+    QList<QByteArray> seeds;
+    for (const char* format : {"png", "jpeg", "bmp", "tiff", "webp", "xbm", "ppm", "pgm", "ico"})
+        seeds << Encode(picture, format);
+    seeds << Encode(picture.convertToFormat(QImage::Format_Indexed8), "bmp");
+    seeds << Encode(picture.convertToFormat(QImage::Format_Grayscale16), "png");
+    seeds << QByteArray::fromHex("47494638396101000100800000ffffff00000021f90400000000002c00000000010001000002024401003b");
+    // A JPEG with an orientation tag.
+    QByteArray oriented = Encode(picture, "jpeg");
+    oriented.insert(2, QByteArray::fromHex("ffe10024457869660000" "49492a00080000000100120103000100000006000000000000000000"));
+    seeds << oriented;
+    return seeds;
+}
+
+QByteArray Mutate(QByteArray bytes, const QList<QByteArray>& seeds, std::mt19937& random)
+{
+    auto below = [&random](qsizetype n) { return n <= 0 ? 0 : qsizetype(random() % std::uint32_t(n)); };
+    const int steps = 1 + int(random() % 6);
+    for (int step = 0; step < steps; ++step) {
+        const qsizetype at = below(bytes.size());
+        switch (random() % 8) {
+        case 0:
+            if (!bytes.isEmpty())
+                bytes[at] = char(bytes[at] ^ (1 << (random() % 8)));
+            break;
+        case 1:
+            if (!bytes.isEmpty())
+                bytes[at] = char(random());
+            break;
+        case 2: {
+            // A large or boundary number in a header field.
+            static const std::uint32_t kValues[] = {0, 1, 0x7F, 0x80, 0xFF, 0x2710, 0x7FFF, 0x8000, 0xFFFF,
+                                                    0x7FFFFFFF, 0xFFFFFFFF};
+            const std::uint32_t value = kValues[random() % std::size(kValues)];
+            const bool bigEndian = random() % 2;
+            const int width = (random() % 2) ? 2 : 4;
+            for (int i = 0; i < width && at + i < bytes.size(); ++i)
+                bytes[at + i] = char(value >> (8 * (bigEndian ? width - 1 - i : i)));
+            break;
+        }
+        case 3:
+            bytes.truncate(at);
+            break;
+        case 4:
+            bytes.remove(at, below(64) + 1);
+            break;
+        case 5:
+            bytes.insert(at, QByteArray(below(64) + 1, char(random())));
+            break;
+        case 6: {
+            const qsizetype from = below(bytes.size());
+            bytes.insert(at, bytes.mid(from, below(256) + 1));
+            break;
+        }
+        default: {
+            const QByteArray& other = seeds[below(seeds.size())];
+            bytes = bytes.left(at) + other.mid(below(other.size()));
+            break;
+        }
+        }
+    }
+    return bytes;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (!WriteFile(g_inputPath, QByteArray(reinterpret_cast<const char*>(data), qsizetype(size))))
+        std::abort();
+    Zandrel::Result<QImage> loaded = Zandrel::LoadBitmap(g_inputPath);
+    if (loaded) {
+        const QImage& image = loaded.Value();
+        const bool withinLimits = !image.isNull() && image.width() <= Zandrel::kMaxBitmapSide &&
+                                  image.height() <= Zandrel::kMaxBitmapSide &&
+                                  qint64(image.width()) * image.height() <= Zandrel::kMaxBitmapPixels;
+        if (!withinLimits)
+            std::abort();
+    } else if (loaded.ErrorMessage().isEmpty()) {
+        std::abort();
+    }
+    return 0;
+}
+
+// Usage: zandrel_fuzz_loader [seconds] [corpus folder]. The seeds are written to
+// the corpus folder (made when missing), and each input in it is replayed before
+// mutation starts; the input being tried is always in the file named at the start.
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    // The image plugins warn about every broken file; here that is all of them.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    const int seconds = argc > 1 ? std::atoi(argv[1]) : 60;
+    QTemporaryDir work;
+    const QString corpus = argc > 2 ? QString::fromLocal8Bit(argv[2]) : work.filePath(QStringLiteral("corpus"));
+    g_inputPath = work.filePath(QStringLiteral("input"));
+    std::printf("input being tried: %s\n", qPrintable(g_inputPath));
+
+    QList<QByteArray> seeds = MakeSeeds();
+    QDir().mkpath(corpus);
+    for (int i = 0; i < seeds.size(); ++i)
+        WriteFile(QDir(corpus).filePath(QStringLiteral("seed-%1").arg(i)), seeds[i]);
+    seeds.clear();
+    for (const QString& name : QDir(corpus).entryList(QDir::Files)) {
+        QFile file(QDir(corpus).filePath(name));
+        if (file.open(QIODevice::ReadOnly))
+            seeds << file.readAll();
+    }
+    auto run = [](const QByteArray& bytes) {
+        LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size()));
+    };
+    for (const QByteArray& seed : seeds)
+        run(seed);
+
+    std::mt19937 random(20261213);
+    QElapsedTimer clock;
+    clock.start();
+    long inputs = 0;
+    while (clock.elapsed() < seconds * 1000LL) {
+        run(Mutate(seeds[qsizetype(random() % std::uint32_t(seeds.size()))], seeds, random));
+        ++inputs;
+    }
+    std::printf("%ld mutated inputs from %lld seeds in %d s, no failure\n", inputs, qint64(seeds.size()), seconds);
+    return 0;
+}
