@@ -7,8 +7,10 @@
 #include "platform/Bitmap.h"
 #include "platform/Graphics.h"
 #include "tools/FormSetup.h"
+#include "tools/FormText.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -16,6 +18,7 @@
 #include <QProcess>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QPlainTextEdit>
 
 #include <algorithm>
 #include <cstdio>
@@ -172,6 +175,78 @@ void RemoveScenario(const char* name, int glyphs)
     std::fflush(stdout);
 }
 
+// Prose in one line, without a line break: the "Text" window's hardest case.
+QString OneLine(int characters)
+{
+    const QString words = QStringLiteral("Zandrel paints with text, letter by letter. ");
+    QString text;
+    text.reserve(characters);
+    while (text.size() < characters)
+        text += words;
+    text.truncate(characters);
+    return text;
+}
+
+QPlainTextEdit* TextBox(TProject& project)
+{
+    return project.GetFormText()->findChild<QPlainTextEdit*>(QStringLiteral("richTextBox1"));
+}
+
+// Laying a glyph with a 1,000,000-character text against a 10-character one (both
+// in the box, which is filled again whenever it runs out); then
+// what the box costs once laying pauses and when a text that long is pasted into it.
+void LongTextScenarios()
+{
+    auto layingWith = [](const QString& text, double* removal) {
+        auto project = ProjectWithGlyphs(0, 14);
+        QImage screen = Screen();
+        int x = 100;
+        const double laying = Median(
+            41, [&] {
+                project->AddToArray(x, 600);
+                Repaint(*project, screen, project->TakeChangedArea());
+            },
+            [&] {
+                x = x < 1500 ? x + 14 : 100;
+                if (project->GetArray().size() >= 40)
+                    project->CancelArray();
+                if (project->GetFormText()->GetCharacterCount() == 0)
+                    TextBox(*project)->setPlainText(text);
+                project->TakeChangedArea();
+            });
+        if (removal)
+            *removal = Milliseconds([&] { project->GetFormText()->GetText(); });
+        project->Close();
+        return laying;
+    };
+    double removal = 0.0;
+    const double longText = layingWith(OneLine(1'000'000), &removal);
+    const double shortText = layingWith(OneLine(10), nullptr);
+    Report("lay_glyph_1000000_vs_10_character_line", longText, shortText);
+    std::printf("remove_taken_characters_1000000_character_line median_ms=%.3f\n", removal);
+
+    auto project = ProjectWithGlyphs(0, 14);
+    QPlainTextEdit* box = TextBox(*project);
+    const QString text = OneLine(1'000'000);
+    const double paste = Median(
+        3, [&] {
+            box->paste();
+            QApplication::processEvents();
+        },
+        [&] {
+            box->clear();
+            QApplication::clipboard()->setText(text);
+        });
+    const double set = Median(
+        3, [&] {
+            box->setPlainText(text);
+            QApplication::processEvents();
+        },
+        [&] { box->clear(); });
+    Report("paste_1000000_character_line_vs_set_plain_text", paste, set);
+    project->Close();
+}
+
 // A 10000 × 10000 picture with smooth gradients and some fine detail, like a photograph.
 QImage HugePicture()
 {
@@ -284,6 +359,8 @@ int main(int argc, char** argv)
         Zandrel::RemoveScenario("remove_last_10000_glyphs_14pt", 10000);
         Zandrel::RemoveScenario("remove_last_100000_glyphs_14pt", 100000);
     }
+    if (wanted("text"))
+        Zandrel::LongTextScenarios();
     if (wanted("files")) {
         Zandrel::FileScenarios(folder.path());
         Zandrel::MemoryScenarios(folder.path());

@@ -2,13 +2,37 @@
 
 #include "platform/AutoScale.h"
 
+#include <QEvent>
 #include <QTextBoundaryFinder>
 #include <QTextCursor>
-#include <QTextEdit>
+#include <QTextDocument>
+#include <QPlainTextEdit>
+#include <QTimer>
 
 #include <algorithm>
 
 namespace Zandrel {
+
+namespace {
+
+// How long laying must pause before the box loses the characters taken.
+constexpr int kRemovalDelayMs = 150;
+
+// No user-perceived character is longer than this in 16-bit units; a longer
+// cluster (a letter with dozens of marks stacked on it) is taken in pieces.
+constexpr int kLongestCharacter = 64;
+
+// A character of the document as its plain text has it.
+QChar PlainCharacter(QChar character)
+{
+    if (character == QChar::ParagraphSeparator || character == QChar::LineSeparator)
+        return QLatin1Char('\n');
+    if (character == QChar::Nbsp)
+        return QLatin1Char(' ');
+    return character;
+}
+
+} // namespace
 
 FormText::FormText()
 {
@@ -20,32 +44,96 @@ void FormText::InitializeComponent()
     const AutoScale scale(font());
     setObjectName(QStringLiteral("FormText"));
     setWindowTitle(QStringLiteral("Text"));
-    richTextBox1 = new QTextEdit(this);
+    richTextBox1 = new QPlainTextEdit(this);
     richTextBox1->setObjectName(QStringLiteral("richTextBox1"));
     richTextBox1->setGeometry(scale.Rect(0, 0, 512, 216));
     resize(scale.Size(512, 213));
     PlaceAtRightEdge(Qt::BottomEdge);
+
+    m_removal = new QTimer(this);
+    m_removal->setSingleShot(true);
+    m_removal->setInterval(kRemovalDelayMs);
+    connect(m_removal, &QTimer::timeout, this, &FormText::RemoveTakenCharacters);
+    connect(richTextBox1->document(), &QTextDocument::contentsChange, this, &FormText::OnContentsChange);
+    richTextBox1->installEventFilter(this);
+    richTextBox1->viewport()->installEventFilter(this);
 }
 
 std::int32_t FormText::GetCharacterCount() const
 {
-    return static_cast<std::int32_t>(richTextBox1->toPlainText().size());
+    // The document counts one paragraph separator more than its plain text has.
+    return richTextBox1->document()->characterCount() - 1 - m_taken;
 }
 
 QString FormText::GetCharacter()
 {
     // One user-perceived character: an emoji or a letter with a combining accent
-    // stays whole instead of splitting into broken halves.
-    const QString text = richTextBox1->toPlainText();
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
-    const qsizetype end = std::max<qsizetype>(graphemes.toNextBoundary(), 1);
-    const QString character = text.left(end);
-    // Removing through a cursor leaves the user's own cursor and undo history in place.
+    // stays whole instead of splitting into broken halves. Only the front of the
+    // text is read, however long the text is.
+    const QTextDocument* document = richTextBox1->document();
+    const int end = std::min(document->characterCount() - 1, m_taken + kLongestCharacter);
+    QString front;
+    front.reserve(end - m_taken);
+    for (int position = m_taken; position < end; ++position)
+        front += PlainCharacter(document->characterAt(position));
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, front);
+    qsizetype length = std::max<qsizetype>(graphemes.toNextBoundary(), 1);
+    if (length == kLongestCharacter && front[length - 1].isHighSurrogate())
+        --length;
+    m_taken += static_cast<int>(length);
+    m_removal->start();
+    return front.left(length);
+}
+
+QString FormText::GetText()
+{
+    RemoveTakenCharacters();
+    return richTextBox1->toPlainText();
+}
+
+void FormText::RemoveTakenCharacters()
+{
+    m_removal->stop();
+    if (m_taken == 0)
+        return;
+    // Removing through a cursor leaves the user's own cursor in place.
     QTextCursor cursor(richTextBox1->document());
     cursor.setPosition(0);
-    cursor.setPosition(static_cast<int>(end), QTextCursor::KeepAnchor);
+    cursor.setPosition(m_taken, QTextCursor::KeepAnchor);
+    m_removing = true;
     cursor.removeSelectedText();
-    return character;
+    m_removing = false;
+    m_taken = 0;
+    // The characters are on the canvas now: undo in the box must not bring them
+    // back, and the positions its history holds no longer match the text.
+    richTextBox1->document()->clearUndoRedoStacks();
+}
+
+void FormText::OnContentsChange(int position, int, int)
+{
+    // The text was replaced from outside (a new text set into the box): nothing of it is taken yet.
+    if (!m_removing && position < m_taken) {
+        m_taken = 0;
+        m_removal->stop();
+    }
+}
+
+bool FormText::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::InputMethod:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::ContextMenu:
+    case QEvent::DragEnter:
+    case QEvent::FocusIn:
+        RemoveTakenCharacters();
+        break;
+    default:
+        break;
+    }
+    return ToolWindow::eventFilter(watched, event);
 }
 
 void FormText::resizeEvent(QResizeEvent* event)

@@ -6,7 +6,8 @@
 
 #include <cstdint>
 
-class QTextEdit;
+class QPlainTextEdit;
+class QTimer;
 
 namespace Zandrel {
 
@@ -20,15 +21,27 @@ public:
     std::int32_t GetCharacterCount() const;
     // Removes the first user-perceived character of the text and returns it; the text must not be empty.
     QString GetCharacter();
+    // The text left, as the box shows it once the characters taken are gone from it.
+    QString GetText();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void InitializeComponent();
     void FormText_Resize();
+    void RemoveTakenCharacters();
+    void OnContentsChange(int position, int removed, int added);
 
-    QTextEdit* richTextBox1;
+    QPlainTextEdit* richTextBox1;
+    // Taking a character only counts it; the box loses the characters taken in one
+    // edit once laying pauses, or before the user edits it. An edit of a long
+    // paragraph lays the whole paragraph out again, so an edit per glyph would make
+    // drawing with a long text crawl.
+    QTimer* m_removal;
+    int m_taken = 0;
+    bool m_removing = false;
 };
 
 } // namespace Zandrel

@@ -70,6 +70,17 @@ QImage Desktop::Screenshot(WindowId window)
     return shot;
 }
 
+QImage Desktop::ScreenshotShowing(WindowId window, const std::function<bool(const QImage&)>& awaited,
+                                  std::chrono::milliseconds timeout)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QImage shot = Screenshot(window);
+    while (!awaited(shot) && clock.elapsed() < timeout.count())
+        shot = Screenshot(window);
+    return shot;
+}
+
 void Desktop::Focus(WindowId window)
 {
     Xdotool({"windowfocus", "--sync", QString::number(window)});

@@ -29,6 +29,9 @@ public:
     static bool IsVisible(const QString& title);
     static QRect Geometry(WindowId window);
     static QImage Screenshot(WindowId window);
+    // Screenshots until one shows what is awaited, up to the timeout; the last one taken.
+    static QImage ScreenshotShowing(WindowId window, const std::function<bool(const QImage&)>& awaited,
+                                    std::chrono::milliseconds timeout = std::chrono::seconds(20));
     static void Focus(WindowId window);
     static void Key(const QString& keys);
     // Presses the button at the first point of the path, moves along it and releases at its end;

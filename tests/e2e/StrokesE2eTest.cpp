@@ -29,7 +29,9 @@ TEST(StrokesE2e, DraggingLaysTheTypedTextAlongThePath)
     }
     EXPECT_EQ(DarkPixels(shot, QRect(session.canvas + QPoint(100, 320), QSize(400, 200))), 0);
 
-    const QImage emptied = Desktop::Screenshot(*text);
+    // The box loses the characters laid once laying pauses.
+    const QImage emptied =
+        Desktop::ScreenshotShowing(*text, [](const QImage& shot) { return DarkPixels(shot, shot.rect()) < 30; });
     EXPECT_LT(DarkPixels(emptied, emptied.rect()), 30);
 }
 

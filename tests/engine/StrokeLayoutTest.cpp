@@ -2,6 +2,7 @@
 #include "platform/ColorButton.h"
 #include "support/EngineFixtures.h"
 #include "tools/FormSetup.h"
+#include "tools/FormText.h"
 
 #include <QSpinBox>
 
@@ -202,6 +203,9 @@ TEST(TakingCharacters, EachGlyphTakesOneWholeCharacterFromTheFront)
         {"emoji", QStringLiteral("x\U0001F600y"), {"x", QStringLiteral("\U0001F600"), "y", "*"}},
         {"combining accent", QStringLiteral("e\u0301e"), {QStringLiteral("e\u0301"), "e", "*"}},
         {"empty", QString(), {"*", "*"}},
+        {"no-break space", QStringLiteral("a\u00A0b"), {"a", " ", "b"}},
+        {"many stacked marks, taken in pieces", QStringLiteral("e") + QString(99, QChar(0x0301)),
+         {QStringLiteral("e") + QString(63, QChar(0x0301)), QString(36, QChar(0x0301))}},
     };
     for (const CharacterCase& c : cases) {
         auto project = MakeProject(100, 100);
@@ -214,6 +218,24 @@ TEST(TakingCharacters, EachGlyphTakesOneWholeCharacterFromTheFront)
         EXPECT_EQ(laid, c.glyphs) << c.name;
         EXPECT_TRUE(Text(*project).isEmpty()) << c.name;
     }
+}
+
+TEST(TakingCharacters, AMillionCharacterLineIsTakenFromItsFront)
+{
+    auto project = MakeProject(100, 100);
+    QString text;
+    for (int i = 0; i < 100'000; ++i)
+        text += QStringLiteral("Zandrel ab");
+    SetText(*project, text);
+    FormText* box = project->GetFormText();
+    for (int i = 0; i < 12; ++i)
+        project->AddToArray(10 + i, 10);
+    QString laid;
+    for (const TSymbol& glyph : project->GetArray())
+        laid += glyph.GetSymbol();
+    EXPECT_EQ(laid, QStringLiteral("Zandrel abZa"));
+    EXPECT_EQ(box->GetCharacterCount(), 1'000'000 - 12);
+    EXPECT_EQ(Text(*project), text.mid(12));
 }
 
 } // namespace

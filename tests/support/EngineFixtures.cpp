@@ -5,7 +5,7 @@
 
 #include <QPainter>
 #include <QRandomGenerator>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 
 #include <algorithm>
 #include <cstdlib>
@@ -22,12 +22,12 @@ std::unique_ptr<TProject> MakeProject(int width, int height)
 
 void SetText(TProject& project, const QString& text)
 {
-    project.GetFormText()->findChild<QTextEdit*>(QStringLiteral("richTextBox1"))->setPlainText(text);
+    project.GetFormText()->findChild<QPlainTextEdit*>(QStringLiteral("richTextBox1"))->setPlainText(text);
 }
 
 QString Text(const TProject& project)
 {
-    return project.GetFormText()->findChild<QTextEdit*>(QStringLiteral("richTextBox1"))->toPlainText();
+    return project.GetFormText()->GetText();
 }
 
 QImage PaintProject(TProject& project, QSize size)

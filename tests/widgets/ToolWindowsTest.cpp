@@ -14,7 +14,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -216,12 +216,36 @@ TEST(ToolWindows, OnlyTheProjectClosesThemSettingsFirst)
     EXPECT_FALSE(text->isVisible());
 }
 
+// Characters on the canvas do not come back with undo in the box; what the user
+// types, also right after laying, lands where typed and can be undone.
+TEST(ToolWindows, TextBoxUndoBringsBackTypingButNotCharactersOnTheCanvas)
+{
+    auto project = MakeProject(100, 100);
+    auto* box = Control<QPlainTextEdit>(project->GetFormText(), "richTextBox1");
+    box->setFocus();
+    QTest::keyClicks(box, QStringLiteral("Hello"));
+    project->AddToArray(10, 10);
+    project->AddToArray(30, 10);
+    QTest::keyClicks(box, QStringLiteral("!"));
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("llo!"));
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("llo"));
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("llo"));
+
+    project->AddToArray(50, 10);
+    EXPECT_TRUE(QTest::qWaitFor([box] { return box->toPlainText() == QStringLiteral("lo"); }))
+        << "the box loses the characters taken once laying pauses";
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("lo"));
+}
+
 TEST(ToolWindows, TextBoxFillsTheTextWindowAfterEveryResize)
 {
     auto project = MakeProject(10, 10);
     FormText* text = project->GetFormText();
     EXPECT_EQ(text->windowTitle(), QStringLiteral("Text"));
-    auto* box = Control<QTextEdit>(text, "richTextBox1");
+    auto* box = Control<QPlainTextEdit>(text, "richTextBox1");
     for (const QSize& size : {QSize(300, 100), QSize(800, 600), QSize(120, 90)}) {
         text->resize(size);
         EXPECT_EQ(box->geometry(), QRect(QPoint(0, 0), text->size()));
