@@ -8,7 +8,6 @@
 #include "tools/FormText.h"
 
 #include <QPainter>
-#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
@@ -138,10 +137,10 @@ void TProject::ComposeLayers(Graphics& g, QPoint offset, const QRect& area, bool
 {
     g.SetTransform(QTransform());
     g.SetClipRect(area.translated(offset));
-    const QRect canvas(0, 0, m_width, m_height);
-    for (const QRect& beside : QRegion(area).subtracted(canvas))
-        g.FillRect(beside.translated(offset), kBackground);
-    const QRect shown = area.intersected(canvas);
+    // The background under the canvas too, which may be transparent: no pixel of a
+    // composed tile is left as its memory happened to be.
+    g.FillRect(area.translated(offset), kBackground);
+    const QRect shown = area.intersected(QRect(0, 0, m_width, m_height));
     if (!shown.isEmpty())
         g.DrawImagePart(shown.topLeft() + offset, m_bitmap, shown);
 

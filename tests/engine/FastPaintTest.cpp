@@ -76,7 +76,19 @@ void Choose(TProject& project, const char* radioButton)
 struct PaintCase {
     const char* name;
     std::function<void(TProject&, Screen&)> steps;
+    bool transparentCanvas = false;
 };
+
+// A 300 × 200 canvas, clear but for a half-transparent band, as an opened PNG can be.
+std::unique_ptr<TProject> TransparentProject()
+{
+    QImage canvas(300, 200, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    painter.fillRect(40, 60, 220, 50, QColor(200, 30, 30, 120));
+    painter.end();
+    return std::make_unique<TProject>(canvas);
+}
 
 class FastPaint : public testing::TestWithParam<PaintCase> {};
 
@@ -84,7 +96,7 @@ class FastPaint : public testing::TestWithParam<PaintCase> {};
 // picture that drawing every glyph again shows.
 TEST_P(FastPaint, MatchesTheFullRedraw)
 {
-    auto project = MakeProject(300, 200);
+    auto project = GetParam().transparentCanvas ? TransparentProject() : MakeProject(300, 200);
     project->Move(120, 90);
     SetText(*project, QStringLiteral("Zandrel paints with text, letter by letter. "));
     Screen screen(*project);
@@ -94,7 +106,7 @@ TEST_P(FastPaint, MatchesTheFullRedraw)
     EXPECT_LE(MaxChannelDifference(screen.Image(), reference), 2) << "kept up to date";
     screen.PaintAll();
     EXPECT_LE(MaxChannelDifference(screen.Image(), reference), 2) << "repainted whole";
-    EXPECT_NE(InkBounds(reference, qRgb(255, 255, 255)), QRect());
+    EXPECT_NE(InkBounds(reference, qRgb(128, 128, 128)), QRect());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -178,7 +190,21 @@ INSTANTIATE_TEST_SUITE_P(
                       ASSERT_TRUE(project.WriteArrays());
                       screen.PaintAll();
                       screen.Drag({500, 100}, {100, 400}, 30);
-                  }}),
+                  }},
+        PaintCase{"transparent_canvas_pending_finished_rendered",
+                  [](TProject& project, Screen& screen) {
+                      screen.Drag({100, 200}, {500, 220}, 60);
+                      project.FinishArray();
+                      screen.Drag({300, 100}, {320, 400}, 90);
+                      project.FinishArray();
+                      ASSERT_TRUE(project.WriteArrays());
+                      screen.PaintAll();
+                      screen.Drag({500, 100}, {100, 400}, 30);
+                      project.Move(-31, 17);
+                      screen.PaintAll();
+                      screen.Drag({150, 300}, {450, 120}, -40);
+                  },
+                  true}),
     [](const testing::TestParamInfo<PaintCase>& info) { return std::string(info.param.name); });
 
 TEST(FastPaintNew, ANewProjectShowsItsBlankCanvas)
