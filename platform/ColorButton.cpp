@@ -1,5 +1,9 @@
 #include "platform/ColorButton.h"
 
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionButton>
+
 namespace Zandrel {
 
 ColorButton::ColorButton(QWidget* parent) : QPushButton(parent) {}
@@ -7,7 +11,16 @@ ColorButton::ColorButton(QWidget* parent) : QPushButton(parent) {}
 void ColorButton::SetBackColor(const QColor& color)
 {
     m_color = color;
-    setStyleSheet(QStringLiteral("background-color: %1;").arg(color.name(QColor::HexRgb)));
+    update();
+}
+
+void ColorButton::paintEvent(QPaintEvent* event)
+{
+    QPushButton::paintEvent(event);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    QPainter painter(this);
+    painter.fillRect(style()->subElementRect(QStyle::SE_PushButtonContents, &option, this), m_color);
 }
 
 } // namespace Zandrel

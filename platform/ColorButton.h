@@ -5,7 +5,8 @@
 
 namespace Zandrel {
 
-// A push button filled with a colour, which reads back exactly as it was set.
+// A push button filled with a colour, which reads back exactly as it was set and
+// shows exactly that colour: a style sheet would let the style shade it.
 class ColorButton : public QPushButton {
     Q_OBJECT
 public:
@@ -13,6 +14,9 @@ public:
 
     void SetBackColor(const QColor& color);
     QColor GetBackColor() const { return m_color; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     QColor m_color;

@@ -4,9 +4,9 @@
 
 namespace Zandrel {
 
-std::optional<QColor> ChooseColor(QWidget* parent)
+std::optional<QColor> ChooseColor(QWidget* parent, const QColor& current)
 {
-    QColorDialog dialog(parent);
+    QColorDialog dialog(current, parent);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.selectedColor();

@@ -8,7 +8,7 @@ class QWidget;
 
 namespace Zandrel {
 
-// Shows a modal colour chooser with its default settings; the chosen colour on OK.
-std::optional<QColor> ChooseColor(QWidget* parent);
+// Shows a modal colour chooser opened on the current colour; the chosen colour on OK.
+std::optional<QColor> ChooseColor(QWidget* parent, const QColor& current);
 
 } // namespace Zandrel

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QString>
+#include <QStringList>
 
 class QImage;
 class QPaintDevice;
@@ -28,6 +29,10 @@ private:
     QFont m_font;
     float m_size;
 };
+
+// The installed font families that offer an upright style, each once, by the
+// family's own name, in alphabetical order; no aliases such as "Sans Serif".
+QStringList InstalledFamilies();
 
 // The outline of the text laid out for the device, the upper-left corner of its box at the point.
 QPainterPath TextOutline(const QString& text, const Font& font, const QPaintDevice* device, QPointF boxTopLeft);

@@ -5,6 +5,7 @@
 #include "platform/ColorButton.h"
 #include "platform/ColorChooser.h"
 #include "platform/Controls.h"
+#include "platform/Font.h"
 #include "platform/NumericUpDown.h"
 
 #include <QComboBox>
@@ -28,8 +29,7 @@ FormSetup::FormSetup(TProject* project)
 {
     InitializeComponent();
     m_project = project;
-    const QStringList families = QFontDatabase::families();
-    comboBox1->addItems(families);
+    comboBox1->addItems(InstalledFamilies());
     comboBox1->setCurrentIndex(0);
     numericUpDown1->setValue(14);
     button1->SetBackColor(Qt::black);
@@ -173,7 +173,7 @@ void FormSetup::numericUpDown2_ValueChanged(int)
 
 void FormSetup::button1_Click()
 {
-    const std::optional<QColor> chosen = ChooseColor(this);
+    const std::optional<QColor> chosen = ChooseColor(this, button1->GetBackColor());
     if (!chosen)
         return;
     button1->SetBackColor(*chosen);

@@ -1,5 +1,6 @@
 #include "engine/TProject.h"
 #include "platform/ColorButton.h"
+#include "platform/Font.h"
 #include "support/EngineFixtures.h"
 #include "support/Modal.h"
 #include "tools/FormSetup.h"
@@ -9,6 +10,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -55,8 +57,7 @@ TEST_F(SettingsWindow, StartValues)
 {
     EXPECT_EQ(setup->windowTitle(), QStringLiteral("Properties"));
     EXPECT_EQ(family->currentIndex(), 0);
-    EXPECT_EQ(family->count(), QFontDatabase::families().size());
-    EXPECT_EQ(family->currentText(), QFontDatabase::families().front());
+    EXPECT_EQ(family->currentText(), InstalledFamilies().front());
     EXPECT_EQ(size->value(), 14);
     EXPECT_EQ(kerning->value(), DerivedKerning());
     EXPECT_EQ(setup->GetColor(), QColor(Qt::black));
@@ -108,6 +109,34 @@ TEST_F(SettingsWindow, DerivedKerningIsLimitedToItsRange)
     EXPECT_EQ(kerning->value(), std::min(DerivedKerning(), 200));
 }
 
+// One entry per installed family, by its own name, alphabetically; every family
+// that the font database lists under its own name is there if it has an upright style.
+TEST_F(SettingsWindow, FamilyListHoldsTheInstalledFamiliesOnce)
+{
+    QStringList listed;
+    for (int i = 0; i < family->count(); ++i)
+        listed << family->itemText(i);
+    ASSERT_FALSE(listed.isEmpty());
+    EXPECT_EQ(listed, InstalledFamilies());
+    for (const QString& name : listed) {
+        EXPECT_EQ(listed.count(name), 1) << qPrintable(name);
+        EXPECT_FALSE(name.contains('[')) << qPrintable(name);
+        EXPECT_EQ(name, name.trimmed());
+        EXPECT_EQ(QFontInfo(QFont(name)).family(), name) << "an alias: " << qPrintable(name);
+        const QStringList styles = QFontDatabase::styles(name);
+        EXPECT_TRUE(std::any_of(styles.begin(), styles.end(),
+                                [&name](const QString& style) { return !QFontDatabase::italic(name, style); }))
+            << qPrintable(name);
+    }
+    QStringList sorted = listed;
+    std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    EXPECT_EQ(listed, sorted);
+    for (const char* known : {"DejaVu Sans", "Liberation Serif"})
+        EXPECT_TRUE(listed.contains(QLatin1String(known))) << known;
+    for (const char* alias : {"Sans Serif", "Serif", "Monospace"})
+        EXPECT_FALSE(listed.contains(QLatin1String(alias))) << alias;
+}
+
 TEST_F(SettingsWindow, ReadOnlyUpDownsStepButRefuseTyping)
 {
     size->setFocus();
@@ -144,6 +173,28 @@ TEST_F(SettingsWindow, ColourChooserPushesOnOkOnly)
     EXPECT_EQ(setup->GetColor(), QColor(10, 200, 30));
     EXPECT_EQ(button->GetBackColor(), QColor(10, 200, 30));
     EXPECT_EQ(project->GetBrush().color(), QColor(10, 200, 30));
+
+    QColor startColour;
+    WhenModalAppears([&startColour](QWidget* chooser) {
+        startColour = static_cast<QColorDialog*>(chooser)->currentColor();
+        static_cast<QColorDialog*>(chooser)->accept();
+    });
+    button->click();
+    EXPECT_EQ(startColour, QColor(10, 200, 30)) << "the chooser opens on the current colour";
+    EXPECT_EQ(setup->GetColor(), QColor(10, 200, 30));
+}
+
+// The swatch's middle shows the colour itself, not a shade of it.
+TEST_F(SettingsWindow, ColourButtonShowsTheColourExactly)
+{
+    auto* button = Control<ColorButton>(setup, "button1");
+    for (const QColor& colour : {QColor(Qt::red), QColor(Qt::blue), QColor(0, 128, 0), QColor(Qt::black), QColor(Qt::white)}) {
+        button->SetBackColor(colour);
+        const QImage swatch = button->grab().toImage();
+        const QPoint middle(swatch.width() / 2, swatch.height() / 2);
+        EXPECT_EQ(QColor(swatch.pixel(middle)), colour) << qPrintable(colour.name());
+        EXPECT_EQ(QColor(swatch.pixel(middle + QPoint(swatch.width() / 5, 0))), colour) << qPrintable(colour.name());
+    }
 }
 
 TEST_F(SettingsWindow, EachRadioButtonPushesOnlyItsOwnMode)
