@@ -12,6 +12,11 @@ public:
     explicit NumericUpDown(QWidget* parent = nullptr);
 
     void SetReadOnly(bool readOnly);
+
+protected:
+    // A typed number beyond a limit is kept while typing and becomes that limit.
+    QValidator::State validate(QString& input, int& position) const override;
+    void fixup(QString& input) const override;
 };
 
 } // namespace Zandrel

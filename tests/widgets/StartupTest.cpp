@@ -123,6 +123,31 @@ TEST(Startup, EveryNewDialogStartsAt1600By1200)
     EXPECT_TRUE(form.GetProject()->GetFormSetup()->isVisible());
 }
 
+// A typed number beyond a limit becomes that limit.
+TEST(Startup, TypedSizesBeyondTheLimitsBecomeTheLimits)
+{
+    struct Typed {
+        const char* width;
+        const char* height;
+        QSize canvas;
+    };
+    for (const Typed& typed : {Typed{"20000", "0", {10000, 1}}, Typed{"640", "480", {640, 480}}}) {
+        WhenModalAppears([typed](QWidget* dialog) {
+            QSpinBox* field = nullptr;
+            for (const auto& [name, text] : {std::pair{"numericUpDown1", typed.width}, std::pair{"numericUpDown2", typed.height}}) {
+                field = dialog->findChild<QSpinBox*>(QString::fromLatin1(name));
+                field->setFocus();
+                field->selectAll();
+                QTest::keyClicks(field, QString::fromLatin1(text));
+            }
+            QTest::keyClick(field, Qt::Key_Return);
+        });
+        Form1 form;
+        ASSERT_NE(form.GetProject(), nullptr);
+        EXPECT_EQ(form.GetProject()->GetBitmap().size(), typed.canvas) << typed.width << " × " << typed.height;
+    }
+}
+
 TEST(Startup, EscapeCancelsTheDialogAndKeepsTheProject)
 {
     AcceptNewDialog(300, 200);
