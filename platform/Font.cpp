@@ -90,7 +90,9 @@ QStringList InstalledFamilies()
 
 QPainterPath TextOutline(const QString& text, const Font& font, const QPaintDevice* device, QPointF boxTopLeft)
 {
-    const QFont resolved = font.ForDevice(device);
+    // Bound to the device: an outline is otherwise made at the screen's font DPI,
+    // which desktop text scaling sets to 120 or 144.
+    const QFont resolved(font.ForDevice(device), device);
     const QFontMetricsF metrics(resolved, device);
     QPainterPath outline;
     outline.addText(boxTopLeft + QPointF(0.0, metrics.ascent()), resolved, text);
