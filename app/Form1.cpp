@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QResizeEvent>
 
 #include <cmath>
@@ -117,6 +118,10 @@ void Form1::mouseMoveEvent(QMouseEvent* event)
 
 void Form1::closeEvent(QCloseEvent* event)
 {
+    if (!MaySetProjectAside()) {
+        event->ignore();
+        return;
+    }
     // The program ends with its main window. quit() would first ask the tool windows
     // to close, and they refuse any close but their project's.
     QMainWindow::closeEvent(event);
@@ -148,6 +153,8 @@ void Form1::Form1_MouseMove()
 
 void Form1::menuItem9_Click()
 {
+    if (!MaySetProjectAside())
+        return;
     FormNew dialog(this);
     dialog.exec();
     if (!dialog.IsOK())
@@ -165,7 +172,7 @@ void Form1::menuItem9_Click()
 
 void Form1::menuItem10_Click()
 {
-    if (!project)
+    if (!project || !MaySetProjectAside())
         return;
     // A file that cannot be opened leaves the current project as it was: without a
     // word if it is no image at all, with the reason if it is an image that is refused.
@@ -181,16 +188,56 @@ void Form1::menuItem10_Click()
 
 void Form1::menuItem2_Click()
 {
+    SaveAs();
+}
+
+bool Form1::SaveAs()
+{
     if (!project)
-        return;
+        return false;
+    // Only the canvas is saved: finished texts not rendered into it would be left out without a word.
+    bool renderFirst = false;
+    if (const std::size_t finished = project->GetArrayList().size(); finished > 0) {
+        QMessageBox question(QMessageBox::Question, QStringLiteral("Zandrel"),
+                             QStringLiteral("%1 finished texts are not in the image yet.").arg(finished),
+                             QMessageBox::NoButton, this);
+        QPushButton* render = question.addButton(QStringLiteral("Render and Save"), QMessageBox::AcceptRole);
+        QPushButton* without = question.addButton(QStringLiteral("Save Without Them"), QMessageBox::DestructiveRole);
+        question.addButton(QMessageBox::Cancel);
+        question.setDefaultButton(render);
+        question.exec();
+        if (question.clickedButton() != render && question.clickedButton() != without)
+            return false;
+        renderFirst = question.clickedButton() == render;
+    }
     const std::optional<QString> fileName =
         AskSaveFileName(this, QStringLiteral("Save As"), kImageFilters, QStringLiteral("jpg"));
-    if (fileName) {
-        const Status saved = project->Save(*fileName);
-        if (!saved)
-            ShowError(saved.ErrorMessage());
+    if (!fileName)
+        return false;
+    if (renderFirst) {
+        const Status rendered = project->WriteArrays();
+        pictureBox1->update();
+        if (!rendered) {
+            ShowError(rendered.ErrorMessage());
+            return false;
+        }
     }
-    pictureBox1->update();
+    const Status saved = project->Save(*fileName);
+    if (!saved)
+        ShowError(saved.ErrorMessage());
+    return bool(saved);
+}
+
+bool Form1::MaySetProjectAside()
+{
+    if (!project || !project->IsModified())
+        return true;
+    const QMessageBox::StandardButton answer =
+        QMessageBox::question(this, QStringLiteral("Zandrel"), QStringLiteral("Save changes to the picture?"),
+                              QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+    if (answer == QMessageBox::Discard)
+        return true;
+    return answer == QMessageBox::Save && SaveAs();
 }
 
 void Form1::ReplaceProject(std::unique_ptr<TProject> replacement)

@@ -45,6 +45,11 @@ private:
     void InitializeContextMenu();
     void InitializeDrawingArea();
     void ReplaceProject(std::unique_ptr<TProject> replacement);
+    // Before a modified project is closed or replaced: whether the user saved it or
+    // let it go. Cancel, or a save that failed, keeps it.
+    bool MaySetProjectAside();
+    // Save As, with the question about finished texts not rendered yet; whether the picture was saved.
+    bool SaveAs();
     void ShowError(const QString& message);
     void LayGlyph(const MouseEventArgs& e);
     // Runs a command of the context menu on the current project, if any, then repaints.

@@ -192,15 +192,19 @@ void TProject::Move(std::int32_t xOffset, std::int32_t yOffset)
     m_y += yOffset;
 }
 
-Status TProject::Save(const QString& filename) const
+Status TProject::Save(const QString& filename)
 {
-    return SaveJpeg(m_bitmap, filename);
+    Status saved = SaveJpeg(m_bitmap, filename);
+    if (saved)
+        m_modified = false;
+    return saved;
 }
 
 void TProject::FinishArray()
 {
     if (m_array.empty())
         return;
+    m_modified = true;
     for (TSymbol& glyph : m_array)
         m_finishedLayer.Add(glyph);
     m_viewCache.Invalidate(PendingBounds());
@@ -211,6 +215,7 @@ void TProject::FinishArray()
 
 void TProject::CancelArray()
 {
+    m_modified = m_modified || !m_array.empty();
     m_viewCache.Invalidate(PendingBounds());
     m_array.clear();
     m_pendingLayer.Clear();
@@ -220,6 +225,7 @@ void TProject::RemoveLastArray()
 {
     if (m_arrayList.empty())
         return;
+    m_modified = true;
     QRect removed;
     for (const TSymbol& glyph : m_arrayList.back())
         removed |= glyph.GetBounds();
@@ -237,6 +243,7 @@ Status TProject::WriteArrays()
     Graphics go(painter);
     m_finishedLayer.Composite(go, QPoint(0, 0), QRect(0, 0, m_width, m_height));
     painter.end();
+    m_modified = m_modified || !m_arrayList.empty();
     m_arrayList.clear();
     m_finishedLayer.Clear();
     m_viewCache.Clear();
@@ -245,6 +252,7 @@ Status TProject::WriteArrays()
 
 void TProject::AddToArray(std::int32_t x, std::int32_t y)
 {
+    m_modified = true;
     x = x - m_x;
     y = y - m_y;
     float angle = 0.0f;

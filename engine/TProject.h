@@ -48,7 +48,11 @@ public:
     // The part of the drawing area that laying glyphs changed since the last call.
     QRect TakeChangedArea();
     void Move(std::int32_t xOffset, std::int32_t yOffset);
-    Status Save(const QString& filename) const;
+    // Writes the canvas; a project saved is no longer modified.
+    Status Save(const QString& filename);
+    // Whether anything was laid, finished, cancelled, removed or rendered since the
+    // project was made or last saved.
+    bool IsModified() const { return m_modified; }
     void FinishArray();
     void CancelArray();
     void RemoveLastArray();
@@ -118,6 +122,7 @@ private:
     TGlyphLayer m_finishedLayer;
     TViewCache m_viewCache;
     QRect m_changedArea;
+    bool m_modified = false;
 };
 
 } // namespace Zandrel

@@ -1,5 +1,6 @@
 #include "Desktop.h"
 
+#include <QElapsedTimer>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -64,6 +65,26 @@ TEST(StartupE2e, ToolWindowsRefuseToCloseAndClosingTheMainWindowExitsWithZero)
     ASSERT_TRUE(zandrel.WaitForExit(std::chrono::seconds(40)));
     EXPECT_EQ(zandrel.ExitStatus(), QProcess::NormalExit);
     EXPECT_EQ(zandrel.ExitCode(), 0);
+}
+
+TEST(StartupE2e, ClosingAModifiedPictureAsksFirstAndCancelKeepsIt)
+{
+    Session session;
+    ASSERT_TRUE(session.Start());
+    Desktop::Drag(session.form, 1, session.Path({100, 100}, {300, 150}, 10));
+    const auto question = session.NewWindowAfter([&] { Desktop::RequestClose(session.form); });
+    ASSERT_TRUE(question);
+    EXPECT_GT(DarkPixels(Desktop::Screenshot(*question), QRect(0, 0, 2000, 2000)), 50) << "the question's text";
+    Desktop::Focus(*question);
+    Desktop::Key("Escape");
+
+    QElapsedTimer clock;
+    clock.start();
+    while (session.zandrel.VisibleWindows().contains(*question) && clock.elapsed() < 20000)
+        QThread::msleep(100);
+    EXPECT_FALSE(session.zandrel.VisibleWindows().contains(*question));
+    EXPECT_TRUE(Desktop::IsVisible("Form1"));
+    EXPECT_FALSE(session.zandrel.WaitForExit(std::chrono::seconds(1)));
 }
 
 TEST(StartupE2e, WithoutADisplayItSaysSoInsteadOfCrashing)

@@ -7,6 +7,8 @@
 #include <QSpinBox>
 #include <QTimer>
 
+#include <gtest/gtest.h>
+
 namespace Zandrel::Testing {
 
 namespace {
@@ -30,6 +32,11 @@ void WhenModalAppears(std::function<void(QWidget*)> action)
     WhenModal([](QWidget*) { return true; }, std::move(action));
 }
 
+void WhenModalAppears(std::function<bool(QWidget*)> wanted, std::function<void(QWidget*)> action)
+{
+    WhenModal(std::move(wanted), std::move(action));
+}
+
 void WhenMessageBoxAppears(std::function<void(const QString& text)> read)
 {
     WhenModal([](QWidget* modal) { return qobject_cast<QMessageBox*>(modal) != nullptr; },
@@ -40,9 +47,32 @@ void WhenMessageBoxAppears(std::function<void(const QString& text)> read)
               });
 }
 
+void AnswerMessageBox(const QString& button, QString* text)
+{
+    WhenModal([](QWidget* modal) { return qobject_cast<QMessageBox*>(modal) != nullptr; },
+              [button, text](QWidget* modal) {
+                  auto* box = static_cast<QMessageBox*>(modal);
+                  if (text)
+                      *text = box->text();
+                  for (QAbstractButton* candidate : box->buttons()) {
+                      if (candidate->text().remove(QLatin1Char('&')) == button) {
+                          candidate->click();
+                          return;
+                      }
+                  }
+                  ADD_FAILURE() << "no button " << qPrintable(button) << " in " << qPrintable(box->text());
+                  box->reject();
+              });
+}
+
+bool IsNewDialog(QWidget* modal)
+{
+    return modal->objectName() == QLatin1String("FormNew");
+}
+
 void AcceptNewDialog(int width, int height)
 {
-    WhenModalAppears([width, height](QWidget* dialog) {
+    WhenModal(IsNewDialog, [width, height](QWidget* dialog) {
         if (width > 0)
             dialog->findChild<QSpinBox*>(QStringLiteral("numericUpDown1"))->setValue(width);
         if (height > 0)
@@ -53,7 +83,7 @@ void AcceptNewDialog(int width, int height)
 
 void CancelNewDialog()
 {
-    WhenModalAppears([](QWidget* dialog) { dialog->findChild<QPushButton*>(QStringLiteral("button2"))->click(); });
+    WhenModal(IsNewDialog, [](QWidget* dialog) { dialog->findChild<QPushButton*>(QStringLiteral("button2"))->click(); });
 }
 
 } // namespace Zandrel::Testing

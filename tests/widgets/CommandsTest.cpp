@@ -65,7 +65,8 @@ protected:
     // Answers the next file dialog by typing a name and pressing Enter, after choosing a filter.
     void AnswerFileDialog(const QString& typed, const QString& filter = kFilters.front())
     {
-        WhenModalAppears([this, typed, filter](QWidget* window) {
+        auto isFileDialog = [](QWidget* window) { return qobject_cast<QFileDialog*>(window) != nullptr; };
+        WhenModalAppears(isFileDialog, [this, typed, filter](QWidget* window) {
             auto* dialog = qobject_cast<QFileDialog*>(window);
             ASSERT_NE(dialog, nullptr);
             seenFilters = dialog->nameFilters();
@@ -138,6 +139,7 @@ TEST_F(Commands, FailedSaveNamesTheFileAndKeepsTheProject)
     Stroke(50, true);
     const QString target = folder.filePath("a-file/out.jpg");
     QString message;
+    AnswerMessageBox("Save Without Them");
     AnswerFileDialog(target);
     WhenMessageBoxAppears([&message](const QString& text) { message = text; });
     File("Save As");
@@ -171,6 +173,7 @@ TEST_F(Commands, OpeningWhatIsNotAnImageLeavesEverythingAlone)
     project().Move(30, 40);
     TProject* before = &project();
 
+    AnswerMessageBox("Discard");
     AnswerFileDialog("notes.jpg");
     File("Open Image");
     EXPECT_EQ(form->GetProject(), before);
@@ -180,6 +183,86 @@ TEST_F(Commands, OpeningWhatIsNotAnImageLeavesEverythingAlone)
     EXPECT_EQ(Text(project()), QStringLiteral("left"));
     EXPECT_TRUE(project().GetFormSetup()->isVisible());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// New and Open Image on a modified project ask first; an unmodified one goes without a question.
+TEST_F(Commands, ModifiedWorkIsNeverThrownAwaySilently)
+{
+    TProject* before = &project();
+    AcceptNewDialog(300, 200);
+    File("New");
+    ASSERT_NE(&project(), before) << "unmodified: replaced without a question";
+
+    Stroke(50, false);
+    before = &project();
+    QString question;
+    AnswerMessageBox("Cancel", &question);
+    File("New");
+    EXPECT_EQ(question, QStringLiteral("Save changes to the picture?"));
+    EXPECT_EQ(&project(), before);
+    EXPECT_EQ(project().GetArray().size(), 1u);
+
+    QFile blocker(folder.filePath("a-file"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QString failure;
+    AnswerMessageBox("Save");
+    AnswerFileDialog(folder.filePath("a-file/out.jpg"));
+    WhenMessageBoxAppears([&failure](const QString& text) { failure = text; });
+    File("Open Image");
+    EXPECT_TRUE(failure.contains("a-file/out.jpg")) << qPrintable(failure);
+    EXPECT_EQ(&project(), before) << "a failed save does not go on";
+
+    AnswerMessageBox("Save");
+    AnswerFileDialog("kept");
+    AcceptNewDialog(300, 200);
+    File("New");
+    EXPECT_EQ(QImageReader(folder.filePath("kept.jpg")).size(), QSize(300, 200));
+    EXPECT_NE(&project(), before);
+    EXPECT_FALSE(project().IsModified());
+
+    Stroke(60, true);
+    before = &project();
+    AnswerMessageBox("Discard");
+    AnswerFileDialog("kept.jpg");
+    File("Open Image");
+    EXPECT_NE(&project(), before);
+    EXPECT_TRUE(project().GetArrayList().empty());
+
+    Stroke(70, false);
+    AnswerMessageBox("Cancel");
+    EXPECT_FALSE(form->close());
+    EXPECT_EQ(project().GetArray().size(), 1u);
+}
+
+// Save As writes the canvas only: finished texts not rendered yet are asked about, the pending stroke is not.
+TEST_F(Commands, SaveAsAsksAboutFinishedTextsNotRenderedYet)
+{
+    struct Answer {
+        const char* button;
+        bool saved;
+        bool rendered;
+    };
+    for (const Answer& answer : {Answer{"Cancel", false, false}, Answer{"Save Without Them", true, false},
+                                 Answer{"Render and Save", true, true}}) {
+        const QString name = QString::fromLatin1(answer.button).replace(' ', '-');
+        Stroke(50, true);
+        Stroke(150, true);
+        Stroke(250, false);
+        QString question;
+        AnswerMessageBox(answer.button, &question);
+        if (answer.saved)
+            AnswerFileDialog(name);
+        File("Save As");
+        EXPECT_EQ(question, QStringLiteral("2 finished texts are not in the image yet.")) << answer.button;
+        EXPECT_EQ(QFile::exists(folder.filePath(name + ".jpg")), answer.saved) << answer.button;
+        EXPECT_EQ(project().GetArrayList().empty(), answer.rendered) << answer.button;
+        EXPECT_EQ(InkBounds(project().GetBitmap(), qRgb(255, 255, 255)).isNull(), !answer.rendered) << answer.button;
+        EXPECT_EQ(project().GetArray().size(), 1u) << "the pending stroke stays pending";
+        project().CancelArray();
+        while (!project().GetArrayList().empty())
+            project().RemoveLastArray();
+    }
 }
 
 TEST_F(Commands, OpeningARefusedImageSaysWhyAndLeavesEverythingAlone)
@@ -196,6 +279,7 @@ TEST_F(Commands, OpeningARefusedImageSaysWhyAndLeavesEverythingAlone)
     TProject* before = &project();
 
     QString message;
+    AnswerMessageBox("Discard");
     AnswerFileDialog("cut.jpg");
     WhenMessageBoxAppears([&message](const QString& text) { message = text; });
     File("Open Image");
