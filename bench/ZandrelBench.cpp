@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImageReader>
+#include <QImageWriter>
 #include <QPainter>
 #include <QProcess>
 #include <QSpinBox>
@@ -294,6 +296,36 @@ void FileScenarios(const QString& folder)
     const double djpeg = ExternalTool(QStringLiteral("djpeg"), {"-outfile", "/dev/null", saved});
     Report("open_10000x10000", open, djpeg);
     QFile::remove(ppm);
+
+    const QString png = folder + QStringLiteral("/picture.png");
+    {
+        QImageWriter writer(png, "png");
+        writer.setCompression(1);
+        writer.write(HugePicture());
+    }
+    const double openPng = Median(3, [&] {
+        if (!LoadBitmap(png))
+            std::fprintf(stderr, "opening the PNG failed\n");
+    });
+    const double readPng = Median(3, [&] {
+        QImageReader reader(png);
+        reader.setAllocationLimit(0);
+        QImage image;
+        if (!reader.read(&image))
+            std::fprintf(stderr, "reading the PNG failed\n");
+    });
+    Report("open_10000x10000_png_vs_qimagereader", openPng, readPng);
+    QFile::remove(png);
+
+    const double blank = Median(3, [] {
+        if (!CreateBlankBitmap(kHugeSide, kHugeSide))
+            std::fprintf(stderr, "no blank canvas\n");
+    });
+    const double plain = Median(3, [] {
+        QImage image(kHugeSide, kHugeSide, QImage::Format_RGB32);
+        image.fill(Qt::white);
+    });
+    Report("new_canvas_10000x10000_vs_qimage_fill", blank, plain);
 }
 
 long StatusKilobytes(const char* field)

@@ -1,5 +1,6 @@
 #include "platform/Bitmap.h"
 
+#include "platform/BitmapMemory.h"
 #include "platform/Font.h"
 #include "platform/ImageCompleteness.h"
 #include "platform/JpegReader.h"
@@ -9,6 +10,9 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QSaveFile>
+
+#include <algorithm>
+#include <cstring>
 
 namespace Zandrel {
 
@@ -33,6 +37,32 @@ QImage Oriented(QImage image, QImageIOHandler::Transformations orientation)
     return image;
 }
 
+// The image in another format; where the pixel size changes, converted a strip
+// at a time into a new bitmap.
+QImage Converted(QImage image, QImage::Format format)
+{
+    const QImage probe(1, 1, format);
+    if (image.depth() == probe.depth()) {
+        image.convertTo(format);
+        return image;
+    }
+    QImage converted = AllocateBitmap(image.size(), format);
+    if (converted.isNull())
+        return converted;
+    converted.setDotsPerMeterX(image.dotsPerMeterX());
+    converted.setDotsPerMeterY(image.dotsPerMeterY());
+    constexpr int kStrip = 64;
+    const qsizetype rowBytes = qsizetype(converted.width()) * probe.depth() / 8;
+    for (int top = 0; top < image.height(); top += kStrip) {
+        const QImage strip = image.copy(0, top, image.width(), std::min(kStrip, image.height() - top)).convertToFormat(format);
+        if (strip.isNull())
+            return QImage();
+        for (int y = 0; y < strip.height(); ++y)
+            std::memcpy(converted.scanLine(top + y), strip.constScanLine(y), std::size_t(rowBytes));
+    }
+    return converted;
+}
+
 QImage::Format CanvasFormatFor(const QImage& image)
 {
     return image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
@@ -54,7 +84,7 @@ Result<QImage> CreateBlankBitmap(int width, int height)
     const qint64 bytes = qint64(width) * qint64(height) * 4;
     if (g_allocationLimit >= 0 && bytes > g_allocationLimit)
         return outOfMemory;
-    QImage bitmap(width, height, QImage::Format_RGB32);
+    QImage bitmap = AllocateBitmap(QSize(width, height), QImage::Format_RGB32);
     if (bitmap.isNull())
         return outOfMemory;
     SetReferenceResolution(bitmap);
@@ -117,8 +147,13 @@ Result<QImage> LoadBitmap(const QString& fileName)
             if (!general.read(&image))
                 return refused(general.errorString());
         }
-    } else if (!reader.read(&image)) {
-        return refused(reader.errorString());
+    } else {
+        // Qt's readers decode into an image of the right size and format that they are given.
+        if (orientation == QImageIOHandler::TransformationNone && declared.isValid() &&
+            reader.imageFormat() != QImage::Format_Invalid)
+            image = AllocateBitmap(declared, reader.imageFormat());
+        if (!reader.read(&image))
+            return refused(reader.errorString());
     }
     if (image.isNull())
         return refused(QStringLiteral("it could not be decoded."));
@@ -126,7 +161,7 @@ Result<QImage> LoadBitmap(const QString& fileName)
         return refused(*refusal);
     const QImage::Format canvasFormat = CanvasFormatFor(image);
     if (image.format() != canvasFormat) {
-        image.convertTo(canvasFormat);
+        image = Converted(std::move(image), canvasFormat);
         if (image.isNull())
             return refused(QStringLiteral("there is not enough memory."));
     }

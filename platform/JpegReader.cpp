@@ -1,6 +1,7 @@
 #include "platform/JpegReader.h"
 
 #include "platform/Bitmap.h"
+#include "platform/BitmapMemory.h"
 #include "platform/JpegErrors.h"
 
 #include <QIODevice>
@@ -99,7 +100,8 @@ Outcome DecodeInto(QIODevice& device, QImage& image, QString& reason)
     }
     info.out_color_space = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB;
     jpeg_start_decompress(&info);
-    image = QImage(static_cast<int>(info.output_width), static_cast<int>(info.output_height), QImage::Format_RGB32);
+    image = AllocateBitmap(QSize(static_cast<int>(info.output_width), static_cast<int>(info.output_height)),
+                           QImage::Format_RGB32);
     if (image.isNull()) {
         jpeg_destroy_decompress(&info);
         reason = QStringLiteral("there is not enough memory.");
