@@ -195,12 +195,36 @@ ZandrelProcess::~ZandrelProcess()
 
 std::optional<WindowId> ZandrelProcess::AnswerNewDialog(const QString& key)
 {
-    const auto dialog = Desktop::WaitForWindow("Create Project");
-    if (!dialog)
-        return std::nullopt;
-    Desktop::Focus(*dialog);
-    Desktop::Key(key);
-    return Desktop::WaitForWindow("Form1");
+    // Under load a key can reach the dialog before it takes input, or a search can
+    // still find the dialog of a program that just ended: answer again while
+    // this program's dialog is there and its main window is not.
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 40000) {
+        if (const auto form = OwnWindow("Form1", std::chrono::milliseconds(0)))
+            return form;
+        if (const auto dialog = OwnWindow("Create Project", std::chrono::seconds(5))) {
+            Desktop::Focus(*dialog);
+            Desktop::Key(key);
+        }
+        if (const auto form = OwnWindow("Form1", std::chrono::seconds(5)))
+            return form;
+    }
+    return std::nullopt;
+}
+
+std::optional<WindowId> ZandrelProcess::OwnWindow(const QString& title, std::chrono::milliseconds timeout) const
+{
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        const QString found = Desktop::Xdotool({"search", "--all", "--onlyvisible", "--pid",
+                                                QString::number(m_process.processId()), "--name", "^" + title + "$"});
+        if (!found.isEmpty())
+            return found.split('\n').front().toUInt();
+        QThread::msleep(100);
+    } while (clock.elapsed() < timeout.count());
+    return std::nullopt;
 }
 
 QList<WindowId> ZandrelProcess::VisibleWindows() const

@@ -59,6 +59,8 @@ public:
     // Answers the new-project dialog with a key ("Return" or "Escape") and waits for the main window.
     std::optional<WindowId> AnswerNewDialog(const QString& key);
     QList<WindowId> VisibleWindows() const;
+    // This program's visible window with exactly this title, waiting up to the timeout.
+    std::optional<WindowId> OwnWindow(const QString& title, std::chrono::milliseconds timeout) const;
     bool WaitForExit(std::chrono::milliseconds timeout);
     int ExitCode() const { return m_process.exitCode(); }
     QProcess::ExitStatus ExitStatus() const { return m_process.exitStatus(); }

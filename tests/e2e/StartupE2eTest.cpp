@@ -13,13 +13,10 @@ using namespace Testing;
 TEST(StartupE2e, EnterAcceptsTheDialogAndShowsTheCanvasWithItsToolWindows)
 {
     ZandrelProcess zandrel;
-    const auto dialog = Desktop::WaitForWindow("Create Project");
-    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(zandrel.OwnWindow("Create Project", std::chrono::seconds(20)));
     EXPECT_FALSE(Desktop::IsVisible("Form1"));
-    Desktop::Focus(*dialog);
-    Desktop::Key("Return");
 
-    const auto form = Desktop::WaitForWindow("Form1");
+    const auto form = zandrel.AnswerNewDialog("Return");
     ASSERT_TRUE(form);
     EXPECT_TRUE(Desktop::WaitForWindow("Properties"));
     EXPECT_TRUE(Desktop::WaitForWindow("Text"));
