@@ -1,9 +1,9 @@
 #include "tools/FormText.h"
 
 #include "platform/AutoScale.h"
+#include "platform/Graphemes.h"
 
 #include <QEvent>
-#include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QPlainTextEdit>
@@ -76,8 +76,7 @@ QString FormText::GetCharacter()
     front.reserve(end - m_taken);
     for (int position = m_taken; position < end; ++position)
         front += PlainCharacter(document->characterAt(position));
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, front);
-    qsizetype length = std::max<qsizetype>(graphemes.toNextBoundary(), 1);
+    qsizetype length = FirstGraphemeLength(front);
     if (length == kLongestCharacter && front[length - 1].isHighSurrogate())
         --length;
     m_taken += static_cast<int>(length);

@@ -4,6 +4,7 @@
 #include "tools/FormSetup.h"
 #include "tools/FormText.h"
 
+#include <QFile>
 #include <QSpinBox>
 
 #include <gtest/gtest.h>
@@ -218,6 +219,45 @@ TEST(TakingCharacters, EachGlyphTakesOneWholeCharacterFromTheFront)
         EXPECT_EQ(laid, c.glyphs) << c.name;
         EXPECT_TRUE(Text(*project).isEmpty()) << c.name;
     }
+}
+
+// Unicode's own test of user-perceived characters, every case a text box can hold
+// (none with control characters), taken one character at a time from the "Text" window.
+TEST(TakingCharacters, EveryCaseOfUnicodesGraphemeBreakTestComesOutWhole)
+{
+    QFile cases(QStringLiteral("/usr/share/unicode/auxiliary/GraphemeBreakTest.txt"));
+    ASSERT_TRUE(cases.open(QIODevice::ReadOnly | QIODevice::Text)) << "installed by the unicode-data package";
+    auto project = MakeProject(10, 10);
+    FormText* box = project->GetFormText();
+    int checked = 0;
+    while (!cases.atEnd()) {
+        const QString line = QString::fromUtf8(cases.readLine()).section(QLatin1Char('#'), 0, 0).trimmed();
+        if (line.isEmpty())
+            continue;
+        QStringList clusters;
+        bool control = false;
+        for (const QString& token : line.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            if (token == QStringLiteral("÷")) {
+                clusters << QString();
+                continue;
+            }
+            if (token == QStringLiteral("×"))
+                continue;
+            const char32_t codePoint = token.toUInt(nullptr, 16);
+            control = control || codePoint < 0x20 || (codePoint >= 0x7F && codePoint <= 0x9F);
+            clusters.last() += QString::fromUcs4(&codePoint, 1);
+        }
+        clusters.removeAll(QString());
+        if (control)
+            continue;
+        SetText(*project, clusters.join(QString()));
+        QStringList taken;
+        while (box->GetCharacterCount() > 0 && taken.size() <= clusters.size())
+            taken << box->GetCharacter();
+        EXPECT_EQ(taken, clusters) << qPrintable(line);
+        ++checked;
+    }
+    EXPECT_EQ(checked, 415);
 }
 
 TEST(TakingCharacters, AMillionCharacterLineIsTakenFromItsFront)
