@@ -54,7 +54,8 @@ QImage Converted(QImage image, QImage::Format format)
     constexpr int kStrip = 64;
     const qsizetype rowBytes = qsizetype(converted.width()) * probe.depth() / 8;
     for (int top = 0; top < image.height(); top += kStrip) {
-        const QImage strip = image.copy(0, top, image.width(), std::min(kStrip, image.height() - top)).convertToFormat(format);
+        const int rows = std::min(kStrip, image.height() - top);
+        const QImage strip = image.copy(0, top, image.width(), rows).convertToFormat(format);
         if (strip.isNull())
             return QImage();
         for (int y = 0; y < strip.height(); ++y)

@@ -76,8 +76,9 @@ QStringList InstalledFamilies()
         if (families.contains(family))
             continue;
         const QStringList styles = QFontDatabase::styles(listed);
-        const bool upright = std::any_of(styles.begin(), styles.end(),
-                                         [&listed](const QString& style) { return !QFontDatabase::italic(listed, style); });
+        const bool upright = std::any_of(styles.begin(), styles.end(), [&listed](const QString& style) {
+            return !QFontDatabase::italic(listed, style);
+        });
         // An alias resolves to another family.
         const bool installed = QFontInfo(QFont(family)).family() == family;
         if (upright && installed)
