@@ -7,6 +7,7 @@
 #include "platform/DrawingArea.h"
 #include "platform/FileDialogs.h"
 #include "platform/Menus.h"
+#include "platform/ScreenFit.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -60,6 +61,10 @@ void Form1::InitializeComponent()
 
     const QSize client = scale.Size(776, 525);
     resize(client.width(), client.height() + menuBar()->sizeHint().height());
+    // On a small screen or at a large scale the window is made smaller: the drawing
+    // area shows what fits.
+    FitIntoAvailableArea(this);
+    new PlaceWhenFramed(this, [this] { FitIntoAvailableArea(this); });
 }
 
 void Form1::InitializeFileMenu()

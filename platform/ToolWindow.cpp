@@ -1,5 +1,7 @@
 #include "platform/ToolWindow.h"
 
+#include "platform/ScreenFit.h"
+
 #include <QCloseEvent>
 #include <QScreen>
 
@@ -20,6 +22,10 @@ void ToolWindow::Close()
 
 void ToolWindow::PlaceAtRightEdge(Qt::Edge verticalEdge)
 {
+    if (!m_placedWhenFramed) {
+        m_placedWhenFramed = true;
+        new PlaceWhenFramed(this, [this, verticalEdge] { PlaceAtRightEdge(verticalEdge); });
+    }
     const QRect available = screen()->availableGeometry();
     const int top = verticalEdge == Qt::BottomEdge ? available.bottom() + 1 - frameGeometry().height() : available.top();
     move(available.right() + 1 - frameGeometry().width(), top);

@@ -16,13 +16,15 @@ public:
 
 protected:
     // Places the window at the right edge of the screen, at its top or its bottom,
-    // so that the tool windows stay clear of the main window.
+    // so that the tool windows stay clear of the main window; once more when a
+    // window manager has framed it.
     void PlaceAtRightEdge(Qt::Edge verticalEdge);
 
     void closeEvent(QCloseEvent* event) override;
 
 private:
     bool m_closing = false;
+    bool m_placedWhenFramed = false;
 };
 
 } // namespace Zandrel

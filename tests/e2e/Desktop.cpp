@@ -111,16 +111,49 @@ void Desktop::Click(WindowId window, int button, QPoint at)
     Drag(window, button, {at});
 }
 
+namespace {
+
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name)
+{
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(reply);
+    return value;
+}
+
+} // namespace
+
+QRect Desktop::FrameGeometry(WindowId window)
+{
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    QRect frame;
+    xcb_get_geometry_reply_t* size = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
+    xcb_translate_coordinates_reply_t* at = xcb_translate_coordinates_reply(
+        connection, xcb_translate_coordinates(connection, window, root, 0, 0), nullptr);
+    xcb_get_property_reply_t* extents = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, Atom(connection, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 0, 4),
+        nullptr);
+    if (size && at) {
+        // Left, right, top, bottom; none without a window manager.
+        std::uint32_t margins[4] = {0, 0, 0, 0};
+        if (extents && xcb_get_property_value_length(extents) == int(sizeof margins))
+            std::memcpy(margins, xcb_get_property_value(extents), sizeof margins);
+        frame = QRect(at->dst_x - int(margins[0]), at->dst_y - int(margins[2]),
+                      size->width + int(margins[0] + margins[1]), size->height + int(margins[2] + margins[3]));
+    }
+    free(size);
+    free(at);
+    free(extents);
+    xcb_disconnect(connection);
+    return frame;
+}
+
 void Desktop::RequestClose(WindowId window)
 {
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    auto atom = [connection](const char* name) {
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-        const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        free(reply);
-        return value;
-    };
+    auto atom = [connection](const char* name) { return Atom(connection, name); };
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;

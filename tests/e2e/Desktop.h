@@ -28,6 +28,8 @@ public:
                                                  std::chrono::milliseconds timeout = std::chrono::seconds(20));
     static bool IsVisible(const QString& title);
     static QRect Geometry(WindowId window);
+    // The window with its window manager's frame, on the screen.
+    static QRect FrameGeometry(WindowId window);
     static QImage Screenshot(WindowId window);
     // Screenshots until one shows what is awaited, up to the timeout; the last one taken.
     static QImage ScreenshotShowing(WindowId window, const std::function<bool(const QImage&)>& awaited,
