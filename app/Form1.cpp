@@ -7,7 +7,7 @@
 #include "platform/DrawingArea.h"
 #include "platform/FileDialogs.h"
 #include "platform/Menus.h"
-#include "platform/ScreenFit.h"
+#include "platform/PlaceWhenFramed.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -41,8 +41,8 @@ QImage Oriented(QImage image, QImageIOHandler::Transformations orientation)
 // at a time into a new bitmap.
 QImage Converted(QImage image, QImage::Format format)
 {
-    const QImage probe(1, 1, format);
-    if (image.depth() == probe.depth()) {
+    const int bitsPerPixel = QImage::toPixelFormat(format).bitsPerPixel();
+    if (image.depth() == bitsPerPixel) {
         image.convertTo(format);
         return image;
     }
@@ -52,7 +52,7 @@ QImage Converted(QImage image, QImage::Format format)
     converted.setDotsPerMeterX(image.dotsPerMeterX());
     converted.setDotsPerMeterY(image.dotsPerMeterY());
     constexpr int kStrip = 64;
-    const qsizetype rowBytes = qsizetype(converted.width()) * probe.depth() / 8;
+    const qsizetype rowBytes = qsizetype(converted.width()) * bitsPerPixel / 8;
     for (int top = 0; top < image.height(); top += kStrip) {
         const int rows = std::min(kStrip, image.height() - top);
         const QImage strip = image.copy(0, top, image.width(), rows).convertToFormat(format);

@@ -29,8 +29,8 @@ QImage AllocateBitmap(QSize size, QImage::Format format)
 {
     if (size.isEmpty())
         return QImage();
-    const QImage probe(1, 1, format);
-    const qint64 bytesPerLine = (qint64(size.width()) * probe.depth() + 31) / 32 * 4;
+    const qint64 bitsPerPixel = QImage::toPixelFormat(format).bitsPerPixel();
+    const qint64 bytesPerLine = (qint64(size.width()) * bitsPerPixel + 31) / 32 * 4;
     const qint64 bytes = bytesPerLine * size.height();
 #if defined(__linux__)
     if (bytes >= qint64(kSmallestHugeBitmap) && bytesPerLine <= std::numeric_limits<int>::max()) {

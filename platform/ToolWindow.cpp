@@ -1,6 +1,6 @@
 #include "platform/ToolWindow.h"
 
-#include "platform/ScreenFit.h"
+#include "platform/PlaceWhenFramed.h"
 
 #include <QCloseEvent>
 #include <QScreen>
@@ -22,10 +22,12 @@ void ToolWindow::Close()
 
 void ToolWindow::PlaceAtRightEdge(Qt::Edge verticalEdge)
 {
-    if (!m_placedWhenFramed) {
-        m_placedWhenFramed = true;
-        new PlaceWhenFramed(this, [this, verticalEdge] { PlaceAtRightEdge(verticalEdge); });
-    }
+    MoveToRightEdge(verticalEdge);
+    new PlaceWhenFramed(this, [this, verticalEdge] { MoveToRightEdge(verticalEdge); });
+}
+
+void ToolWindow::MoveToRightEdge(Qt::Edge verticalEdge)
+{
     const QRect available = screen()->availableGeometry();
     const int top = verticalEdge == Qt::BottomEdge ? available.bottom() + 1 - frameGeometry().height() : available.top();
     move(available.right() + 1 - frameGeometry().width(), top);

@@ -23,8 +23,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void MoveToRightEdge(Qt::Edge verticalEdge);
+
     bool m_closing = false;
-    bool m_placedWhenFramed = false;
 };
 
 } // namespace Zandrel

@@ -1,4 +1,4 @@
-#include "platform/ScreenFit.h"
+#include "platform/PlaceWhenFramed.h"
 
 #include <QEvent>
 #include <QScreen>
