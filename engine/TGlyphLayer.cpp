@@ -7,9 +7,13 @@
 
 namespace Zandrel {
 
-QImage& TGlyphLayer::TileAt(int column, int row)
+QImage& TGlyphLayer::TileAt(int column, int row, Tiles* before)
 {
-    QImage& tile = m_tiles[TileGrid::Key(column, row)];
+    const std::uint64_t key = TileGrid::Key(column, row);
+    QImage& tile = m_tiles[key];
+    // The tile is shared with |before|, so drawing into it copies it first.
+    if (before)
+        before->try_emplace(key, tile);
     if (tile.isNull()) {
         tile = TileGrid::NewTile(QImage::Format_ARGB32_Premultiplied);
         tile.fill(Qt::transparent);
@@ -26,20 +30,26 @@ void TGlyphLayer::DrawInto(QImage& tile, int column, int row, TSymbol& glyph)
     glyph.Draw(graphics, -origin.x(), -origin.y());
 }
 
-void TGlyphLayer::Add(TSymbol& glyph)
+void TGlyphLayer::Add(TSymbol& glyph, Tiles* before)
 {
     const TileGrid::Range tiles = TileGrid::TilesOf(glyph.GetBounds());
     for (int row = tiles.top; row <= tiles.bottom; ++row)
         for (int column = tiles.left; column <= tiles.right; ++column)
-            DrawInto(TileAt(column, row), column, row, glyph);
+            DrawInto(TileAt(column, row, before), column, row, glyph);
 }
 
-void TGlyphLayer::Rebuild(const QRect& area, std::vector<std::vector<TSymbol>>& strokes)
+void TGlyphLayer::Rebuild(const QRect& area, std::vector<std::vector<TSymbol>>& strokes, Tiles* before)
 {
     if (area.isEmpty())
         return;
     const TileGrid::Range tiles = TileGrid::TilesOf(area);
-    std::erase_if(m_tiles, [&tiles](const auto& item) { return tiles.Contains(item.first); });
+    std::erase_if(m_tiles, [&tiles, before](const auto& item) {
+        if (!tiles.Contains(item.first))
+            return false;
+        if (before)
+            before->try_emplace(item.first, item.second);
+        return true;
+    });
     const QRect rebuilt = TileGrid::RangeRect(tiles);
     for (std::vector<TSymbol>& stroke : strokes) {
         for (TSymbol& glyph : stroke) {
@@ -49,14 +59,32 @@ void TGlyphLayer::Rebuild(const QRect& area, std::vector<std::vector<TSymbol>>& 
             const TileGrid::Range touched = TileGrid::TilesOf(reach);
             for (int row = touched.top; row <= touched.bottom; ++row)
                 for (int column = touched.left; column <= touched.right; ++column)
-                    DrawInto(TileAt(column, row), column, row, glyph);
+                    DrawInto(TileAt(column, row, before), column, row, glyph);
         }
+    }
+}
+
+void TGlyphLayer::Exchange(Tiles& tiles)
+{
+    for (auto& [key, image] : tiles) {
+        QImage& own = m_tiles[key];
+        std::swap(own, image);
+        if (own.isNull())
+            m_tiles.erase(key);
     }
 }
 
 void TGlyphLayer::Clear()
 {
     m_tiles.clear();
+}
+
+qint64 TGlyphLayer::Bytes(const Tiles& tiles)
+{
+    qint64 bytes = 0;
+    for (const auto& item : tiles)
+        bytes += item.second.sizeInBytes();
+    return bytes;
 }
 
 void TGlyphLayer::Composite(Graphics& g, QPoint offset, const QRect& area) const

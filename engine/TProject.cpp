@@ -1,5 +1,10 @@
 #include "engine/TProject.h"
 
+#include "engine/TCancelStep.h"
+#include "engine/TFinishStep.h"
+#include "engine/TLayStep.h"
+#include "engine/TRemoveStep.h"
+#include "engine/TRenderStep.h"
 #include "engine/TileGrid.h"
 #include "platform/Bitmap.h"
 #include "platform/Color.h"
@@ -168,10 +173,10 @@ QRect TProject::TurningGlyphsBounds() const
     return bounds;
 }
 
-QRect TProject::PendingBounds() const
+QRect TProject::BoundsOf(const Stroke& stroke)
 {
     QRect bounds;
-    for (const TSymbol& glyph : m_array)
+    for (const TSymbol& glyph : stroke)
         bounds |= glyph.GetBounds();
     return bounds;
 }
@@ -186,6 +191,25 @@ void TProject::NoteChanged(const QRect& canvasArea)
     m_changedArea |= canvasArea.translated(m_x, m_y);
 }
 
+void TProject::Changed(const QRect& canvasArea)
+{
+    m_viewCache.Invalidate(canvasArea);
+    NoteChanged(canvasArea);
+}
+
+TProject::Continuation TProject::GetContinuation() const
+{
+    return Continuation{m_lastPoint, m_lastBrush, m_distance, m_lineSizeFactor};
+}
+
+void TProject::ExchangeContinuation(Continuation& other)
+{
+    std::swap(m_lastPoint, other.lastPoint);
+    std::swap(m_lastBrush, other.lastBrush);
+    std::swap(m_distance, other.distance);
+    std::swap(m_lineSizeFactor, other.lineSizeFactor);
+}
+
 void TProject::Move(std::int32_t xOffset, std::int32_t yOffset)
 {
     m_x += xOffset;
@@ -196,7 +220,7 @@ Status TProject::Save(const QString& filename)
 {
     Status saved = SaveJpeg(m_bitmap, filename);
     if (saved)
-        m_modified = false;
+        m_history.Stack()->setClean();
     return saved;
 }
 
@@ -204,55 +228,57 @@ void TProject::FinishArray()
 {
     if (m_array.empty())
         return;
-    m_modified = true;
-    for (TSymbol& glyph : m_array)
-        m_finishedLayer.Add(glyph);
-    m_viewCache.Invalidate(PendingBounds());
-    m_pendingLayer.Clear();
-    m_arrayList.push_back(std::move(m_array));
-    m_array = Stroke();
+    EndDrag();
+    auto step = std::make_shared<TFinishStep>(*this);
+    step->Do();
+    m_history.Record(std::move(step), QStringLiteral("Finish Text"));
 }
 
 void TProject::CancelArray()
 {
-    m_modified = m_modified || !m_array.empty();
-    m_viewCache.Invalidate(PendingBounds());
-    m_array.clear();
-    m_pendingLayer.Clear();
+    if (m_array.empty())
+        return;
+    EndDrag();
+    auto step = std::make_shared<TCancelStep>(*this);
+    step->Do();
+    m_history.Record(std::move(step), QStringLiteral("Cancel Text"));
 }
 
 void TProject::RemoveLastArray()
 {
     if (m_arrayList.empty())
         return;
-    m_modified = true;
-    QRect removed;
-    for (const TSymbol& glyph : m_arrayList.back())
-        removed |= glyph.GetBounds();
-    m_arrayList.pop_back();
-    m_finishedLayer.Rebuild(removed, m_arrayList);
-    m_viewCache.Invalidate(removed);
+    EndDrag();
+    auto step = std::make_shared<TRemoveStep>(*this);
+    step->Do();
+    m_history.Record(std::move(step), QStringLiteral("Remove Last Finished Text"));
 }
 
 Status TProject::WriteArrays()
 {
-    QPainter painter(&m_bitmap);
-    if (!painter.isActive())
-        return Error{QStringLiteral("The finished texts cannot be drawn into this canvas.")};
-    // The finished glyphs are already rasterised: only their tiles reach the canvas.
-    Graphics go(painter);
-    m_finishedLayer.Composite(go, QPoint(0, 0), QRect(0, 0, m_width, m_height));
-    painter.end();
-    m_modified = m_modified || !m_arrayList.empty();
-    m_arrayList.clear();
-    m_finishedLayer.Clear();
-    m_viewCache.Clear();
-    return {};
+    if (m_arrayList.empty())
+        return {};
+    EndDrag();
+    auto step = std::make_shared<TRenderStep>(*this);
+    const Status rendered = step->Do();
+    if (rendered)
+        m_history.Record(std::move(step), QStringLiteral("Render"));
+    return rendered;
+}
+
+void TProject::EndDrag()
+{
+    if (std::exchange(m_openDrag, nullptr))
+        m_history.KeepWithinBound();
 }
 
 void TProject::AddToArray(std::int32_t x, std::int32_t y)
 {
-    m_modified = true;
+    if (!m_openDrag) {
+        auto step = std::make_shared<TLayStep>(*this);
+        m_openDrag = step.get();
+        m_history.Record(std::move(step), QStringLiteral("Draw"));
+    }
     x = x - m_x;
     y = y - m_y;
     float angle = 0.0f;
@@ -284,7 +310,7 @@ void TProject::AddToArray(std::int32_t x, std::int32_t y)
     // The glyph two before the new one can no longer turn: it is drawn once, for good.
     if (FirstTurningGlyph() > 0) {
         TSymbol& settled = m_array[FirstTurningGlyph() - 1];
-        m_pendingLayer.Add(settled);
+        m_pendingLayer.Add(settled, m_openDrag->PendingTilesBefore());
         m_viewCache.Invalidate(settled.GetBounds());
     }
     m_lastPoint = QPoint(x, y);

@@ -2,6 +2,7 @@
 
 #include "engine/Enums.h"
 #include "engine/TGlyphLayer.h"
+#include "engine/THistory.h"
 #include "engine/TViewCache.h"
 #include "engine/TSymbol.h"
 #include "platform/Font.h"
@@ -23,13 +24,24 @@ namespace Zandrel {
 class FormSetup;
 class FormText;
 class Graphics;
+class TLayStep;
 
 using Stroke = std::vector<TSymbol>;
 
 // The one model object: the canvas, its view offset, the pending and finished
-// strokes, the drawing settings and the two tool windows that supply them.
+// strokes, their history, the drawing settings and the two tool windows that supply them.
 class TProject {
 public:
+    // What the next glyph of the pending stroke starts from.
+    struct Continuation {
+        QPoint lastPoint;
+        std::int32_t lastBrush;
+        float distance;
+        float lineSizeFactor;
+    };
+    // For a finished stroke, the finished layer's tiles as they were before it was drawn, while known.
+    using TilesUnder = std::weak_ptr<const TGlyphLayer::Tiles>;
+
     // A project on a blank white canvas of |x| × |y| pixels, or why that canvas could not be made.
     static Result<std::unique_ptr<TProject>> CreateBlank(std::int32_t x, std::int32_t y);
     // A project whose canvas is the bitmap itself. Creates and shows the tool windows.
@@ -50,16 +62,22 @@ public:
     void Move(std::int32_t xOffset, std::int32_t yOffset);
     // Writes the canvas; a project saved is no longer modified.
     Status Save(const QString& filename);
-    // Whether anything was laid, finished, cancelled, removed or rendered since the
-    // project was made or last saved.
-    bool IsModified() const { return m_modified; }
+    // Whether the picture differs from the one made, opened or last saved: anything
+    // was laid, finished, cancelled, removed, rendered, undone or redone since.
+    bool IsModified() const { return !m_history.Stack()->isClean(); }
+    // Each of these that changes something is one step of the history.
     void FinishArray();
     void CancelArray();
     void RemoveLastArray();
     // Draws the finished strokes into the canvas and forgets them; on failure both stay as they were.
     Status WriteArrays();
 
+    // Lays a glyph; the glyphs laid until EndDrag are one step of the history.
     void AddToArray(std::int32_t x, std::int32_t y);
+    void EndDrag();
+    QUndoStack* GetHistory() { return m_history.Stack(); }
+    // The pixels the history keeps.
+    qint64 GetHistoryBytes() const { return m_history.Bytes(); }
     float GetOffsetFromLastPoint(std::int32_t x, std::int32_t y) const;
     static float GetAngle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
     static float GetAngle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
@@ -87,8 +105,19 @@ public:
     FormSetup* GetFormSetup() const { return m_formSetup.get(); }
 
 private:
+    friend class TLayStep;
+    friend class TFinishStep;
+    friend class TCancelStep;
+    friend class TRenderStep;
+    friend class TRemoveStep;
+
+    static QRect BoundsOf(const Stroke& stroke);
     QString TakeCharacter();
     void NoteChanged(const QRect& canvasArea);
+    // The glyphs in the area (canvas coordinates) changed: it is composed and painted again.
+    void Changed(const QRect& canvasArea);
+    Continuation GetContinuation() const;
+    void ExchangeContinuation(Continuation& other);
     // Paints the area (canvas coordinates) with the canvas origin at the offset:
     // background, canvas, cached pending glyphs, optionally the glyphs that can
     // still turn, then the finished glyphs.
@@ -96,7 +125,6 @@ private:
     // The last two pending glyphs can still turn: laying a glyph re-aims the one before it.
     std::size_t FirstTurningGlyph() const;
     QRect TurningGlyphsBounds() const;
-    QRect PendingBounds() const;
     QBrush BrushForNextGlyph();
     Font FontForNextGlyph(std::int32_t count);
 
@@ -107,6 +135,7 @@ private:
     QImage m_bitmap;
     Stroke m_array;
     std::vector<Stroke> m_arrayList;
+    std::vector<TilesUnder> m_finishedUnder;
     QPoint m_lastPoint;
     Font m_font;
     QBrush m_brush;
@@ -122,7 +151,8 @@ private:
     TGlyphLayer m_finishedLayer;
     TViewCache m_viewCache;
     QRect m_changedArea;
-    bool m_modified = false;
+    TLayStep* m_openDrag = nullptr;
+    THistory m_history;
 };
 
 } // namespace Zandrel

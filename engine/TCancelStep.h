@@ -1,0 +1,27 @@
+#pragma once
+
+#include "engine/TGlyphLayer.h"
+#include "engine/TProject.h"
+#include "engine/TStep.h"
+
+namespace Zandrel {
+
+// Cancel Text: the pending stroke was thrown away; the step keeps it.
+class TCancelStep : public TStep {
+public:
+    explicit TCancelStep(TProject& project) : m_project(project) {}
+
+    void Do() { Exchange(); }
+    void Undo() override { Exchange(); }
+    void Redo() override { Exchange(); }
+    qint64 Bytes() const override { return m_pendingLayer.Bytes(); }
+
+private:
+    void Exchange();
+
+    TProject& m_project;
+    Stroke m_glyphs;
+    TGlyphLayer m_pendingLayer;
+};
+
+} // namespace Zandrel

@@ -1,0 +1,50 @@
+#include "engine/TFinishStep.h"
+
+#include "engine/TProject.h"
+
+namespace Zandrel {
+
+TFinishStep::TFinishStep(TProject& project) : m_project(project) {}
+
+void TFinishStep::Do()
+{
+    for (TSymbol& glyph : m_project.m_array)
+        m_project.m_finishedLayer.Add(glyph, m_under.get());
+    Finish();
+}
+
+void TFinishStep::Undo()
+{
+    m_project.m_finishedLayer.Exchange(*m_under);
+    Unfinish();
+}
+
+void TFinishStep::Redo()
+{
+    m_project.m_finishedLayer.Exchange(*m_under);
+    Finish();
+}
+
+qint64 TFinishStep::Bytes() const
+{
+    return TGlyphLayer::Bytes(*m_under) + m_pendingLayer.Bytes();
+}
+
+void TFinishStep::Finish()
+{
+    m_project.Changed(TProject::BoundsOf(m_project.m_array));
+    std::swap(m_project.m_pendingLayer, m_pendingLayer);
+    m_project.m_arrayList.push_back(std::exchange(m_project.m_array, Stroke()));
+    m_project.m_finishedUnder.push_back(m_under);
+}
+
+void TFinishStep::Unfinish()
+{
+    m_project.m_array = std::move(m_project.m_arrayList.back());
+    m_project.m_arrayList.pop_back();
+    m_project.m_finishedUnder.pop_back();
+    std::swap(m_project.m_pendingLayer, m_pendingLayer);
+    m_project.Changed(TProject::BoundsOf(m_project.m_array));
+}
+
+} // namespace Zandrel

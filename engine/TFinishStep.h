@@ -1,0 +1,34 @@
+#pragma once
+
+#include "engine/TGlyphLayer.h"
+#include "engine/TStep.h"
+
+#include <memory>
+
+namespace Zandrel {
+
+class TProject;
+
+// Finish Text: the pending stroke became the last finished one.
+class TFinishStep : public TStep {
+public:
+    explicit TFinishStep(TProject& project);
+
+    // Draws the pending stroke into the finished layer, noting the tiles as they were, and finishes it.
+    void Do();
+    void Undo() override;
+    void Redo() override;
+    qint64 Bytes() const override;
+
+private:
+    void Finish();
+    void Unfinish();
+
+    TProject& m_project;
+    // While the stroke is finished: the finished layer's tiles as they were under it,
+    // which Remove Last Finished Text puts back.
+    std::shared_ptr<TGlyphLayer::Tiles> m_under = std::make_shared<TGlyphLayer::Tiles>();
+    TGlyphLayer m_pendingLayer;
+};
+
+} // namespace Zandrel

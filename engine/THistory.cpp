@@ -1,0 +1,81 @@
+#include "engine/THistory.h"
+
+#include <QUndoCommand>
+
+#include <utility>
+#include <vector>
+
+namespace Zandrel {
+
+namespace {
+
+// A step on the stack. The stack asks for the step when it is pushed, but it was made already.
+class StepCommand : public QUndoCommand {
+public:
+    StepCommand(std::shared_ptr<TStep> step, const QString& name) : QUndoCommand(name), m_step(std::move(step)) {}
+
+    void undo() override { m_step->Undo(); }
+    void redo() override
+    {
+        if (!std::exchange(m_pushing, false))
+            m_step->Redo();
+    }
+    const std::shared_ptr<TStep>& Step() const { return m_step; }
+
+private:
+    std::shared_ptr<TStep> m_step;
+    bool m_pushing = true;
+};
+
+const StepCommand& CommandAt(const QUndoStack& stack, int index)
+{
+    return *static_cast<const StepCommand*>(stack.command(index));
+}
+
+} // namespace
+
+void THistory::Record(std::shared_ptr<TStep> step, const QString& name)
+{
+    m_stack.push(new StepCommand(std::move(step), name));
+    KeepWithinBound();
+}
+
+void THistory::KeepWithinBound()
+{
+    if (m_stack.index() != m_stack.count())
+        return;
+    qint64 kept = 0;
+    int oldestKept = m_stack.count();
+    while (oldestKept > 0) {
+        const qint64 bytes = CommandAt(m_stack, oldestKept - 1).Step()->Bytes();
+        if (oldestKept < m_stack.count() && kept + bytes > kMaxBytes)
+            break;
+        kept += bytes;
+        --oldestKept;
+    }
+    if (oldestKept == 0)
+        return;
+    // QUndoStack cannot drop its oldest commands, so it is filled again with the newer ones.
+    const bool clean = m_stack.isClean();
+    std::vector<std::pair<std::shared_ptr<TStep>, QString>> newer;
+    for (int i = oldestKept; i < m_stack.count(); ++i)
+        newer.emplace_back(CommandAt(m_stack, i).Step(), m_stack.text(i));
+    m_stack.clear();
+    for (auto& [step, name] : newer)
+        m_stack.push(new StepCommand(std::move(step), name));
+    // A saved state among the forgotten steps can no longer be reached.
+    if (clean)
+        m_stack.setClean();
+    else
+        m_stack.resetClean();
+}
+
+qint64 THistory::Bytes() const
+{
+    qint64 bytes = 0;
+    for (int i = 0; i < m_stack.count(); ++i)
+        bytes += CommandAt(m_stack, i).Step()->Bytes();
+    return bytes;
+}
+
+} // namespace Zandrel

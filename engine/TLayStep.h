@@ -1,0 +1,38 @@
+#pragma once
+
+#include "engine/TGlyphLayer.h"
+#include "engine/TProject.h"
+#include "engine/TStep.h"
+
+#include <cstddef>
+
+namespace Zandrel {
+
+// The glyphs that one press-drag-release laid on the pending stroke. It is
+// recorded when the drag lays its first glyph and grows until the drag ends.
+class TLayStep : public TStep {
+public:
+    // Notes what the drag will change, before it lays anything.
+    explicit TLayStep(TProject& project);
+
+    // Where the pending layer notes its tiles as they were before the drag drew into them.
+    TGlyphLayer::Tiles* PendingTilesBefore() { return &m_tiles; }
+    void Undo() override;
+    void Redo() override;
+    qint64 Bytes() const override;
+
+private:
+    void ExchangeState();
+    // The glyphs whose pixels the step changes: its own, the one it re-aimed and the one it settled.
+    QRect ChangedBounds() const;
+
+    TProject& m_project;
+    std::size_t m_first;
+    // The angle of the glyph before the drag's first, which laying that glyph re-aimed.
+    float m_turnedAngle = 0.0f;
+    TProject::Continuation m_continuation;
+    TGlyphLayer::Tiles m_tiles;
+    Stroke m_undoneGlyphs;
+};
+
+} // namespace Zandrel

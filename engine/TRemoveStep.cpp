@@ -1,0 +1,39 @@
+#include "engine/TRemoveStep.h"
+
+namespace Zandrel {
+
+void TRemoveStep::Do()
+{
+    TakeStroke();
+    if (const std::shared_ptr<const TGlyphLayer::Tiles> under = m_under.lock()) {
+        m_tiles = *under;
+        m_project.m_finishedLayer.Exchange(m_tiles);
+    } else {
+        m_project.m_finishedLayer.Rebuild(TProject::BoundsOf(m_glyphs), m_project.m_arrayList, &m_tiles);
+    }
+}
+
+void TRemoveStep::Undo()
+{
+    m_project.m_finishedLayer.Exchange(m_tiles);
+    m_project.Changed(TProject::BoundsOf(m_glyphs));
+    m_project.m_arrayList.push_back(std::exchange(m_glyphs, Stroke()));
+    m_project.m_finishedUnder.push_back(m_under);
+}
+
+void TRemoveStep::Redo()
+{
+    TakeStroke();
+    m_project.m_finishedLayer.Exchange(m_tiles);
+}
+
+void TRemoveStep::TakeStroke()
+{
+    m_glyphs = std::move(m_project.m_arrayList.back());
+    m_project.m_arrayList.pop_back();
+    m_under = m_project.m_finishedUnder.back();
+    m_project.m_finishedUnder.pop_back();
+    m_project.Changed(TProject::BoundsOf(m_glyphs));
+}
+
+} // namespace Zandrel

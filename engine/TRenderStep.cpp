@@ -1,0 +1,61 @@
+#include "engine/TRenderStep.h"
+
+#include "engine/TileGrid.h"
+#include "platform/Graphics.h"
+
+#include <QPainter>
+
+#include <unordered_map>
+
+namespace Zandrel {
+
+Status TRenderStep::Do()
+{
+    QImage& canvas = m_project.m_bitmap;
+    const std::vector<QRect> inked = InkedAreas();
+    for (const QRect& area : inked)
+        m_changed |= area;
+    QPainter painter(&canvas);
+    if (!painter.isActive())
+        return Error{QStringLiteral("The finished texts cannot be drawn into this canvas.")};
+    m_canvas.Capture(canvas, inked);
+    // The finished glyphs are already rasterised: only their tiles reach the canvas.
+    Graphics go(painter);
+    m_project.m_finishedLayer.Composite(go, QPoint(0, 0), canvas.rect());
+    painter.end();
+    std::swap(m_project.m_arrayList, m_strokes);
+    std::swap(m_project.m_finishedUnder, m_under);
+    std::swap(m_project.m_finishedLayer, m_finishedLayer);
+    m_project.Changed(m_changed);
+    return {};
+}
+
+std::vector<QRect> TRenderStep::InkedAreas() const
+{
+    std::unordered_map<std::uint64_t, QRect> byTile;
+    for (const Stroke& stroke : m_project.m_arrayList) {
+        for (const TSymbol& glyph : stroke) {
+            const QRect bounds = glyph.GetBounds();
+            const TileGrid::Range tiles = TileGrid::TilesOf(bounds);
+            for (int row = tiles.top; row <= tiles.bottom; ++row)
+                for (int column = tiles.left; column <= tiles.right; ++column)
+                    byTile[TileGrid::Key(column, row)] |= bounds.intersected(TileGrid::TileRect(column, row));
+        }
+    }
+    std::vector<QRect> areas;
+    areas.reserve(byTile.size());
+    for (const auto& item : byTile)
+        areas.push_back(item.second);
+    return areas;
+}
+
+void TRenderStep::Exchange()
+{
+    m_canvas.Exchange(m_project.m_bitmap);
+    std::swap(m_project.m_arrayList, m_strokes);
+    std::swap(m_project.m_finishedUnder, m_under);
+    std::swap(m_project.m_finishedLayer, m_finishedLayer);
+    m_project.Changed(m_changed);
+}
+
+} // namespace Zandrel

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QtGlobal>
+
+namespace Zandrel {
+
+// One change to a project's picture, made already, kept so that it can be taken back and made again.
+class TStep {
+public:
+    virtual ~TStep() = default;
+    virtual void Undo() = 0;
+    virtual void Redo() = 0;
+    // The memory its kept pixels take, which the history's bound counts.
+    virtual qint64 Bytes() const = 0;
+};
+
+} // namespace Zandrel
