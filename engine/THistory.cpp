@@ -48,7 +48,7 @@ void THistory::KeepWithinBound()
     int oldestKept = m_stack.count();
     while (oldestKept > 0) {
         const qint64 bytes = CommandAt(m_stack, oldestKept - 1).Step()->Bytes();
-        if (oldestKept < m_stack.count() && kept + bytes > kMaxBytes)
+        if (oldestKept < m_stack.count() && kept + bytes > m_maxBytes)
             break;
         kept += bytes;
         --oldestKept;

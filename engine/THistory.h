@@ -16,6 +16,8 @@ class THistory {
 public:
     static constexpr qint64 kMaxBytes = qint64(256) * 1024 * 1024;
 
+    // The bound on the kept pixels; kMaxBytes unless set.
+    void SetMaxBytes(qint64 bytes) { m_maxBytes = bytes; }
     QUndoStack* Stack() { return &m_stack; }
     const QUndoStack* Stack() const { return &m_stack; }
     // Adds a step that was just made, under the name its "Undo" item shows.
@@ -27,6 +29,7 @@ public:
 
 private:
     QUndoStack m_stack;
+    qint64 m_maxBytes = kMaxBytes;
 };
 
 } // namespace Zandrel

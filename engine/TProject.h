@@ -76,8 +76,9 @@ public:
     void AddToArray(std::int32_t x, std::int32_t y);
     void EndDrag();
     QUndoStack* GetHistory() { return m_history.Stack(); }
-    // The pixels the history keeps.
+    // The pixels the history keeps, and their bound.
     qint64 GetHistoryBytes() const { return m_history.Bytes(); }
+    void SetHistoryBound(qint64 bytes) { m_history.SetMaxBytes(bytes); }
     float GetOffsetFromLastPoint(std::int32_t x, std::int32_t y) const;
     static float GetAngle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
     static float GetAngle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,

@@ -54,6 +54,19 @@ public:
             if (m_project.GetOffsetFromLastPoint(at.x(), at.y()) > m_project.GetDistance())
                 Lay(at.x(), at.y());
         }
+        m_project.EndDrag();
+    }
+
+    void Undo()
+    {
+        m_project.GetHistory()->undo();
+        Paint(m_project.TakeChangedArea());
+    }
+
+    void Redo()
+    {
+        m_project.GetHistory()->redo();
+        Paint(m_project.TakeChangedArea());
     }
 
     const QImage& Image() const { return m_image; }
@@ -200,6 +213,58 @@ INSTANTIATE_TEST_SUITE_P(
                       ASSERT_TRUE(project.WriteArrays());
                       screen.PaintAll();
                       screen.Drag({500, 100}, {100, 400}, 30);
+                      project.Move(-31, 17);
+                      screen.PaintAll();
+                      screen.Drag({150, 300}, {450, 120}, -40);
+                  },
+                  true},
+        PaintCase{"undo_redo_of_drags_finish_and_remove",
+                  [](TProject& project, Screen& screen) {
+                      Choose(project, "lineModeBegin");
+                      screen.Drag({100, 200}, {300, 220}, 60);
+                      screen.Drag({300, 220}, {500, 120}, -40);
+                      screen.Undo();
+                      screen.Drag({300, 220}, {520, 320}, 30);
+                      project.FinishArray();
+                      screen.Drag({300, 100}, {320, 400}, 90);
+                      project.FinishArray();
+                      project.RemoveLastArray();
+                      screen.Paint(project.TakeChangedArea());
+                      screen.Undo();
+                      screen.Undo();
+                      screen.Undo();
+                      screen.Redo();
+                      screen.Undo();
+                      screen.Drag({120, 300}, {520, 140}, 0);
+                  }},
+        PaintCase{"undo_redo_of_cancel_and_render",
+                  [](TProject& project, Screen& screen) {
+                      Choose(project, "colorModeGradient");
+                      screen.Drag({100, 200}, {500, 220}, 60);
+                      project.FinishArray();
+                      screen.Drag({300, 100}, {320, 400}, 90);
+                      project.CancelArray();
+                      screen.Paint(project.TakeChangedArea());
+                      screen.Undo();
+                      screen.Drag({320, 400}, {560, 420}, -30);
+                      project.FinishArray();
+                      ASSERT_TRUE(project.WriteArrays());
+                      screen.Paint(project.TakeChangedArea());
+                      screen.Undo();
+                      screen.Redo();
+                      screen.Undo();
+                      screen.Undo();
+                      screen.Drag({150, 300}, {450, 120}, -40);
+                  }},
+        PaintCase{"undo_redo_of_render_on_a_transparent_canvas",
+                  [](TProject& project, Screen& screen) {
+                      screen.Drag({100, 200}, {500, 220}, 60);
+                      project.FinishArray();
+                      ASSERT_TRUE(project.WriteArrays());
+                      screen.Paint(project.TakeChangedArea());
+                      screen.Undo();
+                      screen.Redo();
+                      screen.Undo();
                       project.Move(-31, 17);
                       screen.PaintAll();
                       screen.Drag({150, 300}, {450, 120}, -40);
