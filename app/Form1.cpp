@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QUndoGroup>
 
 #include <cmath>
 
@@ -30,6 +31,16 @@ const QStringList kImageFilters = {QStringLiteral("JPEG soubory (*.jpg)"), QStri
 // A right press and release closer than this open the context menu.
 constexpr float kClickDistance = 3.0f;
 
+// Redo answers to every key that some desktop uses for it.
+QList<QKeySequence> RedoKeys()
+{
+    QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Redo);
+    for (const QKeySequence& key : {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)})
+        if (!keys.contains(key))
+            keys.append(key);
+    return keys;
+}
+
 } // namespace
 
 Form1::Form1()
@@ -39,7 +50,11 @@ Form1::Form1()
     menuItem9_Click();
 }
 
-Form1::~Form1() = default;
+Form1::~Form1()
+{
+    // The project's history leaves the group while the project is being destroyed: nothing may paint it then.
+    history->disconnect(this);
+}
 
 void Form1::InitializeComponent()
 {
@@ -56,6 +71,7 @@ void Form1::InitializeComponent()
     setCentralWidget(clientArea);
 
     InitializeFileMenu();
+    InitializeEditMenu();
     InitializeContextMenu();
     InitializeDrawingArea();
 
@@ -80,6 +96,25 @@ void Form1::InitializeFileMenu()
     connect(menuItem9, &QAction::triggered, this, &Form1::menuItem9_Click);
     connect(menuItem2, &QAction::triggered, this, &Form1::menuItem2_Click);
     connect(menuItem10, &QAction::triggered, this, &Form1::menuItem10_Click);
+}
+
+void Form1::InitializeEditMenu()
+{
+    history = new QUndoGroup(this);
+    editMenu = mainMenu1->addMenu(QStringLiteral("Edit"));
+    editMenu->setObjectName(QStringLiteral("editMenu"));
+    undoItem = history->createUndoAction(this);
+    undoItem->setObjectName(QStringLiteral("undoItem"));
+    undoItem->setShortcuts(QKeySequence::Undo);
+    redoItem = history->createRedoAction(this);
+    redoItem->setObjectName(QStringLiteral("redoItem"));
+    redoItem->setShortcuts(RedoKeys());
+    editMenu->addAction(undoItem);
+    editMenu->addAction(redoItem);
+    connect(history, &QUndoGroup::indexChanged, this, [this] {
+        if (project)
+            pictureBox1->update(project->TakeChangedArea());
+    });
 }
 
 void Form1::InitializeContextMenu()
@@ -249,6 +284,8 @@ void Form1::ReplaceProject(std::unique_ptr<TProject> replacement)
 {
     if (project)
         project->Close();
+    history->addStack(replacement->GetHistory());
+    history->setActiveStack(replacement->GetHistory());
     project = std::move(replacement);
 }
 
@@ -307,8 +344,10 @@ void Form1::pictureBox1_MouseUp(const MouseEventArgs& e)
 {
     if (!project)
         return;
-    if (e.Button == MouseButton::Left)
+    if (e.Button == MouseButton::Left) {
         mouse.SetLMB(false);
+        project->EndDrag();
+    }
     if (e.Button != MouseButton::Right)
         return;
     mouse.SetRMB(false);

@@ -10,6 +10,7 @@
 class QAction;
 class QMenu;
 class QMenuBar;
+class QUndoGroup;
 
 namespace Zandrel {
 
@@ -42,6 +43,7 @@ protected:
 private:
     void InitializeComponent();
     void InitializeFileMenu();
+    void InitializeEditMenu();
     void InitializeContextMenu();
     void InitializeDrawingArea();
     void ReplaceProject(std::unique_ptr<TProject> replacement);
@@ -83,6 +85,11 @@ private:
     QAction* menuItem9;
     QAction* menuItem10;
     QAction* menuItem2;
+    // The current project's history: the "Edit" menu's items follow it.
+    QUndoGroup* history;
+    QMenu* editMenu;
+    QAction* undoItem;
+    QAction* redoItem;
     DrawingArea* pictureBox1;
 };
 

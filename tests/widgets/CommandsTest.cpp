@@ -235,6 +235,45 @@ TEST_F(Commands, ModifiedWorkIsNeverThrownAwaySilently)
     EXPECT_EQ(project().GetArray().size(), 1u);
 }
 
+// The "Edit" menu's items name the step they would take back or make again, and answer to the standard keys.
+TEST_F(Commands, UndoAndRedoFromTheEditMenuAndTheKeys)
+{
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    auto* undo = form->findChild<QAction*>(QStringLiteral("undoItem"));
+    auto* redo = form->findChild<QAction*>(QStringLiteral("redoItem"));
+    ASSERT_TRUE(undo && redo);
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_FALSE(redo->isEnabled());
+
+    Stroke(50, true);
+    Context("Render All Finished Texts to Image");
+    const QImage rendered = project().GetBitmap();
+    EXPECT_TRUE(undo->isEnabled());
+    EXPECT_EQ(undo->text(), QStringLiteral("Undo Render"));
+    QTest::keyClick(form.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(project().GetArrayList().size(), 1u);
+    EXPECT_EQ(InkBounds(project().GetBitmap(), qRgb(255, 255, 255)), QRect());
+    EXPECT_EQ(undo->text(), QStringLiteral("Undo Finish Text"));
+    EXPECT_EQ(redo->text(), QStringLiteral("Redo Render"));
+    for (const QKeyCombination redoKey : {Qt::CTRL | Qt::SHIFT | Qt::Key_Z, Qt::CTRL | Qt::Key_Y}) {
+        QTest::keyClick(form.get(), redoKey.key(), redoKey.keyboardModifiers());
+        EXPECT_EQ(project().GetBitmap(), rendered);
+        EXPECT_TRUE(project().GetArrayList().empty());
+        EXPECT_FALSE(redo->isEnabled());
+        undo->trigger();
+    }
+
+    // A new project starts with an empty history.
+    AnswerMessageBox("Discard");
+    AcceptNewDialog(300, 200);
+    File("New");
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_FALSE(redo->isEnabled());
+    EXPECT_EQ(undo->text(), QStringLiteral("Undo"));
+}
+
 // Save As writes the canvas only: finished texts not rendered yet are asked about, the pending stroke is not.
 TEST_F(Commands, SaveAsAsksAboutFinishedTextsNotRenderedYet)
 {

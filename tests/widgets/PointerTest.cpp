@@ -149,6 +149,15 @@ TEST_F(Pointer, APressContinuingThePendingStrokeReAimsItsLastGlyph)
     Release(Qt::LeftButton, {50, 120});
     ASSERT_EQ(glyphs(), 3u);
     EXPECT_EQ(project()->GetArray()[1].GetAngle(), -TProject::GetAngle(10, 100, 50, 120));
+
+    // Each press-drag-release is one step: undoing the second press takes its re-aiming back too.
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QTest::keyClick(form.get(), Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(glyphs(), 2u);
+    EXPECT_EQ(project()->GetArray()[1].GetAngle(), -0.0f);
+    QTest::keyClick(form.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(glyphs(), 0u);
 }
 
 TEST_F(Pointer, GlyphsAreLaidInCanvasCoordinatesAfterAPan)

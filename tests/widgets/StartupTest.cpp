@@ -50,10 +50,12 @@ TEST(Startup, MenusCarryTheirCaptionsInOrder)
 {
     CancelNewDialog();
     Form1 form;
-    ASSERT_EQ(form.menuBar()->actions().size(), 1);
+    ASSERT_EQ(form.menuBar()->actions().size(), 2);
     EXPECT_EQ(form.menuBar()->actions().front()->text(), QStringLiteral("File"));
     EXPECT_EQ(Captions(form.menuBar()->actions().front()->menu()->actions()),
               QStringList({"New", "Open Image", "-", "Save As"}));
+    EXPECT_EQ(form.menuBar()->actions().back()->text(), QStringLiteral("Edit"));
+    EXPECT_EQ(Captions(form.menuBar()->actions().back()->menu()->actions()), QStringList({"Undo", "Redo"}));
     EXPECT_EQ(Captions(form.GetContextMenu()->actions()),
               QStringList({"Finish Text", "Cancel Text", "-", "Render All Finished Texts to Image",
                            "Remove Last Finished Text"}));
