@@ -312,13 +312,24 @@ std::optional<WindowId> Session::NewWindowAfter(const std::function<void()>& act
 
 std::optional<WindowId> Session::OpenFileMenu() const
 {
-    // "File" is the only caption in the menu bar above the canvas.
+    // "File" is the first caption in the menu bar above the canvas: the dark columns
+    // from the left up to the first gap wider than a space between letters.
     const QImage shot = Desktop::Screenshot(form);
     QRect caption;
-    for (int y = 0; y < canvas.y(); ++y)
-        for (int x = 0; x < shot.width(); ++x)
-            if (qGray(shot.pixel(x, y)) < 100)
+    int lastDarkColumn = -1;
+    for (int x = 0; x < shot.width(); ++x) {
+        bool dark = false;
+        for (int y = 0; y < canvas.y(); ++y) {
+            if (qGray(shot.pixel(x, y)) < 100) {
                 caption = caption.united(QRect(x, y, 1, 1));
+                dark = true;
+            }
+        }
+        if (dark)
+            lastDarkColumn = x;
+        else if (lastDarkColumn >= 0 && x - lastDarkColumn > 8)
+            break;
+    }
     if (caption.isNull())
         return std::nullopt;
     return NewWindowAfter([&] { Desktop::Click(form, 1, caption.center()); });

@@ -98,5 +98,59 @@ TEST(JourneyE2e, DrawFinishRenderSaveAndOpenAgain)
     ExpectTextAlongThePath(shot, session.canvas);
 }
 
+// Around the path on screen, as the drawing area shows it.
+QRect PathArea(QPoint canvas)
+{
+    return QRect(canvas + QPoint(60, 150), QSize(500, 170));
+}
+
+int InkOnScreen(const QImage& shot, QPoint canvas)
+{
+    return DarkPixels(shot, PathArea(canvas));
+}
+
+// Draw, Finish, Render; every step taken back and made again with the real keys.
+TEST(JourneyE2e, UndoAndRedoWithTheKeys)
+{
+    QTemporaryDir folder;
+    Session session(folder.path());
+    ASSERT_TRUE(session.Start());
+    const auto text = Desktop::WaitForWindow("Text");
+    Desktop::Focus(*text);
+    Desktop::Xdotool({"type", "--delay", "60", "Zandrel"});
+    Desktop::Drag(session.form, 1, session.Path({100, 200}, {500, 260}, 40));
+    const QPoint menuAt = session.canvas + QPoint(300, 450);
+    for (int item : {0, 2}) {  // "Finish Text", then "Render All Finished Texts to Image"
+        const auto menu = session.NewWindowAfter([&] { Desktop::Click(session.form, 3, menuAt); });
+        ASSERT_TRUE(menu);
+        Session::ChooseMenuItem(*menu, item);
+    }
+    const QImage drawn = Desktop::ScreenshotShowing(
+        session.form, [&](const QImage& shot) { return InkOnScreen(shot, session.canvas) > 100; });
+    ASSERT_GT(InkOnScreen(drawn, session.canvas), 100);
+
+    Desktop::Focus(session.form);
+    for (const char* key : {"ctrl+z", "ctrl+z", "ctrl+z"})  // Render, Finish Text, the drag
+        Desktop::Key(key);
+    const QImage undone = Desktop::ScreenshotShowing(
+        session.form, [&](const QImage& shot) { return InkOnScreen(shot, session.canvas) == 0; });
+    EXPECT_EQ(InkOnScreen(undone, session.canvas), 0);
+
+    for (const char* key : {"ctrl+shift+z", "ctrl+shift+z", "ctrl+shift+z"})
+        Desktop::Key(key);
+    const QImage redone = Desktop::ScreenshotShowing(
+        session.form, [&](const QImage& shot) { return InkOnScreen(shot, session.canvas) > 100; });
+    EXPECT_EQ(redone.copy(PathArea(session.canvas)), drawn.copy(PathArea(session.canvas)));
+
+    // The text is in the canvas again: Save As asks nothing about finished texts and saves it.
+    auto fileMenu = session.OpenFileMenu();
+    ASSERT_TRUE(fileMenu);
+    Session::ChooseMenuItem(*fileMenu, 2);  // "New", "Open Image", "Save As"
+    AnswerFileDialog("Save As", "redone");
+    const QString saved = folder.filePath("redone.jpg");
+    ASSERT_TRUE(WaitForFile(saved));
+    ExpectTextAlongThePath(QImageReader(saved).read(), QPoint(0, 0));
+}
+
 } // namespace
 } // namespace Zandrel
