@@ -20,6 +20,7 @@
 #include <QProcess>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QUndoStack>
 #include <QPlainTextEdit>
 
 #include <algorithm>
@@ -168,12 +169,55 @@ void RenderScenario()
     Report("render_10000_glyphs_14pt", fast, direct);
 }
 
-// Remove Last Finished Text: the tiles its stroke touched are drawn again from the glyphs still there.
+// Remove Last Finished Text: the tiles its stroke touched are put back as they were before it.
 void RemoveScenario(const char* name, int glyphs)
 {
     std::unique_ptr<TProject> project;
     const double remove = Median(5, [&] { project->RemoveLastArray(); }, [&] { project = ProjectWithGlyphs(glyphs, 14); });
     std::printf("%s median_ms=%.3f\n", name, remove);
+    std::fflush(stdout);
+}
+
+// Undo and redo, one after the other, of the step the history holds last.
+void UndoRedoScenario(const char* step, TProject& project)
+{
+    QUndoStack& history = *project.GetHistory();
+    std::vector<double> undo;
+    std::vector<double> redo;
+    for (int i = 0; i < 11; ++i) {
+        undo.push_back(Milliseconds([&] { history.undo(); }));
+        redo.push_back(Milliseconds([&] { history.redo(); }));
+    }
+    std::sort(undo.begin(), undo.end());
+    std::sort(redo.begin(), redo.end());
+    std::printf("undo_%s_among_100000_glyphs median_ms=%.3f\n", step, undo[undo.size() / 2]);
+    std::printf("redo_%s_among_100000_glyphs median_ms=%.3f\n", step, redo[redo.size() / 2]);
+    std::fflush(stdout);
+}
+
+// Each kind of step on top of 100,000 finished glyphs; a drag lays 100 of them.
+void HistoryScenarios()
+{
+    auto project = ProjectWithGlyphs(100000, 14);
+    auto drag = [&project] {
+        for (int i = 0; i < 100; ++i)
+            project->AddToArray(20 + 15 * i, 600 + i % 5);
+        project->EndDrag();
+    };
+    drag();
+    UndoRedoScenario("draw", *project);
+    project->FinishArray();
+    UndoRedoScenario("finish", *project);
+    project->RemoveLastArray();
+    UndoRedoScenario("remove_last", *project);
+    drag();
+    project->CancelArray();
+    UndoRedoScenario("cancel", *project);
+    project->WriteArrays();
+    UndoRedoScenario("render", *project);
+    std::printf("history_after_100000_glyphs_rendered kept_mb=%.1f bound_mb=%.1f\n",
+                static_cast<double>(project->GetHistoryBytes()) / 1048576.0,
+                static_cast<double>(THistory::kMaxBytes) / 1048576.0);
     std::fflush(stdout);
 }
 
@@ -390,6 +434,7 @@ int main(int argc, char** argv)
         Zandrel::RenderScenario();
         Zandrel::RemoveScenario("remove_last_10000_glyphs_14pt", 10000);
         Zandrel::RemoveScenario("remove_last_100000_glyphs_14pt", 100000);
+        Zandrel::HistoryScenarios();
     }
     if (wanted("text"))
         Zandrel::LongTextScenarios();

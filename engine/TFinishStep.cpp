@@ -27,13 +27,13 @@ void TFinishStep::Redo()
 
 qint64 TFinishStep::Bytes() const
 {
-    return TGlyphLayer::Bytes(*m_under) + m_pendingLayer.Bytes();
+    return TGlyphLayer::Bytes(*m_under);
 }
 
 void TFinishStep::Finish()
 {
     m_project.Changed(TProject::BoundsOf(m_project.m_array));
-    std::swap(m_project.m_pendingLayer, m_pendingLayer);
+    m_project.m_pendingLayer.Clear();
     m_project.m_arrayList.push_back(std::exchange(m_project.m_array, Stroke()));
     m_project.m_finishedUnder.push_back(m_under);
 }
@@ -43,7 +43,9 @@ void TFinishStep::Unfinish()
     m_project.m_array = std::move(m_project.m_arrayList.back());
     m_project.m_arrayList.pop_back();
     m_project.m_finishedUnder.pop_back();
-    std::swap(m_project.m_pendingLayer, m_pendingLayer);
+    Stroke& pending = m_project.m_array;
+    for (std::size_t i = 0; i < m_project.FirstTurningGlyph(); ++i)
+        m_project.m_pendingLayer.Add(pending[i]);
     m_project.Changed(TProject::BoundsOf(m_project.m_array));
 }
 

@@ -9,7 +9,8 @@ namespace Zandrel {
 
 class TProject;
 
-// Finish Text: the pending stroke became the last finished one.
+// Finish Text: the pending stroke became the last finished one. Its pending
+// layer is not kept: undo draws it again, which costs what finishing cost.
 class TFinishStep : public TStep {
 public:
     explicit TFinishStep(TProject& project);
@@ -28,7 +29,6 @@ private:
     // While the stroke is finished: the finished layer's tiles as they were under it,
     // which Remove Last Finished Text puts back.
     std::shared_ptr<TGlyphLayer::Tiles> m_under = std::make_shared<TGlyphLayer::Tiles>();
-    TGlyphLayer m_pendingLayer;
 };
 
 } // namespace Zandrel
