@@ -336,7 +336,7 @@ void Form1::pictureBox1_MouseMove(const MouseEventArgs& e)
         const QPoint offset = mouse.GetOffset();
         project->Move(offset.x(), offset.y());
         // Canvas and glyphs move together: the picture shifts and only the uncovered strips are painted.
-        pictureBox1->scroll(offset.x(), offset.y());
+        pictureBox1->ScrollBy(offset.x(), offset.y());
     }
 }
 

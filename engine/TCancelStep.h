@@ -15,6 +15,7 @@ public:
     void Undo() override { Exchange(); }
     void Redo() override { Exchange(); }
     qint64 Bytes() const override { return m_pendingLayer.Bytes(); }
+    void ForgetTiles() override;
 
 private:
     void Exchange();

@@ -15,19 +15,28 @@ void TFinishStep::Do()
 
 void TFinishStep::Undo()
 {
-    m_project.m_finishedLayer.Exchange(*m_under);
+    if (m_under) {
+        m_project.m_finishedLayer.Exchange(*m_under);
+        Unfinish();
+        return;
+    }
     Unfinish();
+    m_project.RebuildFinishedLayer(TProject::BoundsOf(m_project.m_array));
 }
 
 void TFinishStep::Redo()
 {
-    m_project.m_finishedLayer.Exchange(*m_under);
+    if (m_under)
+        m_project.m_finishedLayer.Exchange(*m_under);
+    else
+        for (TSymbol& glyph : m_project.m_array)
+            m_project.m_finishedLayer.Add(glyph);
     Finish();
 }
 
 qint64 TFinishStep::Bytes() const
 {
-    return TGlyphLayer::Bytes(*m_under);
+    return m_under ? TGlyphLayer::Bytes(*m_under) : 0;
 }
 
 void TFinishStep::Finish()

@@ -20,6 +20,7 @@ public:
     void Undo() override;
     void Redo() override;
     qint64 Bytes() const override;
+    void ForgetTiles() override { m_under.reset(); }
 
 private:
     void Finish();
@@ -27,7 +28,7 @@ private:
 
     TProject& m_project;
     // While the stroke is finished: the finished layer's tiles as they were under it,
-    // which Remove Last Finished Text puts back.
+    // which Remove Last Finished Text puts back; null once let go.
     std::shared_ptr<TGlyphLayer::Tiles> m_under = std::make_shared<TGlyphLayer::Tiles>();
 };
 

@@ -1,11 +1,16 @@
 #include "engine/TGlyphLayer.h"
 
-#include "engine/TileGrid.h"
 #include "platform/Graphics.h"
 
 #include <QPainter>
 
 namespace Zandrel {
+
+void TGlyphLayer::SetScale(double scale)
+{
+    m_scale = scale;
+    m_tiles.clear();
+}
 
 QImage& TGlyphLayer::TileAt(int column, int row, Tiles* before)
 {
@@ -21,28 +26,34 @@ QImage& TGlyphLayer::TileAt(int column, int row, Tiles* before)
     return tile;
 }
 
-void TGlyphLayer::DrawInto(QImage& tile, int column, int row, TSymbol& glyph)
+void TGlyphLayer::DrawInto(QImage& tile, int column, int row, TSymbol& glyph) const
 {
     QPainter painter(&tile);
     Graphics graphics(painter);
     graphics.SetTextRenderingAntiAlias();
     const QPoint origin = TileGrid::TileRect(column, row).topLeft();
-    glyph.Draw(graphics, -origin.x(), -origin.y());
+    graphics.SetBaseTransform(QTransform::fromScale(m_scale, m_scale) * QTransform::fromTranslate(-origin.x(), -origin.y()));
+    glyph.Draw(graphics, 0, 0);
 }
 
 void TGlyphLayer::Add(TSymbol& glyph, Tiles* before)
 {
-    const TileGrid::Range tiles = TileGrid::TilesOf(glyph.GetBounds());
+    AddWithin(glyph, TileSpaceBounds(glyph), before);
+}
+
+void TGlyphLayer::AddWithin(TSymbol& glyph, const QRect& within, Tiles* before)
+{
+    const QRect reach = TileSpaceBounds(glyph).intersected(within);
+    if (reach.isEmpty())
+        return;
+    const TileGrid::Range tiles = TileGrid::TilesOf(reach);
     for (int row = tiles.top; row <= tiles.bottom; ++row)
         for (int column = tiles.left; column <= tiles.right; ++column)
             DrawInto(TileAt(column, row, before), column, row, glyph);
 }
 
-void TGlyphLayer::Rebuild(const QRect& area, std::vector<std::vector<TSymbol>>& strokes, Tiles* before)
+void TGlyphLayer::Forget(const TileGrid::Range& tiles, Tiles* before)
 {
-    if (area.isEmpty())
-        return;
-    const TileGrid::Range tiles = TileGrid::TilesOf(area);
     std::erase_if(m_tiles, [&tiles, before](const auto& item) {
         if (!tiles.Contains(item.first))
             return false;
@@ -50,18 +61,6 @@ void TGlyphLayer::Rebuild(const QRect& area, std::vector<std::vector<TSymbol>>& 
             before->try_emplace(item.first, item.second);
         return true;
     });
-    const QRect rebuilt = TileGrid::RangeRect(tiles);
-    for (std::vector<TSymbol>& stroke : strokes) {
-        for (TSymbol& glyph : stroke) {
-            const QRect reach = glyph.GetBounds().intersected(rebuilt);
-            if (reach.isEmpty())
-                continue;
-            const TileGrid::Range touched = TileGrid::TilesOf(reach);
-            for (int row = touched.top; row <= touched.bottom; ++row)
-                for (int column = touched.left; column <= touched.right; ++column)
-                    DrawInto(TileAt(column, row, before), column, row, glyph);
-        }
-    }
 }
 
 void TGlyphLayer::Exchange(Tiles& tiles)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/TSymbol.h"
+#include "engine/TileGrid.h"
 
 #include <QImage>
 #include <QPoint>
@@ -14,21 +15,26 @@ namespace Zandrel {
 
 class Graphics;
 
-// Glyphs rasterised once into transparent tiles in canvas coordinates, so that a
-// repaint composites a few images instead of drawing every glyph again. Tiles
-// exist only where glyphs are: the layer holds 4 bytes for each pixel of the
-// 256 × 256 tiles that glyphs touch, and nothing else.
+// Glyphs rasterised once into transparent tiles, so that a repaint composites a
+// few images instead of drawing every glyph again. The tiles are in canvas
+// coordinates scaled to the device pixels of the screen (TileGrid), so glyphs
+// stay as sharp as when drawn directly. Tiles exist only where glyphs are: the
+// layer holds 4 bytes for each pixel of the 256 × 256 tiles that glyphs touch, and nothing else.
 class TGlyphLayer {
 public:
     // Tiles by key; in a set taken from a layer, a null image stands for a tile the layer did not have.
     using Tiles = std::unordered_map<std::uint64_t, QImage>;
 
+    // Device pixels per canvas pixel. Changing it forgets every tile.
+    void SetScale(double scale);
+    double GetScale() const { return m_scale; }
     // Draws the glyph over what the layer holds, as drawing it directly would. The
     // tiles it changes are added to |before| as they were, unless already there.
     void Add(TSymbol& glyph, Tiles* before = nullptr);
-    // Forgets what the layer holds in the tiles that meet the area and draws
-    // again, in order, the glyphs of the strokes that reach into them.
-    void Rebuild(const QRect& area, std::vector<std::vector<TSymbol>>& strokes, Tiles* before = nullptr);
+    // Forgets what the layer holds in the tiles that meet the area (canvas
+    // coordinates) and draws again, in order, the glyphs that reach into them.
+    template <typename Glyphs>
+    void Rebuild(const QRect& area, Glyphs&& glyphs, Tiles* before = nullptr);
     // Puts the tiles in place of the layer's tiles at their keys, and leaves the
     // layer's in their place: exchanging twice gives back what was there.
     void Exchange(Tiles& tiles);
@@ -37,14 +43,32 @@ public:
     static qint64 Bytes(const Tiles& tiles);
     qint64 Bytes() const { return Bytes(m_tiles); }
 
-    // Draws the tiles that meet the area (canvas coordinates) with the canvas origin at the offset.
+    // Draws the tiles that meet the area (tile space) with the canvas origin at the
+    // offset, on a context whose units are device pixels.
     void Composite(Graphics& g, QPoint offset, const QRect& area) const;
 
 private:
+    QRect TileSpaceBounds(const TSymbol& glyph) const { return TileGrid::Scaled(glyph.GetBounds(), m_scale); }
+    // Forgets the tiles in the range, noting them in |before|.
+    void Forget(const TileGrid::Range& tiles, Tiles* before);
+    void AddWithin(TSymbol& glyph, const QRect& within, Tiles* before);
     QImage& TileAt(int column, int row, Tiles* before);
-    static void DrawInto(QImage& tile, int column, int row, TSymbol& glyph);
+    void DrawInto(QImage& tile, int column, int row, TSymbol& glyph) const;
 
+    double m_scale = 1.0;
     std::unordered_map<std::uint64_t, QImage> m_tiles;
 };
+
+template <typename Glyphs>
+void TGlyphLayer::Rebuild(const QRect& area, Glyphs&& glyphs, Tiles* before)
+{
+    if (area.isEmpty())
+        return;
+    const TileGrid::Range tiles = TileGrid::TilesOf(TileGrid::Scaled(area, m_scale));
+    Forget(tiles, before);
+    const QRect rebuilt = TileGrid::RangeRect(tiles);
+    for (TSymbol& glyph : glyphs)
+        AddWithin(glyph, rebuilt, before);
+}
 
 } // namespace Zandrel

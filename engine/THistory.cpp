@@ -70,6 +70,12 @@ void THistory::KeepWithinBound()
         m_stack.resetClean();
 }
 
+void THistory::ForgetTiles()
+{
+    for (int i = 0; i < m_stack.count(); ++i)
+        CommandAt(m_stack, i).Step()->ForgetTiles();
+}
+
 qint64 THistory::Bytes() const
 {
     qint64 bytes = 0;

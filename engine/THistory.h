@@ -26,6 +26,7 @@ public:
     // can be redone are never forgotten, so nothing happens while there are any.
     void KeepWithinBound();
     qint64 Bytes() const;
+    void ForgetTiles();
 
 private:
     QUndoStack m_stack;

@@ -23,7 +23,9 @@ void TLayStep::Undo()
     m_undoneGlyphs.assign(std::make_move_iterator(first), std::make_move_iterator(pending.end()));
     pending.erase(first, pending.end());
     ExchangeState();
-    m_project.Changed(changed | ChangedBounds());
+    changed |= ChangedBounds();
+    ExchangeTiles(changed);
+    m_project.Changed(changed);
 }
 
 void TLayStep::Redo()
@@ -34,7 +36,9 @@ void TLayStep::Redo()
     pending.insert(pending.end(), std::make_move_iterator(m_undoneGlyphs.begin()),
                    std::make_move_iterator(m_undoneGlyphs.end()));
     m_undoneGlyphs.clear();
-    m_project.Changed(changed | ChangedBounds());
+    changed |= ChangedBounds();
+    ExchangeTiles(changed);
+    m_project.Changed(changed);
 }
 
 qint64 TLayStep::Bytes() const
@@ -51,7 +55,20 @@ void TLayStep::ExchangeState()
         m_turnedAngle = angle;
     }
     m_project.ExchangeContinuation(m_continuation);
-    m_project.m_pendingLayer.Exchange(m_tiles);
+}
+
+void TLayStep::ExchangeTiles(const QRect& area)
+{
+    if (m_tilesKept)
+        m_project.m_pendingLayer.Exchange(m_tiles);
+    else
+        m_project.RebuildPendingLayer(area);
+}
+
+void TLayStep::ForgetTiles()
+{
+    m_tiles.clear();
+    m_tilesKept = false;
 }
 
 QRect TLayStep::ChangedBounds() const

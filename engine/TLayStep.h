@@ -16,13 +16,16 @@ public:
     explicit TLayStep(TProject& project);
 
     // Where the pending layer notes its tiles as they were before the drag drew into them.
-    TGlyphLayer::Tiles* PendingTilesBefore() { return &m_tiles; }
+    TGlyphLayer::Tiles* PendingTilesBefore() { return m_tilesKept ? &m_tiles : nullptr; }
     void Undo() override;
     void Redo() override;
     qint64 Bytes() const override;
+    void ForgetTiles() override;
 
 private:
     void ExchangeState();
+    // Puts back the pending layer's other tiles, or draws the area again when they were let go.
+    void ExchangeTiles(const QRect& area);
     // The glyphs whose pixels the step changes: its own, the one it re-aimed and the one it settled.
     QRect ChangedBounds() const;
 
@@ -32,6 +35,7 @@ private:
     float m_turnedAngle = 0.0f;
     TProject::Continuation m_continuation;
     TGlyphLayer::Tiles m_tiles;
+    bool m_tilesKept = true;
     Stroke m_undoneGlyphs;
 };
 

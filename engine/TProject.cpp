@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ranges>
+#include <span>
 #include <cstdlib>
 #include <utility>
 
@@ -104,21 +106,30 @@ void TProject::Close()
 
 void TProject::Draw(Graphics& g)
 {
+    const double scale = g.DeviceScale();
+    const QPoint origin = DeviceOrigin(scale);
     g.Clear(kBackground);
-    g.DrawImageUnscaled(m_bitmap, m_x, m_y);
+    g.UseDevicePixels();
+    DrawCanvas(g, scale, origin, QRect(0, 0, m_width, m_height));
+    g.SetBaseTransform(CanvasToDevice(scale, origin));
     g.SetTextRenderingAntiAlias();
     for (TSymbol& symbol : m_array)
-        symbol.Draw(g, m_x, m_y);
+        symbol.Draw(g, 0, 0);
     for (Stroke& stroke : m_arrayList)
         for (TSymbol& symbol : stroke)
-            symbol.Draw(g, m_x, m_y);
+            symbol.Draw(g, 0, 0);
 }
 
 void TProject::Paint(Graphics& g, const QRect& area)
 {
-    const QPoint offset(m_x, m_y);
-    const QRect canvasArea = area.translated(-offset);
-    const QRect turning = TurningGlyphsBounds();
+    const double scale = g.DeviceScale();
+    if (scale != m_scale)
+        UseScale(scale);
+    const QPoint origin = DeviceOrigin(scale);
+    g.UseDevicePixels();
+    const QRectF scaledArea(area.x() * scale, area.y() * scale, area.width() * scale, area.height() * scale);
+    const QRect canvasArea = scaledArea.toAlignedRect().translated(-origin);
+    const QRect turning = TileGrid::Scaled(TurningGlyphsBounds(), scale);
     const TViewCache::Composer compose = [this](Graphics& tile, QPoint tileOffset, const QRect& tileArea) {
         ComposeLayers(tile, tileOffset, tileArea, false);
     };
@@ -128,14 +139,37 @@ void TProject::Paint(Graphics& g, const QRect& area)
             const QRect tileRect = TileGrid::TileRect(column, row);
             const QRect part = tileRect.intersected(canvasArea);
             if (part.intersects(turning)) {
-                ComposeLayers(g, offset, part, true);
+                ComposeLayers(g, origin, part, true);
                 continue;
             }
-            g.SetClipRect(part.translated(offset));
-            g.DrawImagePart(part.topLeft() + offset, m_viewCache.Tile(column, row, compose),
+            g.SetClipRect(part.translated(origin));
+            g.DrawImagePart(part.topLeft() + origin, m_viewCache.Tile(column, row, compose),
                             part.translated(-tileRect.topLeft()));
         }
     }
+}
+
+QPoint TProject::DeviceOrigin(double scale) const
+{
+    return QPoint(qRound(m_x * scale), qRound(m_y * scale));
+}
+
+QTransform TProject::CanvasToDevice(double scale, QPoint origin)
+{
+    return QTransform::fromScale(scale, scale) * QTransform::fromTranslate(origin.x(), origin.y());
+}
+
+void TProject::DrawCanvas(Graphics& g, double scale, QPoint origin, const QRect& area)
+{
+    const QRect shown = area.intersected(QRect(0, 0, m_width, m_height));
+    if (shown.isEmpty())
+        return;
+    // Between whole scales the canvas is interpolated: repeating nearest pixels
+    // would make its pixels uneven, and would depend on where a tile starts.
+    g.SetSmoothImages(scale != std::floor(scale));
+    g.SetTransform(CanvasToDevice(scale, origin));
+    g.DrawImagePart(shown.topLeft(), m_bitmap, shown);
+    g.SetTransform(QTransform());
 }
 
 void TProject::ComposeLayers(Graphics& g, QPoint offset, const QRect& area, bool withTurningGlyphs)
@@ -145,19 +179,60 @@ void TProject::ComposeLayers(Graphics& g, QPoint offset, const QRect& area, bool
     // The background under the canvas too, which may be transparent: no pixel of a
     // composed tile is left as its memory happened to be.
     g.FillRect(area.translated(offset), kBackground);
-    const QRect shown = area.intersected(QRect(0, 0, m_width, m_height));
-    if (!shown.isEmpty())
-        g.DrawImagePart(shown.topLeft() + offset, m_bitmap, shown);
+    if (m_scale == 1.0) {
+        DrawCanvas(g, m_scale, offset, area);
+    } else {
+        // The canvas pixels under the area, and two more around it for interpolation.
+        const QRectF under(area.x() / m_scale, area.y() / m_scale, area.width() / m_scale, area.height() / m_scale);
+        DrawCanvas(g, m_scale, offset, under.toAlignedRect().adjusted(-2, -2, 2, 2));
+    }
 
     m_pendingLayer.Composite(g, offset, area);
     if (withTurningGlyphs) {
+        const QTransform base = g.GetBaseTransform();
+        g.SetBaseTransform(CanvasToDevice(m_scale, offset) * base);
         g.SetTextRenderingAntiAlias();
         for (std::size_t i = FirstTurningGlyph(); i < m_array.size(); ++i)
-            if (m_array[i].GetBounds().intersects(area))
-                m_array[i].Draw(g, offset.x(), offset.y());
-        g.SetTransform(QTransform());
+            if (TileGrid::Scaled(m_array[i].GetBounds(), m_scale).intersects(area))
+                m_array[i].Draw(g, 0, 0);
+        g.SetBaseTransform(base);
     }
     m_finishedLayer.Composite(g, offset, area);
+}
+
+void TProject::UseScale(double scale)
+{
+    m_scale = scale;
+    m_viewCache.Clear();
+    m_pendingLayer.SetScale(scale);
+    RebuildPendingLayer(QRect());
+    m_finishedLayer.SetScale(scale);
+    RebuildFinishedLayer(QRect());
+    m_history.ForgetTiles();
+}
+
+void TProject::RebuildPendingLayer(const QRect& area, TGlyphLayer::Tiles* before)
+{
+    const std::span<TSymbol> settled = std::span(m_array).first(FirstTurningGlyph());
+    if (area.isNull()) {
+        m_pendingLayer.Clear();
+        for (TSymbol& glyph : settled)
+            m_pendingLayer.Add(glyph);
+        return;
+    }
+    m_pendingLayer.Rebuild(area, settled, before);
+}
+
+void TProject::RebuildFinishedLayer(const QRect& area, TGlyphLayer::Tiles* before)
+{
+    if (area.isNull()) {
+        m_finishedLayer.Clear();
+        for (Stroke& stroke : m_arrayList)
+            for (TSymbol& glyph : stroke)
+                m_finishedLayer.Add(glyph);
+        return;
+    }
+    m_finishedLayer.Rebuild(area, m_arrayList | std::views::join, before);
 }
 
 std::size_t TProject::FirstTurningGlyph() const
@@ -188,12 +263,14 @@ QRect TProject::TakeChangedArea()
 
 void TProject::NoteChanged(const QRect& canvasArea)
 {
-    m_changedArea |= canvasArea.translated(m_x, m_y);
+    // Between whole scales the canvas lands on the device pixel nearest its offset, up to half a pixel away.
+    const int rounding = m_scale == std::floor(m_scale) ? 0 : 1;
+    m_changedArea |= canvasArea.translated(m_x, m_y).adjusted(-rounding, -rounding, rounding, rounding);
 }
 
 void TProject::Changed(const QRect& canvasArea)
 {
-    m_viewCache.Invalidate(canvasArea);
+    m_viewCache.Invalidate(TileGrid::Scaled(canvasArea, m_scale));
     NoteChanged(canvasArea);
 }
 
@@ -311,7 +388,7 @@ void TProject::AddToArray(std::int32_t x, std::int32_t y)
     if (FirstTurningGlyph() > 0) {
         TSymbol& settled = m_array[FirstTurningGlyph() - 1];
         m_pendingLayer.Add(settled, m_openDrag->PendingTilesBefore());
-        m_viewCache.Invalidate(settled.GetBounds());
+        m_viewCache.Invalidate(TileGrid::Scaled(settled.GetBounds(), m_scale));
     }
     m_lastPoint = QPoint(x, y);
 }

@@ -52,10 +52,13 @@ public:
 
     // Closes the settings window, then the text window.
     void Close();
-    // The whole picture drawn glyph by glyph: the reference that Paint matches.
+    // The whole picture drawn glyph by glyph: the reference that Paint matches. On a
+    // context of several device pixels per unit, glyphs are drawn at device resolution
+    // and the canvas origin lands on the device pixel nearest the view offset.
     void Draw(Graphics& g);
     // The same picture inside the area (drawing-area coordinates), from glyphs
-    // rasterised once: all finished ones and the pending ones that can no longer turn.
+    // rasterised once, at the context's device resolution: all finished ones and
+    // the pending ones that can no longer turn.
     void Paint(Graphics& g, const QRect& area);
     // The part of the drawing area that laying glyphs changed since the last call.
     QRect TakeChangedArea();
@@ -119,10 +122,21 @@ private:
     void Changed(const QRect& canvasArea);
     Continuation GetContinuation() const;
     void ExchangeContinuation(Continuation& other);
-    // Paints the area (canvas coordinates) with the canvas origin at the offset:
-    // background, canvas, cached pending glyphs, optionally the glyphs that can
-    // still turn, then the finished glyphs.
+    // Paints the area (tile space: device pixels) with the canvas origin at the offset, on a
+    // context in device pixels: background, canvas, cached pending glyphs, optionally
+    // the glyphs that can still turn, then the finished glyphs.
     void ComposeLayers(Graphics& g, QPoint offset, const QRect& area, bool withTurningGlyphs);
+    // Draws the canvas pixels in the area (canvas coordinates), scaled, with the canvas origin at the device pixel.
+    void DrawCanvas(Graphics& g, double scale, QPoint origin, const QRect& area);
+    // The device pixel where the canvas origin lands at the scale: the view offset scaled and rounded,
+    // so that cached tiles always land on whole device pixels.
+    QPoint DeviceOrigin(double scale) const;
+    static QTransform CanvasToDevice(double scale, QPoint origin);
+    // The glyph layers and the view cache are made again for another device resolution.
+    void UseScale(double scale);
+    // Draws again the glyphs in the area (canvas coordinates), or everywhere for a null area.
+    void RebuildPendingLayer(const QRect& area, TGlyphLayer::Tiles* before = nullptr);
+    void RebuildFinishedLayer(const QRect& area, TGlyphLayer::Tiles* before = nullptr);
     // The last two pending glyphs can still turn: laying a glyph re-aims the one before it.
     std::size_t FirstTurningGlyph() const;
     QRect TurningGlyphsBounds() const;
@@ -151,6 +165,8 @@ private:
     TGlyphLayer m_pendingLayer;
     TGlyphLayer m_finishedLayer;
     TViewCache m_viewCache;
+    // Device pixels per canvas pixel on the screen last painted, at which the glyph layers are rasterised.
+    double m_scale = 1.0;
     QRect m_changedArea;
     TLayStep* m_openDrag = nullptr;
     THistory m_history;

@@ -9,13 +9,17 @@ void TRemoveStep::Do()
         m_tiles = *under;
         m_project.m_finishedLayer.Exchange(m_tiles);
     } else {
-        m_project.m_finishedLayer.Rebuild(TProject::BoundsOf(m_glyphs), m_project.m_arrayList, &m_tiles);
+        m_project.RebuildFinishedLayer(TProject::BoundsOf(m_glyphs), &m_tiles);
     }
 }
 
 void TRemoveStep::Undo()
 {
-    m_project.m_finishedLayer.Exchange(m_tiles);
+    if (m_tilesKept)
+        m_project.m_finishedLayer.Exchange(m_tiles);
+    else
+        for (TSymbol& glyph : m_glyphs)
+            m_project.m_finishedLayer.Add(glyph);
     m_project.Changed(TProject::BoundsOf(m_glyphs));
     m_project.m_arrayList.push_back(std::exchange(m_glyphs, Stroke()));
     m_project.m_finishedUnder.push_back(m_under);
@@ -24,7 +28,17 @@ void TRemoveStep::Undo()
 void TRemoveStep::Redo()
 {
     TakeStroke();
-    m_project.m_finishedLayer.Exchange(m_tiles);
+    if (m_tilesKept)
+        m_project.m_finishedLayer.Exchange(m_tiles);
+    else
+        m_project.RebuildFinishedLayer(TProject::BoundsOf(m_glyphs));
+}
+
+void TRemoveStep::ForgetTiles()
+{
+    m_tiles.clear();
+    m_tilesKept = false;
+    m_under.reset();
 }
 
 void TRemoveStep::TakeStroke()

@@ -18,6 +18,7 @@ public:
     void Undo() override;
     void Redo() override;
     qint64 Bytes() const override { return TGlyphLayer::Bytes(m_tiles); }
+    void ForgetTiles() override;
 
 private:
     void TakeStroke();
@@ -26,6 +27,7 @@ private:
     Stroke m_glyphs;
     TProject::TilesUnder m_under;
     TGlyphLayer::Tiles m_tiles;
+    bool m_tilesKept = true;
 };
 
 } // namespace Zandrel

@@ -19,13 +19,18 @@ Status TRenderStep::Do()
     if (!painter.isActive())
         return Error{QStringLiteral("The finished texts cannot be drawn into this canvas.")};
     m_canvas.Capture(canvas, inked);
-    // The finished glyphs are already rasterised: only their tiles reach the canvas.
     Graphics go(painter);
-    m_project.m_finishedLayer.Composite(go, QPoint(0, 0), canvas.rect());
+    if (m_project.m_finishedLayer.GetScale() == 1.0) {
+        // The finished glyphs are already rasterised at the canvas's pixels: only their tiles reach the canvas.
+        m_project.m_finishedLayer.Composite(go, QPoint(0, 0), canvas.rect());
+    } else {
+        go.SetTextRenderingAntiAlias();
+        for (Stroke& stroke : m_project.m_arrayList)
+            for (TSymbol& glyph : stroke)
+                glyph.Draw(go, 0, 0);
+    }
     painter.end();
-    std::swap(m_project.m_arrayList, m_strokes);
-    std::swap(m_project.m_finishedUnder, m_under);
-    std::swap(m_project.m_finishedLayer, m_finishedLayer);
+    ExchangeStrokes();
     m_project.Changed(m_changed);
     return {};
 }
@@ -52,10 +57,25 @@ std::vector<QRect> TRenderStep::InkedAreas() const
 void TRenderStep::Exchange()
 {
     m_canvas.Exchange(m_project.m_bitmap);
+    ExchangeStrokes();
+    m_project.Changed(m_changed);
+}
+
+void TRenderStep::ExchangeStrokes()
+{
     std::swap(m_project.m_arrayList, m_strokes);
     std::swap(m_project.m_finishedUnder, m_under);
     std::swap(m_project.m_finishedLayer, m_finishedLayer);
-    m_project.Changed(m_changed);
+    // A layer kept from another resolution, or the empty one the step started with, is drawn again.
+    if (m_project.m_finishedLayer.GetScale() != m_project.m_scale) {
+        m_project.m_finishedLayer.SetScale(m_project.m_scale);
+        m_project.RebuildFinishedLayer(QRect());
+    }
+}
+
+void TRenderStep::ForgetTiles()
+{
+    m_finishedLayer.Clear();
 }
 
 } // namespace Zandrel

@@ -19,11 +19,14 @@ public:
     void Undo() override { Exchange(); }
     void Redo() override { Exchange(); }
     qint64 Bytes() const override { return m_canvas.Bytes() + m_finishedLayer.Bytes(); }
+    void ForgetTiles() override;
 
 private:
     // The area that the finished glyphs cover in each tile they reach.
     std::vector<QRect> InkedAreas() const;
     void Exchange();
+    // Puts the finished strokes and their layer in place of the project's.
+    void ExchangeStrokes();
 
     TProject& m_project;
     TCanvasPatches m_canvas;

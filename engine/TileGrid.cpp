@@ -53,6 +53,14 @@ QRect RangeRect(const Range& range)
     return TileRect(range.left, range.top).united(TileRect(range.right, range.bottom));
 }
 
+QRect Scaled(const QRect& area, double scale)
+{
+    if (scale == 1.0 || area.isEmpty())
+        return area;
+    const QRectF scaled(area.x() * scale, area.y() * scale, area.width() * scale, area.height() * scale);
+    return scaled.toAlignedRect().adjusted(-1, -1, 1, 1);
+}
+
 QImage NewTile(QImage::Format format)
 {
     QImage tile(kTileSize, kTileSize, format);

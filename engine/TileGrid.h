@@ -7,7 +7,8 @@
 
 namespace Zandrel::TileGrid {
 
-// Canvas coordinates cut into square tiles; tile (0, 0) starts at the canvas origin.
+// Canvas coordinates, scaled to device pixels, cut into square tiles; tile (0, 0)
+// starts at the canvas origin.
 constexpr int kTileSize = 256;
 
 struct Range {
@@ -27,6 +28,9 @@ int RowOf(std::uint64_t key);
 Range TilesOf(const QRect& area);
 QRect TileRect(int column, int row);
 QRect RangeRect(const Range& range);
+// The area in tile space at the scale, where one unit is a device pixel: every
+// device pixel that the area touches, and one more around for rounding.
+QRect Scaled(const QRect& area, double scale);
 // A tile image at 96 DPI, so that fonts get the same pixel sizes on it as on screen.
 QImage NewTile(QImage::Format format);
 

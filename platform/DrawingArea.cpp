@@ -6,6 +6,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <cmath>
+
 namespace Zandrel {
 
 namespace {
@@ -44,6 +46,16 @@ DrawingArea::DrawingArea(QWidget* parent) : QWidget(parent)
 {
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
+}
+
+void DrawingArea::ScrollBy(int dx, int dy)
+{
+    const qreal scale = devicePixelRatio();
+    const bool whole = dx * scale == std::round(dx * scale) && dy * scale == std::round(dy * scale);
+    if (whole)
+        scroll(dx, dy);
+    else
+        update();
 }
 
 void DrawingArea::paintEvent(QPaintEvent* event)

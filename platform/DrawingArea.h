@@ -30,6 +30,11 @@ public:
     std::function<void(const MouseEventArgs&)> MouseMove;
     std::function<void(const MouseEventArgs&)> MouseUp;
 
+    // Moves what is shown by the offset. Where that is not a whole number of device
+    // pixels (at a fractional scale) everything is painted again instead, since the
+    // picture lands on whole device pixels.
+    void ScrollBy(int dx, int dy);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

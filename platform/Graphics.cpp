@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
+
 namespace Zandrel {
 
 Graphics::Graphics(QPainter& painter) : m_painter(painter) {}
@@ -45,9 +47,33 @@ void Graphics::SetTextRenderingAntiAlias()
     m_painter.setRenderHint(QPainter::Antialiasing, true);
 }
 
+void Graphics::SetSmoothImages(bool smooth)
+{
+    m_painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+}
+
 void Graphics::SetTransform(const QTransform& transform)
 {
-    m_painter.setTransform(transform);
+    m_transform = transform * m_base;
+    m_painter.setTransform(m_transform * m_toDevice);
+}
+
+void Graphics::SetBaseTransform(const QTransform& base)
+{
+    m_base = base;
+    SetTransform(QTransform());
+}
+
+double Graphics::DeviceScale() const
+{
+    return m_painter.device()->devicePixelRatio();
+}
+
+void Graphics::UseDevicePixels()
+{
+    const double scale = DeviceScale();
+    m_toDevice = QTransform::fromScale(1.0 / scale, 1.0 / scale);
+    SetTransform(QTransform());
 }
 
 float Graphics::MeasureStringWidth(const QString& text, const Font& font) const
@@ -68,7 +94,19 @@ void Graphics::DrawString(const QString& text, const Font& font, const QBrush& b
         inside.addRect(limit);
         outline = outline.intersected(inside);
     }
-    m_painter.fillPath(outline, brush);
+    // Between whole scales the painter's own arithmetic cannot put a glyph exactly
+    // on whole device pixels (it divides by the scale and multiplies again), and a
+    // glyph would shift by a fraction of a pixel depending on where it is drawn:
+    // there the outline is taken to device pixels here, and the painter only undoes
+    // the device's scale, which it treats as no transform at all.
+    const qreal scale = std::hypot(m_base.m11(), m_base.m12());
+    if (scale == std::floor(scale)) {
+        m_painter.fillPath(outline, brush);
+        return;
+    }
+    m_painter.setTransform(m_toDevice);
+    m_painter.fillPath(m_transform.map(outline), brush);
+    m_painter.setTransform(m_transform * m_toDevice);
 }
 
 QTransform RotationAt(float angle, float x, float y)

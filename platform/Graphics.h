@@ -28,7 +28,18 @@ public:
     void SetClipRect(const QRect& area);
     // Anti-aliased text without grid fitting.
     void SetTextRenderingAntiAlias();
+    // Images drawn scaled are interpolated rather than their nearest pixels repeated.
+    void SetSmoothImages(bool smooth);
+    // Installs the transform, after the base transform.
     void SetTransform(const QTransform& transform);
+    // Every later transform is followed by this one; the identity unless set.
+    void SetBaseTransform(const QTransform& base);
+    const QTransform& GetBaseTransform() const { return m_base; }
+    // Device pixels per unit of the context's own coordinates: 1 on a plain bitmap,
+    // 1.25, 1.5, 2… on a screen that Qt scales.
+    double DeviceScale() const;
+    // From now on, coordinates are the context's device pixels, whatever its scale.
+    void UseDevicePixels();
 
     // Width of the box that DrawString fills with text; measuring and drawing share one layout.
     float MeasureStringWidth(const QString& text, const Font& font) const;
@@ -39,6 +50,10 @@ public:
 
 private:
     QPainter& m_painter;
+    QTransform m_base;
+    QTransform m_transform;
+    // Undoes the context's own scale: identity, or 1 / scale in device-pixel mode.
+    QTransform m_toDevice;
 };
 
 // A rotation by degrees about a point; a positive angle turns clockwise on the screen.

@@ -2,6 +2,9 @@
 
 #include <QThread>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 namespace Zandrel {
@@ -33,6 +36,48 @@ TEST(StrokesE2e, DraggingLaysTheTypedTextAlongThePath)
     const QImage emptied =
         Desktop::ScreenshotShowing(*text, [](const QImage& shot) { return DarkPixels(shot, shot.rect()) < 30; });
     EXPECT_LT(DarkPixels(emptied, emptied.rect()), 30);
+}
+
+// Screenshots until two in a row are the same: the window has painted what it had to.
+QImage SettledScreenshot(WindowId window)
+{
+    QImage previous;
+    return Desktop::ScreenshotShowing(window, [&previous](const QImage& shot) {
+        const bool settled = shot == previous;
+        previous = shot;
+        return settled;
+    });
+}
+
+int MaxDifference(const QImage& a, const QImage& b)
+{
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            worst = std::max({worst, std::abs(qRed(a.pixel(x, y)) - qRed(b.pixel(x, y))),
+                              std::abs(qGreen(a.pixel(x, y)) - qGreen(b.pixel(x, y))),
+                              std::abs(qBlue(a.pixel(x, y)) - qBlue(b.pixel(x, y)))});
+    return worst;
+}
+
+// At twice the pixels, what drawing left on screen is what a whole repaint shows:
+// glyphs that settled into the cache keep the sharpness they were drawn with.
+TEST(StrokesE2e, AtScale2TheScreenAfterDrawingEqualsAWholeRepaint)
+{
+    qputenv("QT_SCALE_FACTOR", "2");
+    Session session;
+    qunsetenv("QT_SCALE_FACTOR");
+    ASSERT_TRUE(session.Start());
+    Desktop::Drag(session.form, 1, session.Path({100, 200}, {500, 260}, 40));
+    const QRect path(session.canvas + QPoint(60, 150), QSize(500, 170));
+    const QImage drawn = SettledScreenshot(session.form);
+    ASSERT_GT(DarkPixels(drawn, path), 200);
+
+    Desktop::Xdotool({"windowunmap", "--sync", QString::number(session.form)});
+    Desktop::Xdotool({"windowmap", "--sync", QString::number(session.form)});
+    const QImage repainted = SettledScreenshot(session.form);
+    ASSERT_EQ(repainted.size(), drawn.size());
+    EXPECT_LE(MaxDifference(drawn.copy(path), repainted.copy(path)), 2);
 }
 
 TEST(StrokesE2e, RightDragMovesTheCanvasByThePointersMotion)

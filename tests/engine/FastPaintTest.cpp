@@ -23,8 +23,10 @@ const QSize kScreen(640, 480);
 // repaints only the areas the project reports as changed.
 class Screen {
 public:
-    explicit Screen(TProject& project) : m_project(project), m_image(kScreen, QImage::Format_ARGB32_Premultiplied)
+    explicit Screen(TProject& project, double ratio = 1.0)
+        : m_project(project), m_image((QSizeF(kScreen) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied)
     {
+        m_image.setDevicePixelRatio(ratio);
         PaintAll();
     }
 
@@ -103,19 +105,21 @@ std::unique_ptr<TProject> TransparentProject()
     return std::make_unique<TProject>(canvas);
 }
 
-class FastPaint : public testing::TestWithParam<PaintCase> {};
+// Each case on screens of 1, 1.25, 1.5 and 2 device pixels per pixel, as desktops scale them.
+class FastPaint : public testing::TestWithParam<std::tuple<PaintCase, double>> {};
 
 // Both the screen kept up to date piece by piece and a whole repaint show the
-// picture that drawing every glyph again shows.
+// picture that drawing every glyph again shows, at the screen's device resolution.
 TEST_P(FastPaint, MatchesTheFullRedraw)
 {
-    auto project = GetParam().transparentCanvas ? TransparentProject() : MakeProject(300, 200);
-    project->Move(120, 90);
+    const auto& [paintCase, ratio] = GetParam();
+    auto project = paintCase.transparentCanvas ? TransparentProject() : MakeProject(300, 200);
+    project->Move(120, 91);
     SetText(*project, QStringLiteral("Zandrel paints with text, letter by letter. "));
-    Screen screen(*project);
-    GetParam().steps(*project, screen);
+    Screen screen(*project, ratio);
+    paintCase.steps(*project, screen);
 
-    const QImage reference = PaintProject(*project, kScreen);
+    const QImage reference = PaintProject(*project, kScreen, ratio);
     EXPECT_LE(MaxChannelDifference(screen.Image(), reference), 2) << "kept up to date";
     screen.PaintAll();
     EXPECT_LE(MaxChannelDifference(screen.Image(), reference), 2) << "repainted whole";
@@ -124,7 +128,7 @@ TEST_P(FastPaint, MatchesTheFullRedraw)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FastPaint,
-    testing::Values(
+    testing::Combine(testing::Values(
         PaintCase{"pending_stroke_normal_modes",
                   [](TProject&, Screen& screen) { screen.Drag({100, 150}, {500, 200}, 80); }},
         PaintCase{"finished_under_pending_gradient_modes",
@@ -203,6 +207,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ASSERT_TRUE(project.WriteArrays());
                       screen.PaintAll();
                       screen.Drag({500, 100}, {100, 400}, 30);
+                      project.FinishArray();
+                      screen.Paint(project.TakeChangedArea());
+                      screen.Drag({100, 100}, {500, 400}, -30);
                   }},
         PaintCase{"transparent_canvas_pending_finished_rendered",
                   [](TProject& project, Screen& screen) {
@@ -270,7 +277,11 @@ INSTANTIATE_TEST_SUITE_P(
                       screen.Drag({150, 300}, {450, 120}, -40);
                   },
                   true}),
-    [](const testing::TestParamInfo<PaintCase>& info) { return std::string(info.param.name); });
+                     testing::Values(1.0, 1.25, 1.5, 2.0)),
+    [](const testing::TestParamInfo<FastPaint::ParamType>& info) {
+        const double ratio = std::get<1>(info.param);
+        return std::string(std::get<0>(info.param).name) + "_at_" + std::to_string(int(ratio * 100)) + "_percent";
+    });
 
 TEST(FastPaintNew, ANewProjectShowsItsBlankCanvas)
 {

@@ -67,12 +67,33 @@ QImage Redrawn(TProject& project)
     return PaintProject(project, QSize(400, 300));
 }
 
-class History : public testing::TestWithParam<bool> {};
+// The project as a screen of the ratio shows it from its caches.
+QImage Painted(TProject& project, double ratio)
+{
+    QImage screen(QSize(400 * ratio, 300 * ratio), QImage::Format_ARGB32_Premultiplied);
+    screen.setDevicePixelRatio(ratio);
+    screen.fill(Qt::transparent);
+    QPainter painter(&screen);
+    Graphics graphics(painter);
+    project.Paint(graphics, QRect(0, 0, 400, 300));
+    return screen;
+}
 
-// Undo walks back through every state the picture was in, exactly, and redo forward again.
+struct HistoryCase {
+    bool transparent;
+    // The screen's device pixels per pixel while the steps are made; undo and redo
+    // then happen on a screen of another ratio, as after moving the window.
+    double ratio;
+};
+
+class History : public testing::TestWithParam<HistoryCase> {};
+
+// Undo walks back through every state the picture was in, exactly, and redo forward
+// again; the cached picture on screen stays the full redraw's.
 TEST_P(History, UndoAndRedoWalkThroughEveryStateExactly)
 {
-    auto project = Canvas(GetParam());
+    auto project = Canvas(GetParam().transparent);
+    Painted(*project, GetParam().ratio);
     SetText(*project, QStringLiteral("Undo brings every letter back. "));
     project->GetFormSetup()->findChild<QRadioButton*>(QStringLiteral("colorModeGradient"))->click();
     const std::vector<std::pair<QString, std::function<void(TProject&)>>> steps = {
@@ -99,10 +120,16 @@ TEST_P(History, UndoAndRedoWalkThroughEveryStateExactly)
     }
     QUndoStack& history = *project->GetHistory();
     ASSERT_EQ(history.count(), int(steps.size()));
+    const double later = GetParam().ratio == 1.0 ? 1.5 : 1.0;
+    auto expectShownAsRedrawn = [&project, later](const char* when, std::size_t state) {
+        EXPECT_LE(MaxChannelDifference(Painted(*project, later), PaintProject(*project, QSize(400, 300), later)), 2)
+            << when << state;
+    };
     for (int i = int(steps.size()) - 1; i >= 0; --i) {
         history.undo();
         EXPECT_TRUE(PictureOf(*project) == states[i]) << "undone down to state " << i;
         EXPECT_EQ(Redrawn(*project), screens[i]) << "undone down to state " << i;
+        expectShownAsRedrawn("undone down to state ", i);
     }
     EXPECT_FALSE(history.canUndo());
     EXPECT_FALSE(project->IsModified());
@@ -110,13 +137,17 @@ TEST_P(History, UndoAndRedoWalkThroughEveryStateExactly)
         history.redo();
         EXPECT_TRUE(PictureOf(*project) == states[i]) << "redone up to state " << i;
         EXPECT_EQ(Redrawn(*project), screens[i]) << "redone up to state " << i;
+        expectShownAsRedrawn("redone up to state ", i);
     }
     EXPECT_FALSE(history.canRedo());
 }
 
-INSTANTIATE_TEST_SUITE_P(Canvases, History, testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool>& info) {
-                             return std::string(info.param ? "transparent" : "opaque");
+INSTANTIATE_TEST_SUITE_P(Canvases, History,
+                         testing::Values(HistoryCase{false, 1.0}, HistoryCase{true, 1.0}, HistoryCase{false, 1.5},
+                                         HistoryCase{true, 2.0}),
+                         [](const testing::TestParamInfo<HistoryCase>& info) {
+                             return std::string(info.param.transparent ? "transparent" : "opaque") + "_at_" +
+                                    std::to_string(int(info.param.ratio * 100)) + "_percent";
                          });
 
 TEST(HistoryMemory, RenderKeepsOnlyWhatItsGlyphsCoverOfAHugeCanvas)

@@ -30,9 +30,10 @@ QString Text(const TProject& project)
     return project.GetFormText()->GetText();
 }
 
-QImage PaintProject(TProject& project, QSize size)
+QImage PaintProject(TProject& project, QSize size, double ratio)
 {
-    QImage screen(size, QImage::Format_ARGB32_Premultiplied);
+    QImage screen((QSizeF(size) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    screen.setDevicePixelRatio(ratio);
     screen.fill(Qt::transparent);
     QPainter painter(&screen);
     Graphics graphics(painter);

@@ -13,8 +13,9 @@ namespace Zandrel::Testing {
 std::unique_ptr<TProject> MakeProject(int width, int height);
 void SetText(TProject& project, const QString& text);
 QString Text(const TProject& project);
-// The project as its drawing area shows it, on a screen-like context of the given size.
-QImage PaintProject(TProject& project, QSize size);
+// The project as its drawing area shows it, on a screen-like context of the given
+// size, with as many device pixels per unit as the ratio.
+QImage PaintProject(TProject& project, QSize size, double ratio = 1.0);
 // The largest difference of any channel between two images of the same size.
 int MaxChannelDifference(const QImage& a, const QImage& b);
 // Random opaque pixels, which compress badly.
