@@ -38,12 +38,13 @@ TEST(StrokesE2e, DraggingLaysTheTypedTextAlongThePath)
     EXPECT_LT(DarkPixels(emptied, emptied.rect()), 30);
 }
 
-// Screenshots until two in a row are the same: the window has painted what it had to.
-QImage SettledScreenshot(WindowId window)
+// Screenshots until two in a row are the same, of the size awaited if one is given:
+// the window has painted what it had to.
+QImage SettledScreenshot(WindowId window, QSize size = QSize())
 {
     QImage previous;
-    return Desktop::ScreenshotShowing(window, [&previous](const QImage& shot) {
-        const bool settled = shot == previous;
+    return Desktop::ScreenshotShowing(window, [&previous, size](const QImage& shot) {
+        const bool settled = shot == previous && (!size.isValid() || shot.size() == size);
         previous = shot;
         return settled;
     });
@@ -73,10 +74,12 @@ TEST(StrokesE2e, AtScale2TheScreenAfterDrawingEqualsAWholeRepaint)
     const QImage drawn = SettledScreenshot(session.form);
     ASSERT_GT(DarkPixels(drawn, path), 200);
 
-    Desktop::Xdotool({"windowunmap", "--sync", QString::number(session.form)});
-    Desktop::Xdotool({"windowmap", "--sync", QString::number(session.form)});
-    const QImage repainted = SettledScreenshot(session.form);
-    ASSERT_EQ(repainted.size(), drawn.size());
+    // A larger window makes the drawing area paint itself whole.
+    const QSize larger = drawn.size() + QSize(40, 40);
+    Desktop::Xdotool({"windowsize", QString::number(session.form), QString::number(larger.width()),
+                      QString::number(larger.height())});
+    const QImage repainted = SettledScreenshot(session.form, larger);
+    ASSERT_EQ(repainted.size(), larger);
     EXPECT_LE(MaxDifference(drawn.copy(path), repainted.copy(path)), 2);
 }
 
