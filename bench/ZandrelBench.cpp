@@ -92,9 +92,12 @@ void Repaint(TProject& project, QImage& screen, const QRect& area)
     project.Paint(graphics, area);
 }
 
-QImage Screen()
+// A drawing area's backing store, with as many device pixels per pixel as the ratio.
+QImage Screen(double ratio = 1.0)
 {
-    return QImage(kDrawingArea, QImage::Format_ARGB32_Premultiplied);
+    QImage screen(kDrawingArea * ratio, QImage::Format_ARGB32_Premultiplied);
+    screen.setDevicePixelRatio(ratio);
+    return screen;
 }
 
 void RepaintScenarios()
@@ -107,6 +110,13 @@ void RepaintScenarios()
     Report("repaint_10000_glyphs_14pt", fast, full);
     tenThousand.reset();
 
+    QImage doubled = Screen(2.0);
+    tenThousand = ProjectWithGlyphs(10000, 14);
+    const double fastDoubled = Median(21, [&] { Repaint(*tenThousand, doubled, whole); });
+    const double fullDoubled = Median(5, [&] { FullRedraw(*tenThousand, doubled); });
+    Report("repaint_10000_glyphs_14pt_at_2x", fastDoubled, fullDoubled);
+    tenThousand.reset();
+
     auto thousand = ProjectWithGlyphs(1000, 14);
     const double small = Median(21, [&] { Repaint(*thousand, screen, whole); });
     thousand.reset();
@@ -116,10 +126,10 @@ void RepaintScenarios()
 }
 
 // One pointer move of a drag that lays a glyph: AddToArray and the repaint it causes.
-void LayingScenario(const char* name, int glyphs, int points)
+void LayingScenario(const char* name, int glyphs, int points, double ratio = 1.0)
 {
     auto project = ProjectWithGlyphs(glyphs, points);
-    QImage screen = Screen();
+    QImage screen = Screen(ratio);
     const QRect whole(QPoint(0, 0), kDrawingArea);
     Repaint(*project, screen, whole);
     int x = 100;
@@ -431,6 +441,7 @@ int main(int argc, char** argv)
         Zandrel::LayingScenario("lay_glyph_1000_glyphs_14pt", 1000, 14);
         Zandrel::LayingScenario("lay_glyph_10000_glyphs_14pt", 10000, 14);
         Zandrel::LayingScenario("lay_glyph_10000_glyphs_98pt", 10000, 98);
+        Zandrel::LayingScenario("lay_glyph_10000_glyphs_14pt_at_2x", 10000, 14, 2.0);
         Zandrel::RenderScenario();
         Zandrel::RemoveScenario("remove_last_10000_glyphs_14pt", 10000);
         Zandrel::RemoveScenario("remove_last_100000_glyphs_14pt", 100000);
