@@ -16,9 +16,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <ranges>
 #include <span>
-#include <cstdlib>
 #include <utility>
 
 namespace Zandrel {
@@ -128,7 +128,8 @@ void TProject::Paint(Graphics& g, const QRect& area)
     const QPoint origin = DeviceOrigin(scale);
     g.UseDevicePixels();
     const QRectF scaledArea(area.x() * scale, area.y() * scale, area.width() * scale, area.height() * scale);
-    const QRect canvasArea = scaledArea.toAlignedRect().translated(-origin);
+    // One device pixel more around: device pixels may be counted from a fraction of a pixel away.
+    const QRect canvasArea = scaledArea.toAlignedRect().adjusted(-1, -1, 1, 1).translated(-origin);
     const QRect turning = TileGrid::Scaled(TurningGlyphsBounds(), scale);
     const TViewCache::Composer compose = [this](Graphics& tile, QPoint tileOffset, const QRect& tileArea) {
         ComposeLayers(tile, tileOffset, tileArea, false);

@@ -65,8 +65,8 @@ public:
     void Move(std::int32_t xOffset, std::int32_t yOffset);
     // Writes the canvas; a project saved is no longer modified.
     Status Save(const QString& filename);
-    // Whether the picture differs from the one made, opened or last saved: anything
-    // was laid, finished, cancelled, removed, rendered, undone or redone since.
+    // Whether the picture may differ from the one made, opened or last saved: a step
+    // was made, undone or redone since, and undo or redo did not lead back to it.
     bool IsModified() const { return !m_history.Stack()->isClean(); }
     // Each of these that changes something is one step of the history.
     void FinishArray();

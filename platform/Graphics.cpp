@@ -72,7 +72,13 @@ double Graphics::DeviceScale() const
 void Graphics::UseDevicePixels()
 {
     const double scale = DeviceScale();
-    m_toDevice = QTransform::fromScale(1.0 / scale, 1.0 / scale);
+    // A widget may start at a fraction of a device pixel in its window's buffer
+    // (a menu bar of 19 pixels is 28.5 device pixels at 150 %): whole device pixels
+    // are counted from the buffer's, so that images land on them unresampled.
+    const QTransform device = m_painter.deviceTransform();
+    const double fractionX = device.dx() - std::floor(device.dx());
+    const double fractionY = device.dy() - std::floor(device.dy());
+    m_toDevice = QTransform::fromTranslate(-fractionX, -fractionY) * QTransform::fromScale(1.0 / scale, 1.0 / scale);
     SetTransform(QTransform());
 }
 

@@ -38,7 +38,8 @@ public:
     // Device pixels per unit of the context's own coordinates: 1 on a plain bitmap,
     // 1.25, 1.5, 2… on a screen that Qt scales.
     double DeviceScale() const;
-    // From now on, coordinates are the context's device pixels, whatever its scale.
+    // From now on, coordinates are the context's device pixels, whatever its scale,
+    // counted so that whole ones are whole pixels of the buffer painted into.
     void UseDevicePixels();
 
     // Width of the box that DrawString fills with text; measuring and drawing share one layout.

@@ -50,37 +50,45 @@ QImage SettledScreenshot(WindowId window, QSize size = QSize())
     });
 }
 
-int MaxDifference(const QImage& a, const QImage& b)
+// How many pixels differ by more than two levels in a channel.
+int PixelsApart(const QImage& a, const QImage& b)
 {
-    int worst = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            worst = std::max({worst, std::abs(qRed(a.pixel(x, y)) - qRed(b.pixel(x, y))),
-                              std::abs(qGreen(a.pixel(x, y)) - qGreen(b.pixel(x, y))),
-                              std::abs(qBlue(a.pixel(x, y)) - qBlue(b.pixel(x, y)))});
-    return worst;
+    int apart = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            const int worst = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                        std::abs(qBlue(p) - qBlue(q))});
+            apart += worst > 2 ? 1 : 0;
+        }
+    }
+    return apart;
 }
 
-// At twice the pixels, what drawing left on screen is what a whole repaint shows:
-// glyphs that settled into the cache keep the sharpness they were drawn with.
-TEST(StrokesE2e, AtScale2TheScreenAfterDrawingEqualsAWholeRepaint)
+// On a scaled screen, what drawing left on screen is what a whole repaint shows:
+// glyphs that settled into the cache keep the sharpness they were drawn with. At
+// 150 % the drawing area also starts half a device pixel into the window.
+TEST(StrokesE2e, OnScaledScreensTheScreenAfterDrawingEqualsAWholeRepaint)
 {
-    qputenv("QT_SCALE_FACTOR", "2");
-    Session session;
-    qunsetenv("QT_SCALE_FACTOR");
-    ASSERT_TRUE(session.Start());
-    Desktop::Drag(session.form, 1, session.Path({100, 200}, {500, 260}, 40));
-    const QRect path(session.canvas + QPoint(60, 150), QSize(500, 170));
-    const QImage drawn = SettledScreenshot(session.form);
-    ASSERT_GT(DarkPixels(drawn, path), 200);
+    for (const char* scale : {"1.5", "2"}) {
+        qputenv("QT_SCALE_FACTOR", scale);
+        Session session;
+        qunsetenv("QT_SCALE_FACTOR");
+        ASSERT_TRUE(session.Start()) << "scale " << scale;
+        Desktop::Drag(session.form, 1, session.Path({100, 200}, {500, 260}, 40));
+        const QRect path(session.canvas + QPoint(60, 150), QSize(500, 170));
+        const QImage drawn = SettledScreenshot(session.form);
+        ASSERT_GT(DarkPixels(drawn, path), 200) << "scale " << scale;
 
-    // A larger window makes the drawing area paint itself whole.
-    const QSize larger = drawn.size() + QSize(40, 40);
-    Desktop::Xdotool({"windowsize", QString::number(session.form), QString::number(larger.width()),
-                      QString::number(larger.height())});
-    const QImage repainted = SettledScreenshot(session.form, larger);
-    ASSERT_EQ(repainted.size(), larger);
-    EXPECT_LE(MaxDifference(drawn.copy(path), repainted.copy(path)), 2);
+        // A larger window makes the drawing area paint itself whole.
+        const QSize larger = drawn.size() + QSize(40, 40);
+        Desktop::Xdotool({"windowsize", QString::number(session.form), QString::number(larger.width()),
+                          QString::number(larger.height())});
+        const QImage repainted = SettledScreenshot(session.form, larger);
+        ASSERT_EQ(repainted.size(), larger) << "scale " << scale;
+        EXPECT_EQ(PixelsApart(drawn.copy(path), repainted.copy(path)), 0) << "scale " << scale;
+    }
 }
 
 TEST(StrokesE2e, RightDragMovesTheCanvasByThePointersMotion)
