@@ -19,6 +19,7 @@
 #include <QUndoGroup>
 
 #include <cmath>
+#include <cstdio>
 
 namespace Zandrel {
 
@@ -43,10 +44,17 @@ QList<QKeySequence> RedoKeys()
 
 } // namespace
 
-Form1::Form1()
+Form1::Form1(const std::optional<QString>& picture)
 {
     InitializeComponent();
     project = nullptr;
+    if (picture) {
+        const Status opened = OpenImageFile(*picture);
+        if (opened)
+            return;
+        // Started from a terminal or a file manager: the reason goes where the command's output goes.
+        std::fprintf(stderr, "zandrel: %s\n", qUtf8Printable(opened.ErrorMessage()));
+    }
     menuItem9_Click();
 }
 
@@ -217,13 +225,20 @@ void Form1::menuItem10_Click()
     // A file that cannot be opened leaves the current project as it was: without a
     // word if it is no image at all, with the reason if it is an image that is refused.
     if (const std::optional<QString> fileName = AskOpenFileName(this, QStringLiteral("Open Image"), kImageFilters)) {
-        Result<QImage> bitmap = LoadBitmap(*fileName);
-        if (bitmap)
-            ReplaceProject(std::make_unique<TProject>(bitmap.TakeValue()));
-        else if (!bitmap.GetError().notApplicable)
-            ShowError(bitmap.ErrorMessage());
+        const Status opened = OpenImageFile(*fileName);
+        if (!opened && !opened.GetError().notApplicable)
+            ShowError(opened.ErrorMessage());
     }
     pictureBox1->update();
+}
+
+Status Form1::OpenImageFile(const QString& fileName)
+{
+    Result<QImage> bitmap = LoadBitmap(fileName);
+    if (!bitmap)
+        return bitmap.GetError();
+    ReplaceProject(std::make_unique<TProject>(bitmap.TakeValue()));
+    return {};
 }
 
 void Form1::menuItem2_Click()

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "app/TMouseLogic.h"
+#include "platform/Result.h"
 
 #include <QMainWindow>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QMenu;
@@ -19,12 +21,13 @@ class Graphics;
 class TProject;
 struct MouseEventArgs;
 
-// The main window: the drawing area with the current project, the "File" menu
-// and the drawing area's context menu. It starts by asking for a new project.
+// The main window: the drawing area with the current project, the "File" and
+// "Edit" menus and the drawing area's context menu. It starts on the picture given,
+// or by asking for a new project.
 class Form1 : public QMainWindow {
     Q_OBJECT
 public:
-    Form1();
+    explicit Form1(const std::optional<QString>& picture = std::nullopt);
     ~Form1() override;
 
     TProject* GetProject() const { return project.get(); }
@@ -47,6 +50,8 @@ private:
     void InitializeContextMenu();
     void InitializeDrawingArea();
     void ReplaceProject(std::unique_ptr<TProject> replacement);
+    // A new project on the image in the file, or why there is none.
+    Status OpenImageFile(const QString& fileName);
     // Before a modified project is closed or replaced: whether the user saved it or
     // let it go. Cancel, or a save that failed, keeps it.
     bool MaySetProjectAside();

@@ -2,22 +2,54 @@
 #include "platform/Display.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QCoreApplication>
 
 #include <cstdio>
+#include <optional>
 
-// The command line is ignored entirely, Qt's own options included: every start
-// begins from the same defaults. All windows are made here, on the main thread.
-int main(int, char**)
+namespace {
+
+// The picture named on the command line, if any. --help and --version print and
+// end the program here, before a display is needed.
+std::optional<QString> PictureFromCommandLine(int argc, char** argv)
 {
+    QCoreApplication parsing(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("zandrel"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ZANDREL_VERSION));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Paint with text: drag over a canvas and the characters of "
+                                                    "a typed text are laid along the path."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("picture"),
+                                 QStringLiteral("An image to open instead of asking for a new canvas."),
+                                 QStringLiteral("[picture]"));
+    parser.process(parsing);
+    const QStringList pictures = parser.positionalArguments();
+    if (pictures.size() > 1)
+        std::fprintf(stderr, "zandrel: only one picture is opened: %s\n", qUtf8Printable(pictures.front()));
+    if (pictures.isEmpty())
+        return std::nullopt;
+    return pictures.front();
+}
+
+} // namespace
+
+// Besides a picture to open, the command line is ignored, Qt's own options included:
+// every start begins from the same defaults. All windows are made here, on the main thread.
+int main(int argc, char** argv)
+{
+    const std::optional<QString> picture = PictureFromCommandLine(argc, argv);
     if (const std::optional<QString> reason = Zandrel::MissingDisplayReason()) {
         std::fprintf(stderr, "zandrel: %s\n", qUtf8Printable(*reason));
         return 1;
     }
-    int argc = 1;
+    int qtArgc = 1;
     char name[] = "zandrel";
-    char* argv[] = {name, nullptr};
-    QApplication application(argc, argv);
-    Zandrel::Form1 form;
+    char* qtArgv[] = {name, nullptr};
+    QApplication application(qtArgc, qtArgv);
+    Zandrel::Form1 form(picture);
     form.show();
     QApplication::exec();
     return 0;

@@ -115,6 +115,8 @@ Result<QImage> LoadBitmap(const QString& fileName)
         return Error{QStringLiteral("\"%1\" cannot be opened: %2").arg(fileName, reason), true};
     };
     const QFileInfo info(fileName);
+    if (!info.exists())
+        return notAnImage(QStringLiteral("there is no such file."));
     if (!info.isFile())
         return notAnImage(QStringLiteral("it is not a file."));
     QFile file(fileName);

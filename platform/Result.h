@@ -45,6 +45,7 @@ public:
     bool IsOk() const { return !m_error.has_value(); }
     explicit operator bool() const { return IsOk(); }
     const QString& ErrorMessage() const { return m_error->message; }
+    const Error& GetError() const { return *m_error; }
 
 private:
     std::optional<Error> m_error;

@@ -206,7 +206,7 @@ QList<int> TextRows(const QImage& image)
     return middles;
 }
 
-ZandrelProcess::ZandrelProcess(const QString& workingDirectory)
+ZandrelProcess::ZandrelProcess(const QString& workingDirectory, const QStringList& arguments)
 {
     if (!workingDirectory.isEmpty())
         m_process.setWorkingDirectory(workingDirectory);
@@ -214,7 +214,7 @@ ZandrelProcess::ZandrelProcess(const QString& workingDirectory)
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     m_process.setProcessEnvironment(environment);
     m_process.setProcessChannelMode(QProcess::ForwardedChannels);
-    m_process.start(QStringLiteral(ZANDREL_BINARY), {});
+    m_process.start(QStringLiteral(ZANDREL_BINARY), arguments);
     m_process.waitForStarted();
 }
 

@@ -52,11 +52,11 @@ int DarkPixels(const QImage& image, QRect area);
 // The vertical middle of each band of rows that holds dark pixels: the items of a menu.
 QList<int> TextRows(const QImage& image);
 
-// The real zandrel binary, started with no arguments on the display.
+// The real zandrel binary, started on the display.
 class ZandrelProcess {
 public:
-    // Started in the working directory given, or in the test's own.
-    explicit ZandrelProcess(const QString& workingDirectory = QString());
+    // Started in the working directory given, or in the test's own, with the arguments given.
+    explicit ZandrelProcess(const QString& workingDirectory = QString(), const QStringList& arguments = {});
     ~ZandrelProcess();
     // Answers the new-project dialog with a key ("Return" or "Escape") and waits for the main window.
     std::optional<WindowId> AnswerNewDialog(const QString& key);

@@ -1,6 +1,8 @@
 #include "Desktop.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -102,6 +104,45 @@ TEST(StartupE2e, WithoutADisplayItSaysSoInsteadOfCrashing)
         EXPECT_EQ(process.exitCode(), 1);
         EXPECT_TRUE(process.readAllStandardError().contains("No display is reachable")) << qPrintable(display);
     }
+}
+
+// --help and --version answer without a display, as from a terminal over ssh.
+TEST(StartupE2e, HelpAndVersionNeedNoDisplay)
+{
+    for (const QString& option : {QStringLiteral("--help"), QStringLiteral("--version")}) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(ZANDREL_BINARY), {option});
+        ASSERT_TRUE(process.waitForFinished(15000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 0) << qPrintable(option);
+        const QByteArray output = process.readAllStandardOutput();
+        EXPECT_TRUE(output.contains(option == "--help" ? "[picture]" : "zandrel 0.1")) << output.constData();
+    }
+}
+
+// A picture named on the command line opens at once; one that cannot be opened is
+// named on standard error and the new-project dialog asks as usual.
+TEST(StartupE2e, StartsOnThePictureNamedOnTheCommandLine)
+{
+    QTemporaryDir folder;
+    QImage picture(700, 500, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    ASSERT_TRUE(picture.save(folder.filePath("start.png")));
+    ZandrelProcess opened(folder.path(), {"start.png"});
+    const auto form = opened.OwnWindow("Form1", std::chrono::seconds(20));
+    ASSERT_TRUE(form);
+    EXPECT_FALSE(opened.OwnWindow("Create Project", std::chrono::milliseconds(0)));
+    const QImage shot =
+        Desktop::ScreenshotShowing(*form, [](const QImage& shot) { return BoundsOf(shot, kWhite).width() == 700; });
+    EXPECT_EQ(BoundsOf(shot, kWhite).size(), QSize(700, 500));
+
+    ZandrelProcess refused(folder.path(), {"missing.png"});
+    EXPECT_TRUE(refused.AnswerNewDialog("Return"));
 }
 
 } // namespace

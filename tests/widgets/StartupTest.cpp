@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -91,6 +92,28 @@ TEST(Startup, CancelledDialogGivesAMainWindowWhereOnlyNewActs)
     FileMenuItem(form, QStringLiteral("New"))->trigger();
     ASSERT_NE(form.GetProject(), nullptr);
     EXPECT_EQ(form.GetProject()->GetBitmap().size(), QSize(1600, 1200));
+}
+
+// A picture named on the command line is opened instead of asking; one that cannot be opened is not.
+TEST(Startup, StartsOnThePictureGivenOrAsksWhenItCannotBeOpened)
+{
+    QTemporaryDir folder;
+    const QString picture = folder.filePath(QStringLiteral("given.png"));
+    QImage image(321, 123, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(picture));
+    {
+        Form1 form(picture);
+        ASSERT_NE(form.GetProject(), nullptr);
+        EXPECT_EQ(form.GetProject()->GetBitmap().size(), QSize(321, 123));
+        EXPECT_FALSE(form.GetProject()->IsModified());
+    }
+    for (const QString& unopenable : {folder.filePath(QStringLiteral("missing.png")), folder.path()}) {
+        AcceptNewDialog(200, 100);
+        Form1 form(unopenable);
+        ASSERT_NE(form.GetProject(), nullptr) << qPrintable(unopenable);
+        EXPECT_EQ(form.GetProject()->GetBitmap().size(), QSize(200, 100));
+    }
 }
 
 TEST(Startup, EveryNewDialogStartsAt1600By1200)
