@@ -32,11 +32,12 @@ const QStringList kImageFilters = {QStringLiteral("JPEG soubory (*.jpg)"), QStri
 // A right press and release closer than this open the context menu.
 constexpr float kClickDistance = 3.0f;
 
-// Redo answers to every key that some desktop uses for it.
-QList<QKeySequence> RedoKeys()
+// The desktop's keys for the command, and the ones given, which some desktops lack
+// (the Windows scheme has no key for Save As or Quit) or use besides.
+QList<QKeySequence> KeysFor(QKeySequence::StandardKey command, const QList<QKeySequence>& wanted)
 {
-    QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Redo);
-    for (const QKeySequence& key : {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)})
+    QList<QKeySequence> keys = QKeySequence::keyBindings(command);
+    for (const QKeySequence& key : wanted)
         if (!keys.contains(key))
             keys.append(key);
     return keys;
@@ -82,6 +83,7 @@ void Form1::InitializeComponent()
     InitializeEditMenu();
     InitializeContextMenu();
     InitializeDrawingArea();
+    InitializeStrokeMenu();
 
     const QSize client = scale.Size(776, 525);
     resize(client.width(), client.height() + menuBar()->sizeHint().height());
@@ -95,28 +97,40 @@ void Form1::InitializeFileMenu()
 {
     mainMenu1 = menuBar();
     mainMenu1->setObjectName(QStringLiteral("mainMenu1"));
-    menuItem1 = mainMenu1->addMenu(QStringLiteral("File"));
+    menuItem1 = mainMenu1->addMenu(QStringLiteral("&File"));
     menuItem1->setObjectName(QStringLiteral("menuItem1"));
-    menuItem9 = AddMenuItem(menuItem1, QStringLiteral("New"));
-    menuItem10 = AddMenuItem(menuItem1, QStringLiteral("Open Image"));
+    menuItem9 = AddMenuItem(menuItem1, QStringLiteral("&New"));
+    menuItem10 = AddMenuItem(menuItem1, QStringLiteral("&Open Image"));
     menuItem8 = AddMenuItem(menuItem1, QStringLiteral("-"));
-    menuItem2 = AddMenuItem(menuItem1, QStringLiteral("Save As"));
+    menuItem2 = AddMenuItem(menuItem1, QStringLiteral("Save &As"));
+    AddMenuItem(menuItem1, QStringLiteral("-"));
+    quitItem = AddMenuItem(menuItem1, QStringLiteral("&Quit"));
+    quitItem->setObjectName(QStringLiteral("quitItem"));
+    menuItem9->setShortcuts(QKeySequence::New);
+    menuItem10->setShortcuts(QKeySequence::Open);
+    // Only the canvas is ever written, so Save and Save As are one command.
+    menuItem2->setShortcuts(KeysFor(QKeySequence::SaveAs, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+                                                           QKeySequence(Qt::CTRL | Qt::Key_S)}));
+    quitItem->setShortcuts(KeysFor(QKeySequence::Quit, {QKeySequence(Qt::CTRL | Qt::Key_Q)}));
     connect(menuItem9, &QAction::triggered, this, &Form1::menuItem9_Click);
     connect(menuItem2, &QAction::triggered, this, &Form1::menuItem2_Click);
     connect(menuItem10, &QAction::triggered, this, &Form1::menuItem10_Click);
+    // Through the same question as closing the window.
+    connect(quitItem, &QAction::triggered, this, &QWidget::close);
 }
 
 void Form1::InitializeEditMenu()
 {
     history = new QUndoGroup(this);
-    editMenu = mainMenu1->addMenu(QStringLiteral("Edit"));
+    editMenu = mainMenu1->addMenu(QStringLiteral("&Edit"));
     editMenu->setObjectName(QStringLiteral("editMenu"));
-    undoItem = history->createUndoAction(this);
+    undoItem = history->createUndoAction(this, QStringLiteral("&Undo"));
     undoItem->setObjectName(QStringLiteral("undoItem"));
     undoItem->setShortcuts(QKeySequence::Undo);
-    redoItem = history->createRedoAction(this);
+    redoItem = history->createRedoAction(this, QStringLiteral("&Redo"));
     redoItem->setObjectName(QStringLiteral("redoItem"));
-    redoItem->setShortcuts(RedoKeys());
+    redoItem->setShortcuts(KeysFor(QKeySequence::Redo, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                                                        QKeySequence(Qt::CTRL | Qt::Key_Y)}));
     editMenu->addAction(undoItem);
     editMenu->addAction(redoItem);
     connect(history, &QUndoGroup::indexChanged, this, [this] {
@@ -129,15 +143,30 @@ void Form1::InitializeContextMenu()
 {
     contextMenu1 = new QMenu(this);
     contextMenu1->setObjectName(QStringLiteral("contextMenu1"));
-    menuItem3 = AddMenuItem(contextMenu1, QStringLiteral("Finish Text"));
-    menuItem7 = AddMenuItem(contextMenu1, QStringLiteral("Cancel Text"));
+    menuItem3 = AddMenuItem(contextMenu1, QStringLiteral("&Finish Text"));
+    menuItem7 = AddMenuItem(contextMenu1, QStringLiteral("&Cancel Text"));
     menuItem4 = AddMenuItem(contextMenu1, QStringLiteral("-"));
-    menuItem5 = AddMenuItem(contextMenu1, QStringLiteral("Render All Finished Texts to Image"));
-    menuItem6 = AddMenuItem(contextMenu1, QStringLiteral("Remove Last Finished Text"));
+    menuItem5 = AddMenuItem(contextMenu1, QStringLiteral("&Render All Finished Texts to Image"));
+    menuItem6 = AddMenuItem(contextMenu1, QStringLiteral("Remove &Last Finished Text"));
     connect(menuItem3, &QAction::triggered, this, &Form1::menuItem3_Click);
     connect(menuItem7, &QAction::triggered, this, &Form1::menuItem7_Click);
     connect(menuItem5, &QAction::triggered, this, &Form1::menuItem5_Click);
     connect(menuItem6, &QAction::triggered, this, &Form1::menuItem6_Click);
+}
+
+void Form1::InitializeStrokeMenu()
+{
+    // The context menu's commands, in the menu bar too, where their keys can be seen.
+    strokeMenu = mainMenu1->addMenu(QStringLiteral("&Stroke"));
+    strokeMenu->setObjectName(QStringLiteral("strokeMenu"));
+    strokeMenu->addActions(contextMenu1->actions());
+    menuItem3->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    menuItem7->setShortcut(QKeySequence(Qt::Key_Escape));
+    // Enter and Escape belong to the drawing area: a dialog or a menu keeps its own.
+    for (QAction* item : {menuItem3, menuItem7}) {
+        item->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        pictureBox1->addAction(item);
+    }
 }
 
 void Form1::InitializeDrawingArea()
@@ -145,6 +174,8 @@ void Form1::InitializeDrawingArea()
     const AutoScale scale(font());
     pictureBox1 = new DrawingArea(centralWidget());
     pictureBox1->setObjectName(QStringLiteral("pictureBox1"));
+    pictureBox1->setFocusPolicy(Qt::StrongFocus);
+    pictureBox1->setFocus();
     pictureBox1->setGeometry(QRect(QPoint(0, 0), scale.Size(776, 528)));
     pictureBox1->Paint = [this](Graphics& g, const QRect& area) { pictureBox1_Paint(g, area); };
     pictureBox1->MouseUp = [this](const MouseEventArgs& e) { pictureBox1_MouseUp(e); };

@@ -48,6 +48,7 @@ private:
     void InitializeFileMenu();
     void InitializeEditMenu();
     void InitializeContextMenu();
+    void InitializeStrokeMenu();
     void InitializeDrawingArea();
     void ReplaceProject(std::unique_ptr<TProject> replacement);
     // A new project on the image in the file, or why there is none.
@@ -90,6 +91,8 @@ private:
     QAction* menuItem9;
     QAction* menuItem10;
     QAction* menuItem2;
+    QAction* quitItem;
+    QMenu* strokeMenu;
     // The current project's history: the "Edit" menu's items follow it.
     QUndoGroup* history;
     QMenu* editMenu;

@@ -192,14 +192,19 @@ int DarkPixels(const QImage& image, QRect area)
 
 QList<int> TextRows(const QImage& image)
 {
+    // A mnemonic's underline sits a few pixels below its text: it is part of the same row.
+    constexpr int kUnderlineGap = 4;
     QList<int> middles;
     int bandStart = -1;
+    int lastDark = -1;
     for (int y = 0; y <= image.height(); ++y) {
         const bool dark = y < image.height() && DarkPixels(image, QRect(0, y, image.width(), 1)) > 0;
-        if (dark && bandStart < 0)
-            bandStart = y;
-        if (!dark && bandStart >= 0) {
-            middles << (bandStart + y - 1) / 2;
+        if (dark) {
+            if (bandStart < 0)
+                bandStart = y;
+            lastDark = y;
+        } else if (bandStart >= 0 && (y - lastDark > kUnderlineGap || y == image.height())) {
+            middles << (bandStart + lastDark) / 2;
             bandStart = -1;
         }
     }

@@ -1,11 +1,14 @@
 #include "app/Form1.h"
 #include "engine/TProject.h"
+#include "platform/DrawingArea.h"
 #include "support/EngineFixtures.h"
 #include "support/Modal.h"
 #include "tools/FormSetup.h"
 #include "tools/FormText.h"
 
+#include <QApplication>
 #include <QBuffer>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -27,10 +30,11 @@ using namespace Testing;
 
 const QStringList kFilters = {"JPEG soubory (*.jpg)", "Vsechny soubory (*.*)"};
 
+// The item whose caption, without its mnemonic mark, is the one given.
 QAction* Item(const QList<QAction*>& items, const QString& caption)
 {
     for (QAction* item : items)
-        if (item->text() == caption)
+        if (QString(item->text()).remove(QLatin1Char('&')) == caption)
             return item;
     ADD_FAILURE() << "no item " << qPrintable(caption);
     return nullptr;
@@ -251,12 +255,12 @@ TEST_F(Commands, UndoAndRedoFromTheEditMenuAndTheKeys)
     Context("Render All Finished Texts to Image");
     const QImage rendered = project().GetBitmap();
     EXPECT_TRUE(undo->isEnabled());
-    EXPECT_EQ(undo->text(), QStringLiteral("Undo Render"));
+    EXPECT_EQ(undo->text(), QStringLiteral("&Undo Render"));
     QTest::keyClick(form.get(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(project().GetArrayList().size(), 1u);
     EXPECT_EQ(InkBounds(project().GetBitmap(), qRgb(255, 255, 255)), QRect());
-    EXPECT_EQ(undo->text(), QStringLiteral("Undo Finish Text"));
-    EXPECT_EQ(redo->text(), QStringLiteral("Redo Render"));
+    EXPECT_EQ(undo->text(), QStringLiteral("&Undo Finish Text"));
+    EXPECT_EQ(redo->text(), QStringLiteral("&Redo Render"));
     for (const QKeyCombination redoKey : {Qt::CTRL | Qt::SHIFT | Qt::Key_Z, Qt::CTRL | Qt::Key_Y}) {
         QTest::keyClick(form.get(), redoKey.key(), redoKey.keyboardModifiers());
         EXPECT_EQ(project().GetBitmap(), rendered);
@@ -271,7 +275,61 @@ TEST_F(Commands, UndoAndRedoFromTheEditMenuAndTheKeys)
     File("New");
     EXPECT_FALSE(undo->isEnabled());
     EXPECT_FALSE(redo->isEnabled());
-    EXPECT_EQ(undo->text(), QStringLiteral("Undo"));
+    EXPECT_EQ(undo->text(), QStringLiteral("&Undo"));
+}
+
+// The standard keys open what the "File" menu opens; Quit asks as closing does.
+TEST_F(Commands, StandardKeysReachTheFileCommands)
+{
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    const struct {
+        QKeyCombination key;
+        const char* window;
+    } cases[] = {
+        {Qt::CTRL | Qt::Key_N, "Create Project"},
+        {Qt::CTRL | Qt::Key_O, "Open Image"},
+        {Qt::CTRL | Qt::Key_S, "Save As"},
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_S, "Save As"},
+    };
+    for (const auto& [key, window] : cases) {
+        QString opened;
+        WhenModalAppears([&opened](QWidget* modal) {
+            opened = modal->windowTitle();
+            qobject_cast<QDialog*>(modal)->reject();
+        });
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        QTest::keyClick(form.get(), key.key(), key.keyboardModifiers());
+        EXPECT_EQ(opened, QString::fromLatin1(window));
+    }
+
+    Stroke(40, false);
+    QString question;
+    AnswerMessageBox("Cancel", &question);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QTest::keyClick(form.get(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(question, QStringLiteral("Save changes to the picture?"));
+    EXPECT_TRUE(form->isVisible());
+}
+
+// Enter finishes and Escape cancels the pending text while the drawing area has the focus.
+TEST_F(Commands, EnterFinishesAndEscapeCancelsInTheDrawingArea)
+{
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_EQ(QApplication::focusWidget(), form->GetDrawingArea());
+    Stroke(10, false);
+    QTest::keyClick(form->GetDrawingArea(), Qt::Key_Return);
+    EXPECT_EQ(project().GetArrayList().size(), 1u);
+    EXPECT_TRUE(project().GetArray().empty());
+    Stroke(20, false);
+    QTest::keyClick(form->GetDrawingArea(), Qt::Key_Escape);
+    EXPECT_TRUE(project().GetArray().empty());
+    EXPECT_EQ(project().GetArrayList().size(), 1u);
 }
 
 // Save As writes the canvas only: finished texts not rendered yet are asked about, the pending stroke is not.

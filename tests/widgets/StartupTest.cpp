@@ -25,11 +25,12 @@ namespace {
 
 using namespace Testing;
 
+// The item of the "File" menu whose caption, without its mnemonic mark, is the one given.
 QAction* FileMenuItem(Form1& form, const QString& caption)
 {
     const QList<QAction*> menus = form.menuBar()->actions();
     for (QAction* item : menus.front()->menu()->actions())
-        if (item->text() == caption)
+        if (QString(item->text()).remove(QLatin1Char('&')) == caption)
             return item;
     return nullptr;
 }
@@ -51,15 +52,15 @@ TEST(Startup, MenusCarryTheirCaptionsInOrder)
 {
     CancelNewDialog();
     Form1 form;
-    ASSERT_EQ(form.menuBar()->actions().size(), 2);
-    EXPECT_EQ(form.menuBar()->actions().front()->text(), QStringLiteral("File"));
-    EXPECT_EQ(Captions(form.menuBar()->actions().front()->menu()->actions()),
-              QStringList({"New", "Open Image", "-", "Save As"}));
-    EXPECT_EQ(form.menuBar()->actions().back()->text(), QStringLiteral("Edit"));
-    EXPECT_EQ(Captions(form.menuBar()->actions().back()->menu()->actions()), QStringList({"Undo", "Redo"}));
-    EXPECT_EQ(Captions(form.GetContextMenu()->actions()),
-              QStringList({"Finish Text", "Cancel Text", "-", "Render All Finished Texts to Image",
-                           "Remove Last Finished Text"}));
+    const QList<QAction*> menus = form.menuBar()->actions();
+    EXPECT_EQ(Captions(menus), QStringList({"&File", "&Edit", "&Stroke"}));
+    ASSERT_EQ(menus.size(), 3);
+    EXPECT_EQ(Captions(menus[0]->menu()->actions()), QStringList({"&New", "&Open Image", "-", "Save &As", "-", "&Quit"}));
+    EXPECT_EQ(Captions(menus[1]->menu()->actions()), QStringList({"&Undo", "&Redo"}));
+    const QStringList strokeCommands = {"&Finish Text", "&Cancel Text", "-", "&Render All Finished Texts to Image",
+                                        "Remove &Last Finished Text"};
+    EXPECT_EQ(Captions(menus[2]->menu()->actions()), strokeCommands);
+    EXPECT_EQ(Captions(form.GetContextMenu()->actions()), strokeCommands);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Form1"));
 }
 
