@@ -20,6 +20,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace Zandrel {
 
@@ -27,7 +28,35 @@ namespace {
 
 const QColor kBackground(128, 128, 128);
 
-const QStringList kImageFilters = {QStringLiteral("JPEG soubory (*.jpg)"), QStringLiteral("Vsechny soubory (*.*)")};
+const QString kJpegFilter = QStringLiteral("JPEG soubory (*.jpg)");
+const QString kAllFilesFilter = QStringLiteral("Vsechny soubory (*.*)");
+const QStringList kOpenFilters = {kJpegFilter, kAllFilesFilter,
+                                  QStringLiteral("Images (*.jpg *.jpeg *.png *.bmp *.gif *.tif *.tiff *.webp)")};
+
+// Save As's filters with the format each writes and the suffix it gives a bare name.
+struct SaveFilter {
+    QString filter;
+    ImageFileFormat format;
+    QString suffix;
+};
+const std::vector<SaveFilter> kSaveFilters = {
+    {kJpegFilter, ImageFileFormat::Jpeg, QStringLiteral("jpg")},
+    {kAllFilesFilter, ImageFileFormat::Jpeg, QString()},
+    {QStringLiteral("PNG (*.png)"), ImageFileFormat::Png, QStringLiteral("png")},
+    {QStringLiteral("WebP, lossless (*.webp)"), ImageFileFormat::WebP, QStringLiteral("webp")},
+    {QStringLiteral("TIFF (*.tif *.tiff)"), ImageFileFormat::Tiff, QStringLiteral("tif")},
+};
+
+// The format the chosen filter writes; with "all files", the one the name's extension names.
+ImageFileFormat FormatFor(const SaveChoice& choice)
+{
+    if (choice.filter == kAllFilesFilter)
+        return FormatOfFileName(choice.fileName);
+    for (const SaveFilter& entry : kSaveFilters)
+        if (entry.filter == choice.filter)
+            return entry.format;
+    return ImageFileFormat::Jpeg;
+}
 
 // A right press and release closer than this open the context menu.
 constexpr float kClickDistance = 3.0f;
@@ -255,7 +284,7 @@ void Form1::menuItem10_Click()
         return;
     // A file that cannot be opened leaves the current project as it was: without a
     // word if it is no image at all, with the reason if it is an image that is refused.
-    if (const std::optional<QString> fileName = AskOpenFileName(this, QStringLiteral("Open Image"), kImageFilters)) {
+    if (const std::optional<QString> fileName = AskOpenFileName(this, QStringLiteral("Open Image"), kOpenFilters)) {
         const Status opened = OpenImageFile(*fileName);
         if (!opened && !opened.GetError().notApplicable)
             ShowError(opened.ErrorMessage());
@@ -296,9 +325,14 @@ bool Form1::SaveAs()
             return false;
         renderFirst = question.clickedButton() == render;
     }
-    const std::optional<QString> fileName =
-        AskSaveFileName(this, QStringLiteral("Save As"), kImageFilters, QStringLiteral("jpg"));
-    if (!fileName)
+    QStringList filters;
+    QStringList suffixes;
+    for (const SaveFilter& entry : kSaveFilters) {
+        filters << entry.filter;
+        suffixes << entry.suffix;
+    }
+    const std::optional<SaveChoice> choice = AskSaveFileName(this, QStringLiteral("Save As"), filters, suffixes);
+    if (!choice)
         return false;
     if (renderFirst) {
         const Status rendered = project->WriteArrays();
@@ -308,7 +342,7 @@ bool Form1::SaveAs()
             return false;
         }
     }
-    const Status saved = project->Save(*fileName);
+    const Status saved = project->Save(choice->fileName, FormatFor(*choice));
     if (!saved)
         ShowError(saved.ErrorMessage());
     return bool(saved);

@@ -371,6 +371,23 @@ void FileScenarios(const QString& folder)
     Report("open_10000x10000_png_vs_qimagereader", openPng, readPng);
     QFile::remove(png);
 
+    // Save As PNG, written atomically and unbuffered, against Qt's writer into a plain file, both at the default compression.
+    project = std::make_unique<TProject>(HugePicture());
+    const double exportPng = Median(3, [&] {
+        if (!project->Save(png, ImageFileFormat::Png))
+            std::fprintf(stderr, "saving the PNG failed\n");
+    });
+    const QImage& canvas = project->GetBitmap();
+    const double writePng = Median(3, [&] {
+        QImageWriter writer(folder + QStringLiteral("/writer.png"), "png");
+        if (!writer.write(canvas))
+            std::fprintf(stderr, "writing the PNG failed\n");
+    });
+    Report("save_10000x10000_png_vs_qimagewriter", exportPng, writePng);
+    project.reset();
+    QFile::remove(png);
+    QFile::remove(folder + QStringLiteral("/writer.png"));
+
     const double blank = Median(3, [] {
         if (!CreateBlankBitmap(kHugeSide, kHugeSide))
             std::fprintf(stderr, "no blank canvas\n");

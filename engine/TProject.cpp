@@ -294,9 +294,9 @@ void TProject::Move(std::int32_t xOffset, std::int32_t yOffset)
     m_y += yOffset;
 }
 
-Status TProject::Save(const QString& filename)
+Status TProject::Save(const QString& filename, ImageFileFormat format)
 {
-    Status saved = SaveJpeg(m_bitmap, filename);
+    Status saved = SaveImage(m_bitmap, filename, format);
     if (saved)
         m_history.Stack()->setClean();
     return saved;

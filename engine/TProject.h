@@ -5,6 +5,7 @@
 #include "engine/THistory.h"
 #include "engine/TViewCache.h"
 #include "engine/TSymbol.h"
+#include "platform/Bitmap.h"
 #include "platform/Font.h"
 #include "platform/Result.h"
 
@@ -64,7 +65,7 @@ public:
     QRect TakeChangedArea();
     void Move(std::int32_t xOffset, std::int32_t yOffset);
     // Writes the canvas; a project saved is no longer modified.
-    Status Save(const QString& filename);
+    Status Save(const QString& filename, ImageFileFormat format = ImageFileFormat::Jpeg);
     // Whether the picture may differ from the one made, opened or last saved: a step
     // was made, undone or redone since, and undo or redo did not lead back to it.
     bool IsModified() const { return !m_history.Stack()->isClean(); }

@@ -9,10 +9,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QSaveFile>
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace Zandrel {
 
@@ -171,7 +173,10 @@ Result<QImage> LoadBitmap(const QString& fileName)
     return image;
 }
 
-Status SaveJpeg(const QImage& bitmap, const QString& fileName)
+namespace {
+
+// Writes through the encoder beside the destination, and renames into place only what was written whole.
+Status WriteAtomically(const QString& fileName, const std::function<Status(QIODevice&)>& encode)
 {
     QSaveFile file(fileName);
     // A writable file in a folder where no new file can be made is written in place.
@@ -180,7 +185,7 @@ Status SaveJpeg(const QImage& bitmap, const QString& fileName)
     // in a buffer, would be flushed inside commit(), which does not report it.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return Error{QStringLiteral("\"%1\" could not be written: %2").arg(fileName, file.errorString())};
-    const Status encoded = WriteJpeg(bitmap, file);
+    const Status encoded = encode(file);
     if (!encoded) {
         const QString reason = file.error() != QFileDevice::NoError ? file.errorString() : encoded.ErrorMessage();
         file.cancelWriting();
@@ -189,6 +194,47 @@ Status SaveJpeg(const QImage& bitmap, const QString& fileName)
     if (!file.commit())
         return Error{QStringLiteral("\"%1\" could not be written: %2").arg(fileName, file.errorString())};
     return {};
+}
+
+Status WriteLossless(const QImage& bitmap, QIODevice& device, ImageFileFormat format)
+{
+    const char* name = format == ImageFileFormat::Png ? "png" : format == ImageFileFormat::WebP ? "webp" : "tiff";
+    QImageWriter writer(&device, name);
+    // WebP at quality 100 is its lossless mode; TIFF is compressed with LZW.
+    if (format == ImageFileFormat::WebP)
+        writer.setQuality(100);
+    if (format == ImageFileFormat::Tiff)
+        writer.setCompression(1);
+    if (!writer.write(bitmap))
+        return Error{writer.errorString()};
+    return {};
+}
+
+} // namespace
+
+Status SaveJpeg(const QImage& bitmap, const QString& fileName)
+{
+    return WriteAtomically(fileName, [&bitmap](QIODevice& device) { return WriteJpeg(bitmap, device); });
+}
+
+ImageFileFormat FormatOfFileName(const QString& fileName)
+{
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix == QLatin1String("png"))
+        return ImageFileFormat::Png;
+    if (suffix == QLatin1String("webp"))
+        return ImageFileFormat::WebP;
+    if (suffix == QLatin1String("tif") || suffix == QLatin1String("tiff"))
+        return ImageFileFormat::Tiff;
+    return ImageFileFormat::Jpeg;
+}
+
+Status SaveImage(const QImage& bitmap, const QString& fileName, ImageFileFormat format)
+{
+    if (format == ImageFileFormat::Jpeg)
+        return SaveJpeg(bitmap, fileName);
+    return WriteAtomically(fileName,
+                           [&bitmap, format](QIODevice& device) { return WriteLossless(bitmap, device, format); });
 }
 
 } // namespace Zandrel

@@ -33,6 +33,13 @@ Result<QImage> LoadBitmap(const QString& fileName);
 // leaves a truncated file nor destroys the one it was replacing.
 Status SaveJpeg(const QImage& bitmap, const QString& fileName);
 
+// The formats a picture is saved in: JPEG at quality 75, or lossless PNG, WebP or TIFF.
+enum class ImageFileFormat { Jpeg, Png, WebP, Tiff };
+// The format a file name's extension names (.png, .webp, .tif, .tiff, .jpg, .jpeg); JPEG for any other.
+ImageFileFormat FormatOfFileName(const QString& fileName);
+// Writes the bitmap in the format, as SaveJpeg writes JPEG; the lossless formats keep its alpha.
+Status SaveImage(const QImage& bitmap, const QString& fileName, ImageFileFormat format);
+
 // Makes CreateBlankBitmap fail above this many bytes, as it does when memory runs out.
 // For tests of the out-of-memory path; a negative value removes the limit.
 void SetBitmapAllocationLimitForTesting(qint64 bytes);

@@ -28,18 +28,23 @@ std::optional<QString> AskOpenFileName(QWidget* parent, const QString& title, co
     return Ask(dialog, filters);
 }
 
-std::optional<QString> AskSaveFileName(QWidget* parent, const QString& title, const QStringList& filters,
-                                       const QString& suffixOfFirstFilter)
+std::optional<SaveChoice> AskSaveFileName(QWidget* parent, const QString& title, const QStringList& filters,
+                                          const QStringList& suffixes)
 {
     QFileDialog dialog(parent, title, QDir::currentPath());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(suffixOfFirstFilter);
+    auto suffixOf = [&filters, &suffixes](const QString& filter) {
+        const qsizetype index = filters.indexOf(filter);
+        return index >= 0 && index < suffixes.size() ? suffixes[index] : QString();
+    };
+    dialog.setDefaultSuffix(suffixOf(filters.front()));
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
-                     [&dialog, &filters, suffixOfFirstFilter](const QString& filter) {
-                         dialog.setDefaultSuffix(filter == filters.front() ? suffixOfFirstFilter : QString());
-                     });
-    return Ask(dialog, filters);
+                     [&dialog, suffixOf](const QString& filter) { dialog.setDefaultSuffix(suffixOf(filter)); });
+    std::optional<QString> fileName = Ask(dialog, filters);
+    if (!fileName)
+        return std::nullopt;
+    return SaveChoice{*fileName, dialog.selectedNameFilter()};
 }
 
 } // namespace Zandrel

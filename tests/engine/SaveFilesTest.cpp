@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <utility>
 
 namespace Zandrel {
 namespace {
@@ -89,9 +90,9 @@ protected:
         ASSERT_TRUE(filler.flush());
     }
 
-    void ExpectFailedSaveKeepsTheOldFile(const QImage& image)
+    void ExpectFailedSaveKeepsTheOldFile(const QImage& image, ImageFileFormat format = ImageFileFormat::Jpeg)
     {
-        const Status saved = SaveJpeg(image, existing);
+        const Status saved = SaveImage(image, existing, format);
         ASSERT_FALSE(saved);
         EXPECT_TRUE(saved.ErrorMessage().contains(existing)) << qPrintable(saved.ErrorMessage());
         QFile file(existing);
@@ -110,6 +111,32 @@ TEST_F(SaveToMount, ReadOnlyFolderFailsCleanly)
     ASSERT_EQ(::mount(nullptr, qPrintable(folder.path()), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
     auto project = MakeProject(50, 50);
     ExpectFailedSaveKeepsTheOldFile(project->GetBitmap());
+}
+
+TEST_F(SaveToMount, LosslessFormatsFailCleanlyOnAFullDisk)
+{
+    LeaveFree(20 * 1024);
+    for (ImageFileFormat format : {ImageFileFormat::Png, ImageFileFormat::WebP, ImageFileFormat::Tiff})
+        ExpectFailedSaveKeepsTheOldFile(Noise({300, 300}), format);
+}
+
+// A canvas with alpha comes back from each lossless format exactly.
+TEST(LosslessExport, KeepsEveryPixelAndItsAlpha)
+{
+    QImage canvas = Noise({120, 80}).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 120; ++x)
+            canvas.setPixelColor(x, y, QColor(x * 2, 255 - x, y * 6, (x * 17 + y) % 256));
+    QTemporaryDir folder;
+    for (const auto& [format, name] : {std::pair{ImageFileFormat::Png, "canvas.png"},
+                                       std::pair{ImageFileFormat::WebP, "canvas.webp"},
+                                       std::pair{ImageFileFormat::Tiff, "canvas.tif"}}) {
+        const QString path = folder.filePath(QString::fromLatin1(name));
+        ASSERT_TRUE(SaveImage(canvas, path, format)) << name;
+        Result<QImage> loaded = LoadBitmap(path);
+        ASSERT_TRUE(loaded) << name << ": " << qPrintable(loaded.ErrorMessage());
+        EXPECT_EQ(loaded.Value().convertToFormat(QImage::Format_ARGB32_Premultiplied), canvas) << name;
+    }
 }
 
 struct FullDiskCase {

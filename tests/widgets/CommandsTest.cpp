@@ -28,7 +28,8 @@ namespace {
 
 using namespace Testing;
 
-const QStringList kFilters = {"JPEG soubory (*.jpg)", "Vsechny soubory (*.*)"};
+const QStringList kFilters = {"JPEG soubory (*.jpg)", "Vsechny soubory (*.*)", "PNG (*.png)",
+                              "WebP, lossless (*.webp)", "TIFF (*.tif *.tiff)"};
 
 // The item whose caption, without its mnemonic mark, is the one given.
 QAction* Item(const QList<QAction*>& items, const QString& caption)
@@ -118,20 +119,34 @@ TEST_F(Commands, FinishCancelRemoveAndRender)
     EXPECT_TRUE(project().GetArray().empty());
 }
 
-TEST_F(Commands, SaveAsAddsJpgWhileTheJpegFilterIsSelected)
+// The filter chooses the format and the suffix of a bare name; with "all files" the extension does.
+TEST_F(Commands, SaveAsWritesTheFormatTheFilterOrTheExtensionNames)
 {
     Stroke(50, true);
     Context("Render All Finished Texts to Image");
-    AnswerFileDialog("picture");
-    File("Save As");
-    EXPECT_EQ(seenFilters, kFilters);
-    EXPECT_EQ(seenSelectedFilter, kFilters.front());
-    EXPECT_EQ(seenDirectory, QDir(folder.path()).absolutePath());
-    EXPECT_EQ(QImageReader(folder.filePath("picture.jpg")).format(), "jpeg");
-
-    AnswerFileDialog("plain", kFilters.back());
-    File("Save As");
-    EXPECT_TRUE(QFile::exists(folder.filePath("plain")));
+    const struct {
+        const char* typed;
+        int filter;
+        const char* written;
+        const char* format;
+    } cases[] = {
+        {"picture", 0, "picture.jpg", "jpeg"}, {"plain", 1, "plain", "jpeg"},
+        {"odd.bmp", 1, "odd.bmp", "jpeg"},     {"named.png", 1, "named.png", "png"},
+        {"named.tiff", 1, "named.tiff", "tiff"}, {"named.webp", 1, "named.webp", "webp"},
+        {"lossless", 2, "lossless.png", "png"}, {"lossless", 3, "lossless.webp", "webp"},
+        {"lossless", 4, "lossless.tif", "tiff"},
+    };
+    for (const auto& [typed, filter, written, format] : cases) {
+        AnswerFileDialog(typed, kFilters[filter]);
+        File("Save As");
+        EXPECT_EQ(seenFilters, kFilters);
+        EXPECT_EQ(seenSelectedFilter, kFilters.front());
+        EXPECT_EQ(seenDirectory, QDir(folder.path()).absolutePath());
+        QImageReader reader(folder.filePath(written));
+        reader.setDecideFormatFromContent(true);
+        EXPECT_EQ(reader.format(), QByteArray(format)) << typed << " with " << qPrintable(kFilters[filter]);
+        EXPECT_EQ(reader.size(), QSize(300, 200)) << written;
+    }
     EXPECT_EQ(QDir::currentPath(), QDir(folder.path()).absolutePath());
 }
 
@@ -158,6 +173,8 @@ TEST_F(Commands, OpenImageReplacesTheProjectWithFreshToolWindows)
     QPointer<FormSetup> oldSetup = project().GetFormSetup();
     AnswerFileDialog("photo.jpg");
     File("Open Image");
+    EXPECT_EQ(seenFilters, QStringList({"JPEG soubory (*.jpg)", "Vsechny soubory (*.*)",
+                                        "Images (*.jpg *.jpeg *.png *.bmp *.gif *.tif *.tiff *.webp)"}));
     EXPECT_EQ(project().GetBitmap().size(), QSize(640, 480));
     EXPECT_EQ(project().GetX(), 0);
     EXPECT_EQ(project().GetY(), 0);
