@@ -21,9 +21,9 @@ class Graphics;
 class TProject;
 struct MouseEventArgs;
 
-// The main window: the drawing area with the current project, the "File" and
-// "Edit" menus and the drawing area's context menu. It starts on the picture given,
-// or by asking for a new project.
+// The main window: the drawing area with the current project, the "File", "Edit"
+// and "Stroke" menus and the drawing area's context menu. It starts on the picture
+// given, or by asking for a new project.
 class Form1 : public QMainWindow {
     Q_OBJECT
 public:
