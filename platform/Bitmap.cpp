@@ -1,6 +1,7 @@
 #include "platform/Bitmap.h"
 
 #include "platform/BitmapMemory.h"
+#include "platform/DeferredFailureDevice.h"
 #include "platform/Font.h"
 #include "platform/ImageCompleteness.h"
 #include "platform/JpegReader.h"
@@ -196,16 +197,20 @@ Status WriteAtomically(const QString& fileName, const std::function<Status(QIODe
     return {};
 }
 
-Status WriteLossless(const QImage& bitmap, QIODevice& device, ImageFileFormat format)
+Status WriteLossless(const QImage& bitmap, QIODevice& file, ImageFileFormat format)
 {
     const char* name = format == ImageFileFormat::Png ? "png" : format == ImageFileFormat::WebP ? "webp" : "tiff";
+    DeferredFailureDevice device(file);
     QImageWriter writer(&device, name);
     // WebP at quality 100 is its lossless mode; TIFF is compressed with LZW.
     if (format == ImageFileFormat::WebP)
         writer.setQuality(100);
     if (format == ImageFileFormat::Tiff)
         writer.setCompression(1);
-    if (!writer.write(bitmap))
+    const bool written = writer.write(bitmap);
+    if (device.Failed())
+        return Error{file.errorString()};
+    if (!written)
         return Error{writer.errorString()};
     return {};
 }
