@@ -7,11 +7,7 @@ void TCancelStep::Exchange()
     m_project.Changed(TProject::BoundsOf(m_project.m_array) | TProject::BoundsOf(m_glyphs));
     std::swap(m_project.m_array, m_glyphs);
     std::swap(m_project.m_pendingLayer, m_pendingLayer);
-    // A layer kept from another resolution, or the empty one the step started with, is drawn again.
-    if (m_project.m_pendingLayer.GetScale() != m_project.m_scale) {
-        m_project.m_pendingLayer.SetScale(m_project.m_scale);
-        m_project.RebuildPendingLayer(QRect());
-    }
+    m_project.FitToScale(m_project.m_pendingLayer, &TProject::RebuildPendingLayer);
 }
 
 void TCancelStep::ForgetTiles()

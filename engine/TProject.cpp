@@ -205,11 +205,17 @@ void TProject::UseScale(double scale)
 {
     m_scale = scale;
     m_viewCache.Clear();
-    m_pendingLayer.SetScale(scale);
-    RebuildPendingLayer(QRect());
-    m_finishedLayer.SetScale(scale);
-    RebuildFinishedLayer(QRect());
+    FitToScale(m_pendingLayer, &TProject::RebuildPendingLayer);
+    FitToScale(m_finishedLayer, &TProject::RebuildFinishedLayer);
     m_history.ForgetTiles();
+}
+
+void TProject::FitToScale(TGlyphLayer& layer, LayerRebuild drawAgain)
+{
+    if (layer.GetScale() == m_scale)
+        return;
+    layer.SetScale(m_scale);
+    (this->*drawAgain)(QRect(), nullptr);
 }
 
 void TProject::RebuildPendingLayer(const QRect& area, TGlyphLayer::Tiles* before)

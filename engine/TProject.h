@@ -138,6 +138,10 @@ private:
     // Draws again the glyphs in the area (canvas coordinates), or everywhere for a null area.
     void RebuildPendingLayer(const QRect& area, TGlyphLayer::Tiles* before = nullptr);
     void RebuildFinishedLayer(const QRect& area, TGlyphLayer::Tiles* before = nullptr);
+    using LayerRebuild = void (TProject::*)(const QRect&, TGlyphLayer::Tiles*);
+    // A layer at another resolution than the screen's (from before a change of screen,
+    // or the empty one a step starts with) is drawn again from its glyphs.
+    void FitToScale(TGlyphLayer& layer, LayerRebuild drawAgain);
     // The last two pending glyphs can still turn: laying a glyph re-aims the one before it.
     std::size_t FirstTurningGlyph() const;
     QRect TurningGlyphsBounds() const;

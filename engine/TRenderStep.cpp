@@ -66,11 +66,7 @@ void TRenderStep::ExchangeStrokes()
     std::swap(m_project.m_arrayList, m_strokes);
     std::swap(m_project.m_finishedUnder, m_under);
     std::swap(m_project.m_finishedLayer, m_finishedLayer);
-    // A layer kept from another resolution, or the empty one the step started with, is drawn again.
-    if (m_project.m_finishedLayer.GetScale() != m_project.m_scale) {
-        m_project.m_finishedLayer.SetScale(m_project.m_scale);
-        m_project.RebuildFinishedLayer(QRect());
-    }
+    m_project.FitToScale(m_project.m_finishedLayer, &TProject::RebuildFinishedLayer);
 }
 
 void TRenderStep::ForgetTiles()

@@ -42,22 +42,29 @@ void ExpectTextAlongThePath(const QImage& image, QPoint canvas)
     EXPECT_EQ(DarkPixels(image, QRect(canvas + QPoint(100, 320), QSize(400, 200))), 0);
 }
 
+// Types "Zandrel", drags it along the path from (100, 200) to (500, 260) of the
+// canvas, then "Finish Text" and "Render All Finished Texts to Image" from the context menu.
+void DrawFinishAndRender(const Session& session)
+{
+    const auto text = Desktop::WaitForWindow("Text");
+    ASSERT_TRUE(text);
+    Desktop::Focus(*text);
+    Desktop::Xdotool({"type", "--delay", "60", "Zandrel"});
+    Desktop::Drag(session.form, 1, session.Path({100, 200}, {500, 260}, 40));
+    const QPoint menuAt = session.canvas + QPoint(300, 450);
+    for (int item : {0, 2}) {
+        const auto menu = session.NewWindowAfter([&] { Desktop::Click(session.form, 3, menuAt); });
+        ASSERT_TRUE(menu);
+        Session::ChooseMenuItem(*menu, item);
+    }
+}
+
 TEST(JourneyE2e, DrawFinishRenderSaveAndOpenAgain)
 {
     QTemporaryDir folder;
     Session session(folder.path());
     ASSERT_TRUE(session.Start());
-    const auto text = Desktop::WaitForWindow("Text");
-    Desktop::Focus(*text);
-    Desktop::Xdotool({"type", "--delay", "60", "Zandrel"});
-    Desktop::Drag(session.form, 1, session.Path({100, 200}, {500, 260}, 40));
-
-    const QPoint menuAt = session.canvas + QPoint(300, 450);
-    for (int item : {0, 2}) {  // "Finish Text", then "Render All Finished Texts to Image"
-        const auto menu = session.NewWindowAfter([&] { Desktop::Click(session.form, 3, menuAt); });
-        ASSERT_TRUE(menu);
-        Session::ChooseMenuItem(*menu, item);
-    }
+    ASSERT_NO_FATAL_FAILURE(DrawFinishAndRender(session));
 
     auto fileMenu = session.OpenFileMenu();
     ASSERT_TRUE(fileMenu);
@@ -115,16 +122,7 @@ TEST(JourneyE2e, UndoAndRedoWithTheKeys)
     QTemporaryDir folder;
     Session session(folder.path());
     ASSERT_TRUE(session.Start());
-    const auto text = Desktop::WaitForWindow("Text");
-    Desktop::Focus(*text);
-    Desktop::Xdotool({"type", "--delay", "60", "Zandrel"});
-    Desktop::Drag(session.form, 1, session.Path({100, 200}, {500, 260}, 40));
-    const QPoint menuAt = session.canvas + QPoint(300, 450);
-    for (int item : {0, 2}) {  // "Finish Text", then "Render All Finished Texts to Image"
-        const auto menu = session.NewWindowAfter([&] { Desktop::Click(session.form, 3, menuAt); });
-        ASSERT_TRUE(menu);
-        Session::ChooseMenuItem(*menu, item);
-    }
+    ASSERT_NO_FATAL_FAILURE(DrawFinishAndRender(session));
     const QImage drawn = Desktop::ScreenshotShowing(
         session.form, [&](const QImage& shot) { return InkOnScreen(shot, session.canvas) > 100; });
     ASSERT_GT(InkOnScreen(drawn, session.canvas), 100);

@@ -88,6 +88,14 @@ void Choose(TProject& project, const char* radioButton)
     project.GetFormSetup()->findChild<QRadioButton*>(QString::fromLatin1(radioButton))->click();
 }
 
+// A finished stroke along the canvas, then a pending one across it.
+void FinishedAndPending(TProject& project, Screen& screen)
+{
+    screen.Drag({100, 200}, {500, 220}, 60);
+    project.FinishArray();
+    screen.Drag({300, 100}, {320, 400}, 90);
+}
+
 struct PaintCase {
     const char* name;
     std::function<void(TProject&, Screen&)> steps;
@@ -172,9 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
                   }},
         PaintCase{"after_remove_last_finished_text",
                   [](TProject& project, Screen& screen) {
-                      screen.Drag({100, 200}, {500, 220}, 60);
-                      project.FinishArray();
-                      screen.Drag({300, 100}, {320, 400}, 90);
+                      FinishedAndPending(project, screen);
                       project.FinishArray();
                       screen.Drag({120, 300}, {520, 140}, 0);
                       project.FinishArray();
@@ -183,9 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
                   }},
         PaintCase{"after_cancel_text",
                   [](TProject& project, Screen& screen) {
-                      screen.Drag({100, 200}, {500, 220}, 60);
-                      project.FinishArray();
-                      screen.Drag({300, 100}, {320, 400}, 90);
+                      FinishedAndPending(project, screen);
                       project.CancelArray();
                       screen.PaintAll();
                       screen.Drag({320, 100}, {340, 400}, -90);
@@ -201,9 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
                   }},
         PaintCase{"after_render",
                   [](TProject& project, Screen& screen) {
-                      screen.Drag({100, 200}, {500, 220}, 60);
-                      project.FinishArray();
-                      screen.Drag({300, 100}, {320, 400}, 90);
+                      FinishedAndPending(project, screen);
                       ASSERT_TRUE(project.WriteArrays());
                       screen.PaintAll();
                       screen.Drag({500, 100}, {100, 400}, 30);
@@ -213,9 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
                   }},
         PaintCase{"transparent_canvas_pending_finished_rendered",
                   [](TProject& project, Screen& screen) {
-                      screen.Drag({100, 200}, {500, 220}, 60);
-                      project.FinishArray();
-                      screen.Drag({300, 100}, {320, 400}, 90);
+                      FinishedAndPending(project, screen);
                       project.FinishArray();
                       ASSERT_TRUE(project.WriteArrays());
                       screen.PaintAll();
@@ -247,9 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
         PaintCase{"undo_redo_of_cancel_and_render",
                   [](TProject& project, Screen& screen) {
                       Choose(project, "colorModeGradient");
-                      screen.Drag({100, 200}, {500, 220}, 60);
-                      project.FinishArray();
-                      screen.Drag({300, 100}, {320, 400}, 90);
+                      FinishedAndPending(project, screen);
                       project.CancelArray();
                       screen.Paint(project.TakeChangedArea());
                       screen.Undo();
