@@ -106,39 +106,62 @@ void TProject::Close()
 
 void TProject::Draw(Graphics& g)
 {
-    const double scale = g.DeviceScale();
-    const QPoint origin = DeviceOrigin(scale);
+    const double deviceScale = g.DeviceScale();
+    const double viewScale = deviceScale * m_view.GetZoom();
+    const double layerScale = m_view.LayerScale(deviceScale);
+    const QPoint origin = DeviceOrigin(deviceScale);
     g.Clear(kBackground);
     g.UseDevicePixels();
-    DrawCanvas(g, scale, origin, QRect(0, 0, m_width, m_height));
-    g.SetBaseTransform(CanvasToDevice(scale, origin));
-    g.SetTextRenderingAntiAlias();
-    for (TSymbol& symbol : m_array)
-        symbol.Draw(g, 0, 0);
-    for (Stroke& stroke : m_arrayList)
-        for (TSymbol& symbol : stroke)
+    TCanvasLevels levels;
+    DrawCanvas(g, levels, viewScale, origin, QRect(0, 0, m_width, m_height));
+    if (layerScale == viewScale) {
+        g.SetBaseTransform(CanvasToDevice(viewScale, origin));
+        g.SetTextRenderingAntiAlias();
+        for (TSymbol& symbol : m_array)
             symbol.Draw(g, 0, 0);
+        for (Stroke& stroke : m_arrayList)
+            for (TSymbol& symbol : stroke)
+                symbol.Draw(g, 0, 0);
+        return;
+    }
+    // Zoomed away from the layers' resolution, the picture is what the glyphs give
+    // rasterised at that resolution, then scaled.
+    TGlyphLayer pending;
+    TGlyphLayer finished;
+    pending.SetScale(layerScale);
+    finished.SetScale(layerScale);
+    QRect bounds = BoundsOf(m_array);
+    for (TSymbol& glyph : m_array)
+        pending.Add(glyph);
+    for (Stroke& stroke : m_arrayList) {
+        bounds |= BoundsOf(stroke);
+        for (TSymbol& glyph : stroke)
+            finished.Add(glyph);
+    }
+    const QRect viewArea = TileGrid::Scaled(bounds, viewScale);
+    CompositeScaled(g, pending, viewScale / layerScale, origin, viewArea);
+    CompositeScaled(g, finished, viewScale / layerScale, origin, viewArea);
 }
 
 void TProject::Paint(Graphics& g, const QRect& area)
 {
-    const double scale = g.DeviceScale();
-    if (scale != m_scale)
-        UseScale(scale);
-    const QPoint origin = DeviceOrigin(scale);
+    const double deviceScale = g.DeviceScale();
+    UseScales(deviceScale * m_view.GetZoom(), m_view.LayerScale(deviceScale));
+    const QPoint origin = DeviceOrigin(deviceScale);
     g.UseDevicePixels();
-    const QRectF scaledArea(area.x() * scale, area.y() * scale, area.width() * scale, area.height() * scale);
+    const QRectF scaledArea(area.x() * deviceScale, area.y() * deviceScale, area.width() * deviceScale,
+                            area.height() * deviceScale);
     // One device pixel more around: device pixels may be counted from a fraction of a pixel away.
-    const QRect canvasArea = scaledArea.toAlignedRect().adjusted(-1, -1, 1, 1).translated(-origin);
-    const QRect turning = TileGrid::Scaled(TurningGlyphsBounds(), scale);
+    const QRect viewArea = scaledArea.toAlignedRect().adjusted(-1, -1, 1, 1).translated(-origin);
+    const QRect turning = TileGrid::Scaled(TurningGlyphsBounds(), m_viewScale);
     const TViewCache::Composer compose = [this](Graphics& tile, QPoint tileOffset, const QRect& tileArea) {
         ComposeLayers(tile, tileOffset, tileArea, false);
     };
-    const TileGrid::Range tiles = TileGrid::TilesOf(canvasArea);
+    const TileGrid::Range tiles = TileGrid::TilesOf(viewArea);
     for (int row = tiles.top; row <= tiles.bottom; ++row) {
         for (int column = tiles.left; column <= tiles.right; ++column) {
             const QRect tileRect = TileGrid::TileRect(column, row);
-            const QRect part = tileRect.intersected(canvasArea);
+            const QRect part = tileRect.intersected(viewArea);
             if (part.intersects(turning)) {
                 ComposeLayers(g, origin, part, true);
                 continue;
@@ -150,9 +173,10 @@ void TProject::Paint(Graphics& g, const QRect& area)
     }
 }
 
-QPoint TProject::DeviceOrigin(double scale) const
+QPoint TProject::DeviceOrigin(double deviceScale) const
 {
-    return QPoint(qRound(m_x * scale), qRound(m_y * scale));
+    const QPoint origin = m_view.GetOrigin();
+    return QPoint(qRound(origin.x() * deviceScale), qRound(origin.y() * deviceScale));
 }
 
 QTransform TProject::CanvasToDevice(double scale, QPoint origin)
@@ -160,16 +184,40 @@ QTransform TProject::CanvasToDevice(double scale, QPoint origin)
     return QTransform::fromScale(scale, scale) * QTransform::fromTranslate(origin.x(), origin.y());
 }
 
-void TProject::DrawCanvas(Graphics& g, double scale, QPoint origin, const QRect& area)
+void TProject::DrawCanvas(Graphics& g, TCanvasLevels& levels, double scale, QPoint origin, const QRect& area)
 {
     const QRect shown = area.intersected(QRect(0, 0, m_width, m_height));
     if (shown.isEmpty())
         return;
+    // Far below 100 % the canvas is drawn from a level halved as often as the view allows, never coarser than the view.
+    const int wanted = scale < 1.0 ? static_cast<int>(std::floor(std::log2(1.0 / scale))) : 0;
+    const int level = levels.Reach(m_bitmap, wanted);
+    const QImage& image = levels.Image(m_bitmap, level);
+    const double levelScale = std::ldexp(scale, level);
+    const int factor = 1 << level;
+    // The level's pixels under the area, and two more around it for interpolation.
+    const QRect levelArea = QRect(QPoint(shown.left() / factor, shown.top() / factor),
+                                  QPoint(shown.right() / factor, shown.bottom() / factor))
+                                .adjusted(-2, -2, 2, 2)
+                                .intersected(image.rect());
     // Between whole scales the canvas is interpolated: repeating nearest pixels
-    // would make its pixels uneven, and would depend on where a tile starts.
-    g.SetSmoothImages(scale != std::floor(scale));
-    g.SetTransform(CanvasToDevice(scale, origin));
-    g.DrawImagePart(shown.topLeft(), m_bitmap, shown);
+    // would make its pixels uneven. From 200 % on its pixels show as squares, as
+    // they are what Render writes into.
+    g.SetSmoothImages(levelScale != std::floor(levelScale) && levelScale < 2.0);
+    g.SetTransform(CanvasToDevice(levelScale, origin));
+    g.DrawImagePart(levelArea.topLeft(), image, levelArea);
+    g.SetTransform(QTransform());
+}
+
+void TProject::CompositeScaled(Graphics& g, const TGlyphLayer& layer, double ratio, QPoint origin,
+                               const QRect& viewArea)
+{
+    const QRectF under(viewArea.x() / ratio, viewArea.y() / ratio, viewArea.width() / ratio,
+                       viewArea.height() / ratio);
+    // Magnified glyph pixels show as squares, like the canvas's; reduced ones are interpolated.
+    g.SetSmoothImages(ratio < 1.0);
+    g.SetTransform(CanvasToDevice(ratio, origin));
+    layer.Composite(g, QPoint(0, 0), under.toAlignedRect().adjusted(-1, -1, 1, 1));
     g.SetTransform(QTransform());
 }
 
@@ -180,30 +228,45 @@ void TProject::ComposeLayers(Graphics& g, QPoint offset, const QRect& area, bool
     // The background under the canvas too, which may be transparent: no pixel of a
     // composed tile is left as its memory happened to be.
     g.FillRect(area.translated(offset), kBackground);
-    if (m_scale == 1.0) {
-        DrawCanvas(g, m_scale, offset, area);
-    } else {
-        // The canvas pixels under the area, and two more around it for interpolation.
-        const QRectF under(area.x() / m_scale, area.y() / m_scale, area.width() / m_scale, area.height() / m_scale);
-        DrawCanvas(g, m_scale, offset, under.toAlignedRect().adjusted(-2, -2, 2, 2));
-    }
+    const QRectF under(area.x() / m_viewScale, area.y() / m_viewScale, area.width() / m_viewScale,
+                       area.height() / m_viewScale);
+    DrawCanvas(g, m_canvasLevels, m_viewScale, offset, under.toAlignedRect());
 
+    if (m_layerScale != m_viewScale) {
+        const double ratio = m_viewScale / m_layerScale;
+        CompositeScaled(g, m_pendingLayer, ratio, offset, area);
+        if (withTurningGlyphs) {
+            TGlyphLayer turning;
+            turning.SetScale(m_layerScale);
+            for (std::size_t i = FirstTurningGlyph(); i < m_array.size(); ++i)
+                turning.Add(m_array[i]);
+            CompositeScaled(g, turning, ratio, offset, area);
+        }
+        CompositeScaled(g, m_finishedLayer, ratio, offset, area);
+        return;
+    }
     m_pendingLayer.Composite(g, offset, area);
     if (withTurningGlyphs) {
         const QTransform base = g.GetBaseTransform();
-        g.SetBaseTransform(CanvasToDevice(m_scale, offset) * base);
+        g.SetBaseTransform(CanvasToDevice(m_layerScale, offset) * base);
         g.SetTextRenderingAntiAlias();
         for (std::size_t i = FirstTurningGlyph(); i < m_array.size(); ++i)
-            if (TileGrid::Scaled(m_array[i].GetBounds(), m_scale).intersects(area))
+            if (TileGrid::Scaled(m_array[i].GetBounds(), m_layerScale).intersects(area))
                 m_array[i].Draw(g, 0, 0);
         g.SetBaseTransform(base);
     }
     m_finishedLayer.Composite(g, offset, area);
 }
 
-void TProject::UseScale(double scale)
+void TProject::UseScales(double viewScale, double layerScale)
 {
-    m_scale = scale;
+    if (viewScale != m_viewScale) {
+        m_viewScale = viewScale;
+        m_viewCache.Clear();
+    }
+    if (layerScale == m_layerScale)
+        return;
+    m_layerScale = layerScale;
     m_viewCache.Clear();
     FitToScale(m_pendingLayer, &TProject::RebuildPendingLayer);
     FitToScale(m_finishedLayer, &TProject::RebuildFinishedLayer);
@@ -212,9 +275,9 @@ void TProject::UseScale(double scale)
 
 void TProject::FitToScale(TGlyphLayer& layer, LayerRebuild drawAgain)
 {
-    if (layer.GetScale() == m_scale)
+    if (layer.GetScale() == m_layerScale)
         return;
-    layer.SetScale(m_scale);
+    layer.SetScale(m_layerScale);
     (this->*drawAgain)(QRect(), nullptr);
 }
 
@@ -270,15 +333,24 @@ QRect TProject::TakeChangedArea()
 
 void TProject::NoteChanged(const QRect& canvasArea)
 {
-    // Between whole scales the canvas lands on the device pixel nearest its offset, up to half a pixel away.
-    const int rounding = m_scale == std::floor(m_scale) ? 0 : 1;
-    m_changedArea |= canvasArea.translated(m_x, m_y).adjusted(-rounding, -rounding, rounding, rounding);
+    // Between whole scales the canvas lands on the device pixel nearest its offset,
+    // up to half a pixel away, and interpolation reaches a pixel further.
+    const double zoom = m_view.GetZoom();
+    const bool whole = m_viewScale == std::floor(m_viewScale) && zoom == std::floor(zoom);
+    const int rounding = whole ? 0 : 1;
+    m_changedArea |= m_view.ToDrawingArea(canvasArea).adjusted(-rounding, -rounding, rounding, rounding);
 }
 
 void TProject::Changed(const QRect& canvasArea)
 {
-    m_viewCache.Invalidate(TileGrid::Scaled(canvasArea, m_scale));
+    m_viewCache.Invalidate(TileGrid::Scaled(canvasArea, m_viewScale));
     NoteChanged(canvasArea);
+}
+
+void TProject::CanvasChanged(const QRect& canvasArea)
+{
+    m_canvasLevels.Update(m_bitmap, canvasArea);
+    Changed(canvasArea);
 }
 
 TProject::Continuation TProject::GetContinuation() const
@@ -296,8 +368,17 @@ void TProject::ExchangeContinuation(Continuation& other)
 
 void TProject::Move(std::int32_t xOffset, std::int32_t yOffset)
 {
-    m_x += xOffset;
-    m_y += yOffset;
+    m_view.Move(QPoint(xOffset, yOffset));
+}
+
+void TProject::ZoomAbout(double zoom, QPoint anchor)
+{
+    m_view = m_view.ZoomedAbout(zoom, anchor);
+}
+
+void TProject::Fit(QSize drawingArea)
+{
+    m_view = TView::Fitting(QSize(m_width, m_height), drawingArea);
 }
 
 Status TProject::Save(const QString& filename, ImageFileFormat format)
@@ -363,8 +444,9 @@ void TProject::AddToArray(std::int32_t x, std::int32_t y)
         m_openDrag = step.get();
         m_history.Record(std::move(step), QStringLiteral("Draw"));
     }
-    x = x - m_x;
-    y = y - m_y;
+    const QPoint at = m_view.ToCanvas(QPoint(x, y));
+    x = at.x();
+    y = at.y();
     float angle = 0.0f;
     const std::int32_t count = static_cast<std::int32_t>(m_array.size());
     if (count <= 0) {
@@ -395,7 +477,7 @@ void TProject::AddToArray(std::int32_t x, std::int32_t y)
     if (FirstTurningGlyph() > 0) {
         TSymbol& settled = m_array[FirstTurningGlyph() - 1];
         m_pendingLayer.Add(settled, m_openDrag->PendingTilesBefore());
-        m_viewCache.Invalidate(TileGrid::Scaled(settled.GetBounds(), m_scale));
+        m_viewCache.Invalidate(TileGrid::Scaled(settled.GetBounds(), m_viewScale));
     }
     m_lastPoint = QPoint(x, y);
 }
@@ -446,8 +528,9 @@ Font TProject::FontForNextGlyph(std::int32_t count)
 
 float TProject::GetOffsetFromLastPoint(std::int32_t x, std::int32_t y) const
 {
-    x = x - m_x;
-    y = y - m_y;
+    const QPoint at = m_view.ToCanvas(QPoint(x, y));
+    x = at.x();
+    y = at.y();
     const std::int32_t dx = x - m_lastPoint.x();
     const std::int32_t dy = y - m_lastPoint.y();
     // Squares in 64 bits: past 46,340 pixels their sum leaves 32 bits.

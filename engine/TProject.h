@@ -2,7 +2,9 @@
 
 #include "engine/Enums.h"
 #include "engine/TGlyphLayer.h"
+#include "engine/TCanvasLevels.h"
 #include "engine/THistory.h"
+#include "engine/TView.h"
 #include "engine/TViewCache.h"
 #include "engine/TSymbol.h"
 #include "platform/Bitmap.h"
@@ -63,7 +65,13 @@ public:
     void Paint(Graphics& g, const QRect& area);
     // The part of the drawing area that laying glyphs changed since the last call.
     QRect TakeChangedArea();
+    // Moves the view by the offset, in drawing-area pixels.
     void Move(std::int32_t xOffset, std::int32_t yOffset);
+    // Zooms the view keeping the canvas point under the anchor (drawing-area pixels) in place.
+    void ZoomAbout(double zoom, QPoint anchor);
+    // Zooms and moves the view so that the whole canvas shows, centred, in a drawing area of the size.
+    void Fit(QSize drawingArea);
+    const TView& GetView() const { return m_view; }
     // Writes the canvas; a project saved is no longer modified.
     Status Save(const QString& filename, ImageFileFormat format = ImageFileFormat::Jpeg);
     // Whether the picture may differ from the one made, opened or last saved: a step
@@ -95,8 +103,8 @@ public:
     void SetColorMode(EnumColorMode mode);
     void SetLineMode(EnumLineMode mode);
 
-    std::int32_t GetX() const { return m_x; }
-    std::int32_t GetY() const { return m_y; }
+    std::int32_t GetX() const { return m_view.GetOrigin().x(); }
+    std::int32_t GetY() const { return m_view.GetOrigin().y(); }
     std::int32_t GetWidth() const { return m_width; }
     std::int32_t GetHeight() const { return m_height; }
     const QImage& GetBitmap() const { return m_bitmap; }
@@ -121,20 +129,27 @@ private:
     void NoteChanged(const QRect& canvasArea);
     // The glyphs in the area (canvas coordinates) changed: it is composed and painted again.
     void Changed(const QRect& canvasArea);
+    // The canvas's own pixels in the area changed.
+    void CanvasChanged(const QRect& canvasArea);
     Continuation GetContinuation() const;
     void ExchangeContinuation(Continuation& other);
-    // Paints the area (tile space: device pixels) with the canvas origin at the offset, on a
-    // context in device pixels: background, canvas, cached pending glyphs, optionally
-    // the glyphs that can still turn, then the finished glyphs.
+    // Paints the area (view tile space: canvas coordinates at the view's device pixels) with
+    // the canvas origin at the offset, on a context in device pixels: background, canvas,
+    // cached pending glyphs, optionally the glyphs that can still turn, then the finished glyphs.
     void ComposeLayers(Graphics& g, QPoint offset, const QRect& area, bool withTurningGlyphs);
-    // Draws the canvas pixels in the area (canvas coordinates), scaled, with the canvas origin at the device pixel.
-    void DrawCanvas(Graphics& g, double scale, QPoint origin, const QRect& area);
-    // The device pixel where the canvas origin lands at the scale: the view offset scaled and rounded,
+    // Draws the canvas pixels in the area (canvas coordinates), scaled, with the canvas
+    // origin at the device pixel; far below 100 % from one of the levels.
+    void DrawCanvas(Graphics& g, TCanvasLevels& levels, double scale, QPoint origin, const QRect& area);
+    // Draws the layer's tiles under the area (view tile space), scaled by the ratio of the view's resolution to the layer's.
+    static void CompositeScaled(Graphics& g, const TGlyphLayer& layer, double ratio, QPoint origin,
+                                const QRect& viewArea);
+    // The device pixel where the canvas origin lands: the view offset scaled and rounded,
     // so that cached tiles always land on whole device pixels.
-    QPoint DeviceOrigin(double scale) const;
+    QPoint DeviceOrigin(double deviceScale) const;
     static QTransform CanvasToDevice(double scale, QPoint origin);
-    // The glyph layers and the view cache are made again for another device resolution.
-    void UseScale(double scale);
+    // The view cache, and the glyph layers if their resolution changes, are made again
+    // for another screen or zoom (device pixels per canvas pixel).
+    void UseScales(double viewScale, double layerScale);
     // Draws again the glyphs in the area (canvas coordinates), or everywhere for a null area.
     void RebuildPendingLayer(const QRect& area, TGlyphLayer::Tiles* before = nullptr);
     void RebuildFinishedLayer(const QRect& area, TGlyphLayer::Tiles* before = nullptr);
@@ -148,8 +163,7 @@ private:
     QBrush BrushForNextGlyph();
     Font FontForNextGlyph(std::int32_t count);
 
-    std::int32_t m_x = 0;
-    std::int32_t m_y = 0;
+    TView m_view;
     std::int32_t m_width;
     std::int32_t m_height;
     QImage m_bitmap;
@@ -170,8 +184,11 @@ private:
     TGlyphLayer m_pendingLayer;
     TGlyphLayer m_finishedLayer;
     TViewCache m_viewCache;
-    // Device pixels per canvas pixel on the screen last painted, at which the glyph layers are rasterised.
-    double m_scale = 1.0;
+    TCanvasLevels m_canvasLevels;
+    // Device pixels per canvas pixel on the screen last painted, at its zoom, and
+    // the resolution at which the glyph layers are rasterised.
+    double m_viewScale = 1.0;
+    double m_layerScale = 1.0;
     QRect m_changedArea;
     TLayStep* m_openDrag = nullptr;
     THistory m_history;

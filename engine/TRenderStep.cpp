@@ -31,7 +31,7 @@ Status TRenderStep::Do()
     }
     painter.end();
     ExchangeStrokes();
-    m_project.Changed(m_changed);
+    m_project.CanvasChanged(m_changed);
     return {};
 }
 
@@ -58,7 +58,7 @@ void TRenderStep::Exchange()
 {
     m_canvas.Exchange(m_project.m_bitmap);
     ExchangeStrokes();
-    m_project.Changed(m_changed);
+    m_project.CanvasChanged(m_changed);
 }
 
 void TRenderStep::ExchangeStrokes()

@@ -281,6 +281,73 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(info.param).name) + "_at_" + std::to_string(int(ratio * 100)) + "_percent";
     });
 
+// Zoomed views: kept up to date as glyphs are laid, finished, rendered, undone and
+// panned, the screen shows what drawing every glyph again at that zoom shows. At
+// 25 % the glyphs are rasterised a quarter size; at 400 % at the screen's resolution, then magnified.
+class FastPaintZoomed : public testing::TestWithParam<std::tuple<PaintCase, double, double>> {};
+
+TEST_P(FastPaintZoomed, MatchesTheFullRedraw)
+{
+    const auto& [paintCase, zoom, ratio] = GetParam();
+    auto project = paintCase.transparentCanvas ? TransparentProject() : MakeProject(300, 200);
+    project->Move(120, 91);
+    SetText(*project, QStringLiteral("Zandrel paints with text, letter by letter. "));
+    Screen screen(*project, ratio);
+    screen.Drag({140, 130}, {330, 180}, 30);
+    project->ZoomAbout(zoom, QPoint(170, 140));
+    screen.PaintAll();
+    paintCase.steps(*project, screen);
+
+    const QImage reference = PaintProject(*project, kScreen, ratio);
+    EXPECT_LE(MaxChannelDifference(screen.Image(), reference), 2) << "kept up to date";
+    screen.PaintAll();
+    EXPECT_LE(MaxChannelDifference(screen.Image(), reference), 2) << "repainted whole";
+    EXPECT_NE(InkBounds(reference, qRgb(128, 128, 128)), QRect());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FastPaintZoomed,
+    testing::Combine(testing::Values(
+        PaintCase{"draw_finish_and_draw_across",
+                  [](TProject& project, Screen& screen) {
+                      screen.Drag({60, 300}, {600, 260}, 60);
+                      project.FinishArray();
+                      screen.Drag({300, 40}, {340, 440}, -80);
+                  }},
+        PaintCase{"render_undo_and_pan",
+                  [](TProject& project, Screen& screen) {
+                      Choose(project, "colorModeGradient");
+                      SetSize(project, 40);
+                      screen.Drag({80, 100}, {560, 380}, 40);
+                      project.FinishArray();
+                      ASSERT_TRUE(project.WriteArrays());
+                      screen.Paint(project.TakeChangedArea());
+                      screen.Undo();
+                      screen.Redo();
+                      project.Move(-37, 23);
+                      screen.PaintAll();
+                      screen.Drag({500, 80}, {100, 400}, 0);
+                  },
+                  true},
+        PaintCase{"back_to_100_percent_and_again",
+                  [](TProject& project, Screen& screen) {
+                      const double zoom = project.GetView().GetZoom();
+                      project.ZoomAbout(1.0, QPoint(320, 240));
+                      screen.PaintAll();
+                      screen.Drag({100, 300}, {500, 300}, 50);
+                      project.FinishArray();
+                      project.ZoomAbout(zoom, QPoint(400, 100));
+                      screen.PaintAll();
+                      screen.Drag({200, 60}, {260, 420}, 30);
+                      project.RemoveLastArray();
+                      screen.Paint(project.TakeChangedArea());
+                  }}),
+                     testing::Values(0.25, 4.0), testing::Values(1.0, 1.5, 2.0)),
+    [](const testing::TestParamInfo<FastPaintZoomed::ParamType>& info) {
+        return std::string(std::get<0>(info.param).name) + "_zoom_" + std::to_string(int(std::get<1>(info.param) * 100)) +
+               "_at_" + std::to_string(int(std::get<2>(info.param) * 100)) + "_percent";
+    });
+
 TEST(FastPaintNew, ANewProjectShowsItsBlankCanvas)
 {
     auto project = MakeProject(300, 200);
