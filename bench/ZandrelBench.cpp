@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace Zandrel {
@@ -123,6 +124,42 @@ void RepaintScenarios()
     auto hundredThousand = ProjectWithGlyphs(100000, 14);
     const double large = Median(21, [&] { Repaint(*hundredThousand, screen, whole); });
     Report("repaint_100000_vs_1000_glyphs_14pt", large, small);
+}
+
+// A 10000 × 10000 canvas with 10,000 glyphs spread over all of it, seen whole at
+// 10 %; then a full-screen repaint at zooms from 1 % to 3200 % against the one at 100 %.
+void ZoomScenarios()
+{
+    auto project = TProject::CreateBlank(kHugeSide, kHugeSide).TakeValue();
+    for (int i = 0; i < 10000; ++i) {
+        project->AddToArray(50 + (i % 100) * 99, 50 + (i / 100) * 99);
+        if (i % 100 == 99)
+            project->FinishArray();
+    }
+    QImage screen = Screen();
+    const QRect whole(QPoint(0, 0), kDrawingArea);
+    auto repaintAt = [&](double zoom) {
+        project->ZoomAbout(zoom, QPoint(800, 600));
+        Repaint(*project, screen, whole);
+        return Median(21, [&] { Repaint(*project, screen, whole); });
+    };
+    const double atHundred = repaintAt(1.0);
+    project->Fit(kDrawingArea);
+    const double tenth = repaintAt(0.1);
+    const double fullTenth = Median(3, [&] { FullRedraw(*project, screen); });
+    project->ZoomAbout(1.0, QPoint(800, 600));
+    Repaint(*project, screen, whole);
+    const double firstTenth = Milliseconds([&] {
+        project->ZoomAbout(0.1, QPoint(800, 600));
+        Repaint(*project, screen, whole);
+    });
+    Report("repaint_10000_glyphs_10000x10000_at_10_percent_vs_100", tenth, atHundred);
+    Report("first_repaint_after_zooming_to_10_percent_vs_full_redraw", firstTenth, fullTenth);
+    for (const double zoom : {0.01, 0.25, 0.67, 1.5, 4.0, 32.0}) {
+        const std::string name = "repaint_at_" + std::to_string(int(zoom * 100)) + "_percent_vs_100";
+        Report(name.c_str(), repaintAt(zoom), atHundred);
+    }
+    project->Close();
 }
 
 // One pointer move of a drag that lays a glyph: AddToArray and the repaint it causes.
@@ -455,6 +492,7 @@ int main(int argc, char** argv)
 
     if (wanted("drawing")) {
         Zandrel::RepaintScenarios();
+        Zandrel::ZoomScenarios();
         Zandrel::LayingScenario("lay_glyph_1000_glyphs_14pt", 1000, 14);
         Zandrel::LayingScenario("lay_glyph_10000_glyphs_14pt", 10000, 14);
         Zandrel::LayingScenario("lay_glyph_10000_glyphs_98pt", 10000, 98);
