@@ -4,18 +4,24 @@
 #include "engine/TProject.h"
 #include "platform/AutoScale.h"
 #include "platform/Bitmap.h"
+#include "platform/BusyCursor.h"
 #include "platform/DrawingArea.h"
 #include "platform/FileDialogs.h"
 #include "platform/Menus.h"
 #include "platform/PlaceWhenFramed.h"
 
+#include <QApplication>
 #include <QCloseEvent>
-#include <QCoreApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QStyle>
 #include <QUndoGroup>
 
 #include <cmath>
@@ -56,6 +62,28 @@ ImageFileFormat FormatFor(const SaveChoice& choice)
         if (entry.filter == choice.filter)
             return entry.format;
     return ImageFileFormat::Jpeg;
+}
+
+// Work that may take a while on a big canvas, under the wait cursor.
+template <typename Work>
+auto Busily(Work&& work)
+{
+    const BusyCursor busy;
+    return work();
+}
+
+// A wheel notch, in eighths of a degree.
+constexpr int kNotch = 120;
+
+// A scrollbar showing where a view of |page| pixels, |value| pixels past the
+// canvas's start, is along a canvas |extent| pixels long; the view may be beyond it.
+void ShowAlong(QScrollBar* bar, int value, int extent, int page)
+{
+    const QSignalBlocker quiet(bar);
+    bar->setRange(std::min(0, value), std::max(extent - page, value));
+    bar->setPageStep(page);
+    bar->setSingleStep(std::max(1, page / 20));
+    bar->setValue(value);
 }
 
 // A right press and release closer than this open the context menu.
@@ -112,10 +140,16 @@ void Form1::InitializeComponent()
     InitializeEditMenu();
     InitializeContextMenu();
     InitializeDrawingArea();
+    InitializeScrollBars();
+    InitializeViewMenu();
     InitializeStrokeMenu();
+    zoomLabel = new QLabel(this);
+    zoomLabel->setObjectName(QStringLiteral("zoomLabel"));
+    statusBar()->addPermanentWidget(zoomLabel);
+    ShowView();
 
     const QSize client = scale.Size(776, 525);
-    resize(client.width(), client.height() + menuBar()->sizeHint().height());
+    resize(client.width(), client.height() + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
     // On a small screen or at a large scale the window is made smaller: the drawing
     // area shows what fits.
     FitIntoAvailableArea(this);
@@ -198,6 +232,34 @@ void Form1::InitializeStrokeMenu()
     }
 }
 
+void Form1::InitializeViewMenu()
+{
+    viewMenu = mainMenu1->addMenu(QStringLiteral("&View"));
+    viewMenu->setObjectName(QStringLiteral("viewMenu"));
+    zoomInItem = AddMenuItem(viewMenu, QStringLiteral("Zoom &In"));
+    zoomOutItem = AddMenuItem(viewMenu, QStringLiteral("Zoom &Out"));
+    actualSizeItem = AddMenuItem(viewMenu, QStringLiteral("&Actual Size"));
+    fitItem = AddMenuItem(viewMenu, QStringLiteral("&Fit"));
+    // Ctrl++ is typed with Shift on most keyboards, Ctrl+= without.
+    zoomInItem->setShortcuts(KeysFor(QKeySequence::ZoomIn, {QKeySequence(Qt::CTRL | Qt::Key_Plus),
+                                                            QKeySequence(Qt::CTRL | Qt::Key_Equal)}));
+    zoomOutItem->setShortcuts(KeysFor(QKeySequence::ZoomOut, {QKeySequence(Qt::CTRL | Qt::Key_Minus)}));
+    actualSizeItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+    fitItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_9));
+    // The keys zoom about the middle of the drawing area.
+    auto centre = [this] { return pictureBox1->rect().center(); };
+    connect(zoomInItem, &QAction::triggered, this, [this, centre] {
+        if (project)
+            Zoom(TView::StepIn(project->GetView().GetZoom()), centre());
+    });
+    connect(zoomOutItem, &QAction::triggered, this, [this, centre] {
+        if (project)
+            Zoom(TView::StepOut(project->GetView().GetZoom()), centre());
+    });
+    connect(actualSizeItem, &QAction::triggered, this, [this, centre] { Zoom(1.0, centre()); });
+    connect(fitItem, &QAction::triggered, this, &Form1::FitCanvas);
+}
+
 void Form1::InitializeDrawingArea()
 {
     const AutoScale scale(font());
@@ -210,6 +272,24 @@ void Form1::InitializeDrawingArea()
     pictureBox1->MouseUp = [this](const MouseEventArgs& e) { pictureBox1_MouseUp(e); };
     pictureBox1->MouseMove = [this](const MouseEventArgs& e) { pictureBox1_MouseMove(e); };
     pictureBox1->MouseDown = [this](const MouseEventArgs& e) { pictureBox1_MouseDown(e); };
+    pictureBox1->Wheel = [this](const WheelEventArgs& e) { pictureBox1_Wheel(e); };
+}
+
+void Form1::InitializeScrollBars()
+{
+    horizontalScroll = new QScrollBar(Qt::Horizontal, centralWidget());
+    horizontalScroll->setObjectName(QStringLiteral("horizontalScroll"));
+    verticalScroll = new QScrollBar(Qt::Vertical, centralWidget());
+    verticalScroll->setObjectName(QStringLiteral("verticalScroll"));
+    // A scrollbar's value is how far the view's edge is past the canvas's: moving it moves the view back.
+    connect(horizontalScroll, &QScrollBar::valueChanged, this, [this](int value) {
+        if (project)
+            Pan(-value - project->GetX(), 0);
+    });
+    connect(verticalScroll, &QScrollBar::valueChanged, this, [this](int value) {
+        if (project)
+            Pan(0, -value - project->GetY());
+    });
 }
 
 void Form1::resizeEvent(QResizeEvent* event)
@@ -250,8 +330,13 @@ void Form1::Form1_Paint()
 void Form1::Form1_Resize()
 {
     const QSize client = centralWidget()->size();
-    pictureBox1->resize(client.width(), pictureBox1->height());
-    pictureBox1->resize(pictureBox1->width(), client.height());
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const QSize shown(std::max(0, client.width() - bar), std::max(0, client.height() - bar));
+    pictureBox1->resize(shown.width(), pictureBox1->height());
+    pictureBox1->resize(pictureBox1->width(), shown.height());
+    horizontalScroll->setGeometry(0, shown.height(), shown.width(), bar);
+    verticalScroll->setGeometry(shown.width(), 0, bar, shown.height());
+    ShowView();
 }
 
 void Form1::Form1_MouseMove()
@@ -269,7 +354,8 @@ void Form1::menuItem9_Click()
         return;
     const std::int32_t width = dialog.GetWidth();
     const std::int32_t height = dialog.GetHeight();
-    Result<std::unique_ptr<TProject>> created = TProject::CreateBlank(width, height);
+    Result<std::unique_ptr<TProject>> created =
+        Busily([width, height] { return TProject::CreateBlank(width, height); });
     if (!created) {
         ShowError(created.ErrorMessage());
         return;
@@ -294,6 +380,7 @@ void Form1::menuItem10_Click()
 
 Status Form1::OpenImageFile(const QString& fileName)
 {
+    const BusyCursor busy;
     Result<QImage> bitmap = LoadBitmap(fileName);
     if (!bitmap)
         return bitmap.GetError();
@@ -335,14 +422,14 @@ bool Form1::SaveAs()
     if (!choice)
         return false;
     if (renderFirst) {
-        const Status rendered = project->WriteArrays();
+        const Status rendered = Busily([this] { return project->WriteArrays(); });
         pictureBox1->update();
         if (!rendered) {
             ShowError(rendered.ErrorMessage());
             return false;
         }
     }
-    const Status saved = project->Save(choice->fileName, FormatFor(*choice));
+    const Status saved = Busily([this, &choice] { return project->Save(choice->fileName, FormatFor(*choice)); });
     if (!saved)
         ShowError(saved.ErrorMessage());
     return bool(saved);
@@ -367,6 +454,7 @@ void Form1::ReplaceProject(std::unique_ptr<TProject> replacement)
     history->addStack(replacement->GetHistory());
     history->setActiveStack(replacement->GetHistory());
     project = std::move(replacement);
+    ShowView();
 }
 
 void Form1::ShowError(const QString& message)
@@ -414,10 +502,77 @@ void Form1::pictureBox1_MouseMove(const MouseEventArgs& e)
     }
     if (mouse.GetRMB()) {
         const QPoint offset = mouse.GetOffset();
-        project->Move(offset.x(), offset.y());
-        // Canvas and glyphs move together: the picture shifts and only the uncovered strips are painted.
-        pictureBox1->ScrollBy(offset.x(), offset.y());
+        Pan(offset.x(), offset.y());
     }
+}
+
+void Form1::Pan(int dx, int dy)
+{
+    if (!project || (dx == 0 && dy == 0))
+        return;
+    project->Move(dx, dy);
+    // Canvas and glyphs move together: the picture shifts and only the uncovered strips are painted.
+    pictureBox1->ScrollBy(dx, dy);
+    ShowView();
+}
+
+void Form1::Zoom(double zoom, QPoint anchor)
+{
+    if (!project)
+        return;
+    project->ZoomAbout(zoom, anchor);
+    pictureBox1->update();
+    ShowView();
+}
+
+void Form1::FitCanvas()
+{
+    if (!project)
+        return;
+    project->Fit(pictureBox1->size());
+    pictureBox1->update();
+    ShowView();
+}
+
+void Form1::ShowView()
+{
+    const bool shown = project != nullptr;
+    horizontalScroll->setEnabled(shown);
+    verticalScroll->setEnabled(shown);
+    zoomLabel->setText(shown ? QStringLiteral("%1%").arg(qRound(project->GetView().GetZoom() * 100)) : QString());
+    if (!shown)
+        return;
+    const QRect canvas = project->GetView().ToDrawingArea(QRect(0, 0, project->GetWidth(), project->GetHeight()));
+    ShowAlong(horizontalScroll, -project->GetX(), canvas.width(), pictureBox1->width());
+    ShowAlong(verticalScroll, -project->GetY(), canvas.height(), pictureBox1->height());
+}
+
+void Form1::pictureBox1_Wheel(const WheelEventArgs& e)
+{
+    if (!project)
+        return;
+    if (e.control) {
+        // A touchpad reports a notch in many small turns: they add up to steps.
+        wheelZoom += e.angleDelta.y();
+        double zoom = project->GetView().GetZoom();
+        for (; wheelZoom >= kNotch; wheelZoom -= kNotch)
+            zoom = TView::StepIn(zoom);
+        for (; wheelZoom <= -kNotch; wheelZoom += kNotch)
+            zoom = TView::StepOut(zoom);
+        if (zoom != project->GetView().GetZoom())
+            Zoom(zoom, e.position);
+        return;
+    }
+    // Shift turns the wheel's scrolling sideways.
+    auto sideways = [&e](QPoint delta) { return e.shift && delta.x() == 0 ? QPoint(delta.y(), 0) : delta; };
+    QPoint delta = sideways(e.pixelDelta);
+    if (delta.isNull()) {
+        const QPoint angle = sideways(e.angleDelta);
+        const int lines = QApplication::wheelScrollLines();
+        delta = QPoint(angle.x() * lines * horizontalScroll->singleStep() / kNotch,
+                       angle.y() * lines * verticalScroll->singleStep() / kNotch);
+    }
+    Pan(delta.x(), delta.y());
 }
 
 void Form1::pictureBox1_MouseUp(const MouseEventArgs& e)
@@ -462,7 +617,7 @@ void Form1::menuItem7_Click()
 void Form1::menuItem5_Click()
 {
     RunOnProject([this](TProject& current) {
-        const Status rendered = current.WriteArrays();
+        const Status rendered = Busily([&current] { return current.WriteArrays(); });
         if (!rendered)
             ShowError(rendered.ErrorMessage());
     });

@@ -11,7 +11,9 @@
 
 class QAction;
 class QMenu;
+class QLabel;
 class QMenuBar;
+class QScrollBar;
 class QUndoGroup;
 
 namespace Zandrel {
@@ -20,10 +22,11 @@ class DrawingArea;
 class Graphics;
 class TProject;
 struct MouseEventArgs;
+struct WheelEventArgs;
 
-// The main window: the drawing area with the current project, the "File", "Edit"
-// and "Stroke" menus and the drawing area's context menu. It starts on the picture
-// given, or by asking for a new project.
+// The main window: the drawing area with the current project, its scrollbars, the
+// "File", "Edit", "View" and "Stroke" menus, the drawing area's context menu and a
+// status bar with the zoom. It starts on the picture given, or by asking for a new project.
 class Form1 : public QMainWindow {
     Q_OBJECT
 public:
@@ -49,7 +52,9 @@ private:
     void InitializeEditMenu();
     void InitializeContextMenu();
     void InitializeStrokeMenu();
+    void InitializeViewMenu();
     void InitializeDrawingArea();
+    void InitializeScrollBars();
     void ReplaceProject(std::unique_ptr<TProject> replacement);
     // A new project on the image in the file, or why there is none.
     Status OpenImageFile(const QString& fileName);
@@ -60,6 +65,13 @@ private:
     bool SaveAs();
     void ShowError(const QString& message);
     void LayGlyph(const MouseEventArgs& e);
+    // Moves the view by the offset (drawing-area pixels), as right-dragging and the scrollbars do.
+    void Pan(int dx, int dy);
+    // Zooms about the point of the drawing area.
+    void Zoom(double zoom, QPoint anchor);
+    void FitCanvas();
+    // The zoom label and the scrollbars follow the current view.
+    void ShowView();
     // Runs a command of the context menu on the current project, if any, then repaints.
     void RunOnProject(const std::function<void(TProject&)>& command);
 
@@ -70,6 +82,7 @@ private:
     void pictureBox1_MouseDown(const MouseEventArgs& e);
     void pictureBox1_MouseMove(const MouseEventArgs& e);
     void pictureBox1_MouseUp(const MouseEventArgs& e);
+    void pictureBox1_Wheel(const WheelEventArgs& e);
     void menuItem2_Click();
     void menuItem3_Click();
     void menuItem5_Click();
@@ -98,6 +111,16 @@ private:
     QMenu* editMenu;
     QAction* undoItem;
     QAction* redoItem;
+    QMenu* viewMenu;
+    QAction* zoomInItem;
+    QAction* zoomOutItem;
+    QAction* actualSizeItem;
+    QAction* fitItem;
+    QLabel* zoomLabel;
+    QScrollBar* horizontalScroll;
+    QScrollBar* verticalScroll;
+    // Wheel turns with Ctrl held, in eighths of a degree, not yet a whole zoom step.
+    int wheelZoom = 0;
     DrawingArea* pictureBox1;
 };
 

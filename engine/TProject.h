@@ -140,7 +140,8 @@ private:
     // Draws the canvas pixels in the area (canvas coordinates), scaled, with the canvas
     // origin at the device pixel; far below 100 % from one of the levels.
     void DrawCanvas(Graphics& g, TCanvasLevels& levels, double scale, QPoint origin, const QRect& area);
-    // Draws the layer's tiles under the area (view tile space), scaled by the ratio of the view's resolution to the layer's.
+    // Draws the layer's tiles under the area (view tile space), scaled by the ratio of
+    // the view's resolution to the layer's.
     static void CompositeScaled(Graphics& g, const TGlyphLayer& layer, double ratio, QPoint origin,
                                 const QRect& viewArea);
     // The device pixel where the canvas origin lands: the view offset scaled and rounded,

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 #include <cmath>
 
@@ -80,6 +81,17 @@ void DrawingArea::mouseMoveEvent(QMouseEvent* event)
 void DrawingArea::mouseReleaseEvent(QMouseEvent* event)
 {
     Raise(MouseUp, event);
+}
+
+void DrawingArea::wheelEvent(QWheelEvent* event)
+{
+    if (!Wheel) {
+        event->ignore();
+        return;
+    }
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    Wheel(WheelEventArgs{event->position().toPoint(), event->angleDelta(), event->pixelDelta(),
+                         modifiers.testFlag(Qt::ControlModifier), modifiers.testFlag(Qt::ShiftModifier)});
 }
 
 } // namespace Zandrel

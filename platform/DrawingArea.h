@@ -17,6 +17,17 @@ struct MouseEventArgs {
     MouseButton Button = MouseButton::None;
 };
 
+// A turn of the wheel (or a swipe on a touchpad) over the drawing area.
+struct WheelEventArgs {
+    QPoint position;
+    // In eighths of a degree, 120 for a usual notch; y positive away from the user.
+    QPoint angleDelta;
+    // Pixels to scroll, where the device reports them (touchpads); null otherwise.
+    QPoint pixelDelta;
+    bool control = false;
+    bool shift = false;
+};
+
 // A widget that hands its paint and pointer events to handlers of its window.
 // Moves are reported with or without a button held.
 class DrawingArea : public QWidget {
@@ -29,6 +40,7 @@ public:
     std::function<void(const MouseEventArgs&)> MouseDown;
     std::function<void(const MouseEventArgs&)> MouseMove;
     std::function<void(const MouseEventArgs&)> MouseUp;
+    std::function<void(const WheelEventArgs&)> Wheel;
 
     // Moves what is shown by the offset. Where that is not a whole number of device
     // pixels (at a fractional scale) everything is painted again instead, since the
@@ -40,6 +52,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 };
 
 } // namespace Zandrel

@@ -344,8 +344,10 @@ INSTANTIATE_TEST_SUITE_P(
                   }}),
                      testing::Values(0.25, 4.0), testing::Values(1.0, 1.5, 2.0)),
     [](const testing::TestParamInfo<FastPaintZoomed::ParamType>& info) {
-        return std::string(std::get<0>(info.param).name) + "_zoom_" + std::to_string(int(std::get<1>(info.param) * 100)) +
-               "_at_" + std::to_string(int(std::get<2>(info.param) * 100)) + "_percent";
+        const int zoom = int(std::get<1>(info.param) * 100);
+        const int ratio = int(std::get<2>(info.param) * 100);
+        return std::string(std::get<0>(info.param).name) + "_zoom_" + std::to_string(zoom) + "_at_" +
+               std::to_string(ratio) + "_percent";
     });
 
 TEST(FastPaintNew, ANewProjectShowsItsBlankCanvas)

@@ -13,13 +13,16 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QImageReader>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -330,6 +333,82 @@ TEST_F(Commands, StandardKeysReachTheFileCommands)
     QTest::keyClick(form.get(), Qt::Key_Q, Qt::ControlModifier);
     EXPECT_EQ(question, QStringLiteral("Save changes to the picture?"));
     EXPECT_TRUE(form->isVisible());
+}
+
+// The zoom keys step through the usual percentages about the middle of the drawing
+// area, Fit shows the whole canvas; the status bar shows the zoom.
+TEST_F(Commands, ZoomKeysAndTheStatusBar)
+{
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    auto* label = form->findChild<QLabel*>(QStringLiteral("zoomLabel"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QStringLiteral("100%"));
+    const QPoint centre = form->GetDrawingArea()->rect().center();
+    const QPoint underCentre = project().GetView().ToCanvas(centre);
+    const struct {
+        QKeyCombination key;
+        const char* shown;
+    } cases[] = {
+        {Qt::CTRL | Qt::Key_Plus, "150%"},  {Qt::CTRL | Qt::Key_Equal, "200%"}, {Qt::CTRL | Qt::Key_Minus, "150%"},
+        {Qt::CTRL | Qt::Key_Minus, "100%"}, {Qt::CTRL | Qt::Key_Minus, "67%"},  {Qt::CTRL | Qt::Key_0, "100%"},
+    };
+    for (const auto& [key, shown] : cases) {
+        QTest::keyClick(form->GetDrawingArea(), key.key(), key.keyboardModifiers());
+        EXPECT_EQ(label->text(), QString::fromLatin1(shown));
+        EXPECT_LE((project().GetView().ToCanvas(centre) - underCentre).manhattanLength(), 2) << shown;
+    }
+    QTest::keyClick(form->GetDrawingArea(), Qt::Key_9, Qt::ControlModifier);
+    const QRect canvas = project().GetView().ToDrawingArea(QRect(0, 0, 300, 200));
+    const QRect area = form->GetDrawingArea()->rect();
+    EXPECT_TRUE(area.contains(canvas));
+    EXPECT_TRUE(canvas.width() >= area.width() - 1 || canvas.height() >= area.height() - 1);
+    EXPECT_LE(std::abs(canvas.center().x() - area.center().x()), 1);
+    EXPECT_EQ(label->text(), QStringLiteral("%1%").arg(qRound(project().GetView().GetZoom() * 100)));
+}
+
+// Ctrl+wheel zooms about the pointer; the wheel scrolls up and down, Shift+wheel
+// sideways; the scrollbars follow and move the same view as right-dragging.
+TEST_F(Commands, WheelAndScrollbarsMoveTheView)
+{
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    DrawingArea* area = form->GetDrawingArea();
+    auto wheel = [area](QPoint at, int notches, Qt::KeyboardModifiers modifiers) {
+        QWheelEvent event(at, area->mapToGlobal(at), QPoint(), QPoint(0, notches * 120), Qt::NoButton, modifiers,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(area, &event);
+    };
+    const QPoint pointer(70, 50);
+    const QPoint under = project().GetView().ToCanvas(pointer);
+    wheel(pointer, 2, Qt::ControlModifier);
+    EXPECT_EQ(project().GetView().GetZoom(), 2.0);
+    EXPECT_EQ(project().GetView().ToCanvas(pointer), under);
+    wheel(pointer, -1, Qt::ControlModifier);
+    EXPECT_EQ(project().GetView().GetZoom(), 1.5);
+
+    auto* horizontal = form->findChild<QScrollBar*>(QStringLiteral("horizontalScroll"));
+    auto* vertical = form->findChild<QScrollBar*>(QStringLiteral("verticalScroll"));
+    const QPoint before(project().GetX(), project().GetY());
+    EXPECT_EQ(QPoint(horizontal->value(), vertical->value()), -before);
+    wheel(pointer, -1, Qt::NoModifier);
+    const int step = QApplication::wheelScrollLines() * vertical->singleStep();
+    EXPECT_EQ(QPoint(project().GetX(), project().GetY()), before - QPoint(0, step));
+    EXPECT_EQ(vertical->value(), step - before.y());
+    wheel(pointer, -1, Qt::ShiftModifier);
+    EXPECT_EQ(project().GetX(), before.x() - QApplication::wheelScrollLines() * horizontal->singleStep());
+    EXPECT_EQ(horizontal->value(), -project().GetX());
+
+    horizontal->setValue(horizontal->value() + 30);
+    vertical->setValue(vertical->value() - 20);
+    EXPECT_EQ(horizontal->value(), -project().GetX());
+    EXPECT_EQ(vertical->value(), -project().GetY());
+    // Panning past the canvas widens the range rather than stopping the view.
+    project().Move(0, 0);
+    const int far = horizontal->minimum() - 500;
+    horizontal->setValue(far);
+    EXPECT_EQ(horizontal->minimum(), horizontal->value());
 }
 
 // Enter finishes and Escape cancels the pending text while the drawing area has the focus.

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace Zandrel {
 namespace {
 
@@ -171,6 +173,32 @@ TEST_F(Pointer, GlyphsAreLaidInCanvasCoordinatesAfterAPan)
     Release(Qt::LeftButton, {125, 95});
     EXPECT_EQ(project()->GetArray()[0].GetX(), 100);
     EXPECT_EQ(project()->GetArray()[0].GetY(), 100);
+}
+
+// At any zoom a glyph is laid at the canvas point under the pointer, the spacing is
+// counted in canvas pixels, and right-dragging pans by the pointer's motion on screen.
+TEST_F(Pointer, ZoomedGlyphsLandUnderThePointer)
+{
+    for (const double zoom : {0.25, 4.0}) {
+        project()->CancelArray();
+        project()->ZoomAbout(zoom, QPoint(0, 0));
+        Press(Qt::LeftButton, {120, 80});
+        ASSERT_EQ(glyphs(), 1u);
+        EXPECT_EQ(QPoint(project()->GetArray()[0].GetX(), project()->GetArray()[0].GetY()), QPoint(120, 80) / zoom);
+        // Eleven canvas pixels, past the spacing of ten, are 2.75 screen pixels at 25 % and 44 at 400 %.
+        const int spacing = int(std::ceil(11 * zoom));
+        MoveTo({120 + spacing, 80});
+        EXPECT_EQ(glyphs(), 2u) << zoom;
+        Release(Qt::LeftButton, {120 + spacing, 80});
+        project()->ZoomAbout(1.0, QPoint(0, 0));
+    }
+    project()->ZoomAbout(4.0, QPoint(0, 0));
+    Press(Qt::RightButton, {1, 1});
+    MoveTo({21, 1});
+    const int panned = project()->GetX();
+    MoveTo({41, 1});
+    Release(Qt::RightButton, {41, 1});
+    EXPECT_EQ(project()->GetX() - panned, 20);
 }
 
 } // namespace

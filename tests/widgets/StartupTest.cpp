@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -53,13 +54,14 @@ TEST(Startup, MenusCarryTheirCaptionsInOrder)
     CancelNewDialog();
     Form1 form;
     const QList<QAction*> menus = form.menuBar()->actions();
-    EXPECT_EQ(Captions(menus), QStringList({"&File", "&Edit", "&Stroke"}));
-    ASSERT_EQ(menus.size(), 3);
+    EXPECT_EQ(Captions(menus), QStringList({"&File", "&Edit", "&View", "&Stroke"}));
+    ASSERT_EQ(menus.size(), 4);
     EXPECT_EQ(Captions(menus[0]->menu()->actions()), QStringList({"&New", "&Open Image", "-", "Save &As", "-", "&Quit"}));
     EXPECT_EQ(Captions(menus[1]->menu()->actions()), QStringList({"&Undo", "&Redo"}));
     const QStringList strokeCommands = {"&Finish Text", "&Cancel Text", "-", "&Render All Finished Texts to Image",
                                         "Remove &Last Finished Text"};
-    EXPECT_EQ(Captions(menus[2]->menu()->actions()), strokeCommands);
+    EXPECT_EQ(Captions(menus[2]->menu()->actions()), QStringList({"Zoom &In", "Zoom &Out", "&Actual Size", "&Fit"}));
+    EXPECT_EQ(Captions(menus[3]->menu()->actions()), strokeCommands);
     EXPECT_EQ(Captions(form.GetContextMenu()->actions()), strokeCommands);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Form1"));
 }
@@ -204,16 +206,25 @@ TEST(Startup, CanvasTooLargeForMemoryIsReportedAndTheProjectStays)
     EXPECT_TRUE(before->GetFormSetup()->isVisible());
 }
 
+// The drawing area and its scrollbars share the client area between them, whatever its size.
 TEST(Startup, DrawingAreaFollowsTheClientArea)
 {
     AcceptNewDialog(300, 200);
     Form1 form;
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    auto* horizontal = form.findChild<QScrollBar*>(QStringLiteral("horizontalScroll"));
+    auto* vertical = form.findChild<QScrollBar*>(QStringLiteral("verticalScroll"));
     for (const QSize& size : {QSize(200, 150), QSize(500, 400), QSize(1200, 900)}) {
         form.resize(size);
         QApplication::processEvents();
-        EXPECT_EQ(form.GetDrawingArea()->geometry(), form.centralWidget()->rect());
+        const QRect client = form.centralWidget()->rect();
+        const QRect area = form.GetDrawingArea()->geometry();
+        EXPECT_EQ(area.topLeft(), client.topLeft());
+        const QSize corner = client.size() - area.size();
+        EXPECT_EQ(horizontal->geometry(), QRect(area.bottomLeft() + QPoint(0, 1), QSize(area.width(), corner.height())));
+        EXPECT_EQ(vertical->geometry(), QRect(area.topRight() + QPoint(1, 0), QSize(corner.width(), area.height())));
+        EXPECT_GT(horizontal->height(), 0);
     }
     const QImage shot = Screenshot(form);
     EXPECT_EQ(shot.pixel(10, 10), qRgb(255, 255, 255));
