@@ -93,10 +93,11 @@ TEST(JourneyE2e, DrawFinishRenderSaveAndOpenAgain)
     Desktop::Xdotool({"windowsize", QString::number(session.form), "1900", "1450"});
     QThread::msleep(500);
     const QImage shot = Desktop::Screenshot(session.form);
+    // Within the drawing area, which ends well past the canvas and before the scrollbars.
     const QRect light = [&] {
         QRect bounds;
-        for (int y = session.canvas.y(); y < shot.height(); ++y)
-            for (int x = 0; x < shot.width(); ++x)
+        for (int y = session.canvas.y(); y < session.canvas.y() + 1250; ++y)
+            for (int x = 0; x < 1650; ++x)
                 if (qGray(shot.pixel(x, y)) > 200)
                     bounds = bounds.united(QRect(x, y, 1, 1));
         return bounds;

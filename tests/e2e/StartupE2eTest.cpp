@@ -33,7 +33,7 @@ TEST(StartupE2e, EnterAcceptsTheDialogAndShowsTheCanvasWithItsToolWindows)
     EXPECT_EQ(canvas.left(), 0);
     EXPECT_EQ(shot.pixel(canvas.right() + 10, canvas.top() + 10), kGray);
     EXPECT_EQ(shot.pixel(canvas.left() + 10, canvas.bottom() + 10), kGray);
-    EXPECT_EQ(shot.pixel(shot.width() - 5, shot.height() - 5), kGray);
+    EXPECT_EQ(shot.pixel(canvas.right() + 10, canvas.bottom() + 10), kGray);
 }
 
 TEST(StartupE2e, EscapeGivesTheMainWindowAloneAndGray)
@@ -46,7 +46,7 @@ TEST(StartupE2e, EscapeGivesTheMainWindowAloneAndGray)
     EXPECT_FALSE(Desktop::IsVisible("Text"));
     const QImage shot = Desktop::Screenshot(*form);
     EXPECT_EQ(shot.pixel(shot.width() / 2, shot.height() / 2), kGray);
-    EXPECT_EQ(shot.pixel(5, shot.height() - 5), kGray);
+    EXPECT_EQ(shot.pixel(5, shot.height() * 3 / 4), kGray);
 }
 
 TEST(StartupE2e, ToolWindowsRefuseToCloseAndClosingTheMainWindowExitsWithZero)

@@ -91,6 +91,56 @@ TEST(StrokesE2e, OnScaledScreensTheScreenAfterDrawingEqualsAWholeRepaint)
     }
 }
 
+// Ctrl+wheel zooms about the pointer; glyphs laid at 50 % land under the pointer,
+// and back at 100 % they lie where the pointer was on the canvas.
+TEST(StrokesE2e, ZoomedWithTheWheelGlyphsLandUnderThePointer)
+{
+    Session session;
+    ASSERT_TRUE(session.Start());
+    // Large enough for half the canvas to show whole.
+    const QSize larger(1900, 1450);
+    Desktop::Xdotool({"windowsize", QString::number(session.form), QString::number(larger.width()),
+                      QString::number(larger.height())});
+    Desktop::ScreenshotShowing(session.form, [larger](const QImage& shot) { return shot.size() == larger; });
+    const QPoint pointer = session.canvas + QPoint(400, 300);
+    auto turnWheel = [&session, pointer](int button, int notches) {
+        Desktop::Xdotool({"mousemove", "--window", QString::number(session.form), QString::number(pointer.x()),
+                          QString::number(pointer.y())});
+        Desktop::Xdotool({"keydown", "ctrl"});
+        for (int notch = 0; notch < notches; ++notch)
+            Desktop::Xdotool({"click", QString::number(button)});
+        Desktop::Xdotool({"keyup", "ctrl"});
+    };
+    auto canvasShownAt = [&session](const QRect& where) {
+        return Desktop::ScreenshotShowing(session.form,
+                                          [where](const QImage& shot) { return BoundsOf(shot, kWhite) == where; });
+    };
+
+    turnWheel(5, 2);
+    const QImage half = canvasShownAt(QRect(session.canvas + QPoint(200, 150), QSize(800, 600)));
+    ASSERT_EQ(BoundsOf(half, kWhite), QRect(session.canvas + QPoint(200, 150), QSize(800, 600)));
+
+    Desktop::Drag(session.form, 1, session.Path({400, 300}, {600, 300}, 20));
+    const QImage drawn = Desktop::ScreenshotShowing(session.form, [pointer](const QImage& shot) {
+        return DarkPixels(shot, QRect(pointer + QPoint(150, -10), QSize(50, 20))) > 5;
+    });
+    for (int quarter = 0; quarter < 4; ++quarter) {
+        const QPoint at = pointer + QPoint(50 * quarter, 0);
+        EXPECT_GT(DarkPixels(drawn, QRect(at + QPoint(0, -10), QSize(50, 20))), 5) << "at 50 %, quarter " << quarter;
+    }
+    EXPECT_EQ(DarkPixels(drawn, QRect(pointer + QPoint(-200, 20), QSize(600, 200))), 0);
+
+    turnWheel(4, 2);
+    const QImage whole = canvasShownAt(QRect(session.canvas, QSize(1600, 1200)));
+    ASSERT_EQ(BoundsOf(whole, kWhite).topLeft(), session.canvas);
+    // The drag covered 200 screen pixels at 50 %: 400 canvas pixels from the point under the pointer.
+    for (int quarter = 0; quarter < 4; ++quarter) {
+        const QPoint at = pointer + QPoint(100 * quarter, 0);
+        EXPECT_GT(DarkPixels(whole, QRect(at + QPoint(0, -15), QSize(100, 30))), 10) << "at 100 %, quarter " << quarter;
+    }
+    EXPECT_EQ(DarkPixels(whole, QRect(pointer + QPoint(-300, 40), QSize(900, 300))), 0);
+}
+
 TEST(StrokesE2e, RightDragMovesTheCanvasByThePointersMotion)
 {
     Session session;
