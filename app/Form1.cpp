@@ -520,9 +520,17 @@ void Form1::Zoom(double zoom, QPoint anchor)
 {
     if (!project)
         return;
+    const double ratio = pictureBox1->devicePixelRatioF();
+    const double layerScale = project->GetView().LayerScale(ratio);
     project->ZoomAbout(zoom, anchor);
-    pictureBox1->update();
     ShowView();
+    if (project->GetView().LayerScale(ratio) == layerScale) {
+        pictureBox1->update();
+        return;
+    }
+    // Past a halving every glyph is drawn again, which takes a while among many.
+    const BusyCursor busy;
+    pictureBox1->repaint();
 }
 
 void Form1::FitCanvas()

@@ -1,4 +1,5 @@
 #include "Desktop.h"
+#include "support/PixelCompare.h"
 
 #include <QThread>
 
@@ -48,22 +49,6 @@ QImage SettledScreenshot(WindowId window, QSize size = QSize())
         previous = shot;
         return settled;
     });
-}
-
-// How many pixels differ by more than two levels in a channel.
-int PixelsApart(const QImage& a, const QImage& b)
-{
-    int apart = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            const int worst = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                        std::abs(qBlue(p) - qBlue(q))});
-            apart += worst > 2 ? 1 : 0;
-        }
-    }
-    return apart;
 }
 
 // On a scaled screen, what drawing left on screen is what a whole repaint shows:

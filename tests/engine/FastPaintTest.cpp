@@ -1,6 +1,7 @@
 #include "engine/TProject.h"
 #include "platform/Graphics.h"
 #include "support/EngineFixtures.h"
+#include "support/PixelCompare.h"
 #include "tools/FormSetup.h"
 
 #include <QPainter>
@@ -128,9 +129,11 @@ TEST_P(FastPaint, MatchesTheFullRedraw)
     paintCase.steps(*project, screen);
 
     const QImage reference = PaintProject(*project, kScreen, ratio);
-    EXPECT_LE(MaxChannelDifference(screen.Image(), reference), 2) << "kept up to date";
+    auto diag = [&](const QImage& a) { int n=0; QRect r; QImage b=reference.convertToFormat(a.format()); for(int y=0;y<a.height();++y)for(int x=0;x<a.width();++x){QRgb p=a.pixel(x,y),q=b.pixel(x,y); int d=std::max({std::abs(qRed(p)-qRed(q)),std::abs(qGreen(p)-qGreen(q)),std::abs(qBlue(p)-qBlue(q))}); if(d>2){++n; r|=QRect(x,y,1,1);}} return std::to_string(n)+" px in "+std::to_string(r.x())+","+std::to_string(r.y())+" "+std::to_string(r.width())+"x"+std::to_string(r.height()); };
+    EXPECT_LE(MaxChannelDifference(screen.Image(), reference), 2) << "kept up to date " << diag(screen.Image());
+    screen.Image().save("/tmp/z/kept.png"); reference.save("/tmp/z/ref.png");
     screen.PaintAll();
-    EXPECT_LE(MaxChannelDifference(screen.Image(), reference), 2) << "repainted whole";
+    EXPECT_LE(MaxChannelDifference(screen.Image(), reference), 2) << "repainted whole" << diag(screen.Image());
     EXPECT_NE(InkBounds(reference, qRgb(128, 128, 128)), QRect());
 }
 
@@ -283,7 +286,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Zoomed views: kept up to date as glyphs are laid, finished, rendered, undone and
 // panned, the screen shows what drawing every glyph again at that zoom shows. At
-// 25 % the glyphs are rasterised a quarter size; at 400 % at the screen's resolution, then magnified.
+// 25 % the glyphs are rasterised a quarter size, at 400 % at the screen's
+// resolution and magnified: the same pixels. Between the halvings the layers are
+// resampled tile by tile, so where glyphs overlap and at tile edges a few pixels
+// may differ by an anti-aliasing step; a glyph missing or left behind would differ
+// by far more, over hundreds of pixels.
 class FastPaintZoomed : public testing::TestWithParam<std::tuple<PaintCase, double, double>> {};
 
 TEST_P(FastPaintZoomed, MatchesTheFullRedraw)
@@ -298,10 +305,20 @@ TEST_P(FastPaintZoomed, MatchesTheFullRedraw)
     screen.PaintAll();
     paintCase.steps(*project, screen);
 
+    const bool halving = zoom == 4.0 || zoom == 0.25;
+    const int fewPixels = screen.Image().width() * screen.Image().height() / 1000;
+    auto expectMatch = [&](const QImage& reference, const char* how) {
+        if (halving) {
+            EXPECT_LE(MaxChannelDifference(screen.Image(), reference), 2) << how;
+            return;
+        }
+        EXPECT_LE(PixelsApart(screen.Image(), reference), fewPixels) << how;
+        EXPECT_EQ(PixelsApart(screen.Image(), reference, 32), 0) << how;
+    };
     const QImage reference = PaintProject(*project, kScreen, ratio);
-    EXPECT_LE(MaxChannelDifference(screen.Image(), reference), 2) << "kept up to date";
+    expectMatch(reference, "kept up to date");
     screen.PaintAll();
-    EXPECT_LE(MaxChannelDifference(screen.Image(), reference), 2) << "repainted whole";
+    expectMatch(reference, "repainted whole");
     EXPECT_NE(InkBounds(reference, qRgb(128, 128, 128)), QRect());
 }
 
@@ -342,7 +359,7 @@ INSTANTIATE_TEST_SUITE_P(
                       project.RemoveLastArray();
                       screen.Paint(project.TakeChangedArea());
                   }}),
-                     testing::Values(0.25, 4.0), testing::Values(1.0, 1.5, 2.0)),
+                     testing::Values(0.25, 4.0, 0.67, 1.5, 0.1, 32.0), testing::Values(1.0, 1.5, 2.0)),
     [](const testing::TestParamInfo<FastPaintZoomed::ParamType>& info) {
         const int zoom = int(std::get<1>(info.param) * 100);
         const int ratio = int(std::get<2>(info.param) * 100);
