@@ -492,7 +492,6 @@ int main(int argc, char** argv)
 
     if (wanted("drawing")) {
         Zandrel::RepaintScenarios();
-        Zandrel::ZoomScenarios();
         Zandrel::LayingScenario("lay_glyph_1000_glyphs_14pt", 1000, 14);
         Zandrel::LayingScenario("lay_glyph_10000_glyphs_14pt", 10000, 14);
         Zandrel::LayingScenario("lay_glyph_10000_glyphs_98pt", 10000, 98);
@@ -508,5 +507,9 @@ int main(int argc, char** argv)
         Zandrel::FileScenarios(folder.path());
         Zandrel::MemoryScenarios(folder.path());
     }
+    // Last: its 10000 × 10000 canvas and halved copies leave the kernel fewer huge
+    // pages at hand, which would slow the file lines that follow (JPEG opening 1.7 × instead of 1.0 ×).
+    if (wanted("zoom"))
+        Zandrel::ZoomScenarios();
     return 0;
 }

@@ -189,7 +189,8 @@ void TProject::DrawCanvas(Graphics& g, TCanvasLevels& levels, double scale, QPoi
     const QRect shown = area.intersected(QRect(0, 0, m_width, m_height));
     if (shown.isEmpty())
         return;
-    // Far below 100 % the canvas is drawn from a level halved as often as the view allows, never coarser than the view.
+    // Far below 100 % the canvas is drawn from a level halved as often as the view
+    // allows without being coarser than the view.
     const int wanted = scale < 1.0 ? static_cast<int>(std::floor(std::log2(1.0 / scale))) : 0;
     const int level = levels.Reach(m_bitmap, wanted);
     const QImage& image = levels.Image(m_bitmap, level);
