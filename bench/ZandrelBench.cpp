@@ -163,9 +163,10 @@ void ZoomScenarios()
 }
 
 // One pointer move of a drag that lays a glyph: AddToArray and the repaint it causes.
-void LayingScenario(const char* name, int glyphs, int points, double ratio = 1.0)
+void LayingScenario(const char* name, int glyphs, int points, double ratio = 1.0, double zoom = 1.0)
 {
     auto project = ProjectWithGlyphs(glyphs, points);
+    project->ZoomAbout(zoom, QPoint(0, 0));
     QImage screen = Screen(ratio);
     const QRect whole(QPoint(0, 0), kDrawingArea);
     Repaint(*project, screen, whole);
@@ -496,6 +497,8 @@ int main(int argc, char** argv)
         Zandrel::LayingScenario("lay_glyph_10000_glyphs_14pt", 10000, 14);
         Zandrel::LayingScenario("lay_glyph_10000_glyphs_98pt", 10000, 98);
         Zandrel::LayingScenario("lay_glyph_10000_glyphs_14pt_at_2x", 10000, 14, 2.0);
+        Zandrel::LayingScenario("lay_glyph_10000_glyphs_14pt_zoomed_67_percent", 10000, 14, 1.0, 0.67);
+        Zandrel::LayingScenario("lay_glyph_10000_glyphs_14pt_zoomed_400_percent", 10000, 14, 1.0, 4.0);
         Zandrel::RenderScenario();
         Zandrel::RemoveScenario("remove_last_10000_glyphs_14pt", 10000);
         Zandrel::RemoveScenario("remove_last_100000_glyphs_14pt", 100000);

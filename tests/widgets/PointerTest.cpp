@@ -4,7 +4,9 @@
 #include "support/Modal.h"
 #include "tools/FormSetup.h"
 
+#include <QApplication>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QSpinBox>
 #include <QTest>
 
@@ -34,12 +36,28 @@ protected:
     size_t glyphs() const { return project()->GetArray().size(); }
     bool menuOpen() const { return form->GetContextMenu()->isVisible(); }
 
-    void Press(Qt::MouseButton button, QPoint at) { QTest::mousePress(area, button, {}, at); }
-    void Release(Qt::MouseButton button, QPoint at) { QTest::mouseRelease(area, button, {}, at); }
-    void MoveTo(QPoint at) { QTest::mouseMove(area, at); }
+    void Press(Qt::MouseButton button, QPoint at)
+    {
+        held |= button;
+        QTest::mousePress(area, button, {}, at);
+    }
+    void Release(Qt::MouseButton button, QPoint at)
+    {
+        held &= ~button;
+        QTest::mouseRelease(area, button, {}, at);
+    }
+    // Straight to the drawing area: QTest::mouseMove goes through the cursor, which
+    // rounds to device pixels and, on a scaled screen, arrives a pixel off.
+    void MoveTo(QPoint at)
+    {
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), area->mapToGlobal(QPointF(at)), Qt::NoButton, held,
+                         Qt::NoModifier);
+        QApplication::sendEvent(area, &move);
+    }
 
     std::unique_ptr<Form1> form;
     DrawingArea* area = nullptr;
+    Qt::MouseButtons held;
 };
 
 TEST_F(Pointer, SpacingIsStrict)
@@ -164,7 +182,6 @@ TEST_F(Pointer, APressContinuingThePendingStrokeReAimsItsLastGlyph)
 
 TEST_F(Pointer, GlyphsAreLaidInCanvasCoordinatesAfterAPan)
 {
-    // QTest reads (0, 0) as the widget's centre, so the pan starts at (1, 1).
     MoveTo({1, 1});
     Press(Qt::RightButton, {1, 1});
     MoveTo({26, -4});
