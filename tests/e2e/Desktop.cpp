@@ -81,6 +81,16 @@ QImage Desktop::ScreenshotShowing(WindowId window, const std::function<bool(cons
     return shot;
 }
 
+QImage Desktop::SettledScreenshot(WindowId window, QSize size)
+{
+    QImage previous;
+    return ScreenshotShowing(window, [&previous, size](const QImage& shot) {
+        const bool settled = shot == previous && (!size.isValid() || shot.size() == size);
+        previous = shot;
+        return settled;
+    });
+}
+
 void Desktop::Focus(WindowId window)
 {
     Xdotool({"windowfocus", "--sync", QString::number(window)});

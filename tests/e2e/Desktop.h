@@ -34,6 +34,9 @@ public:
     // Screenshots until one shows what is awaited, up to the timeout; the last one taken.
     static QImage ScreenshotShowing(WindowId window, const std::function<bool(const QImage&)>& awaited,
                                     std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    // Screenshots until two in a row are the same, of the size awaited if one is
+    // given: the window has painted what it had to.
+    static QImage SettledScreenshot(WindowId window, QSize size = QSize());
     static void Focus(WindowId window);
     static void Key(const QString& keys);
     // Presses the button at the first point of the path, moves along it and releases at its end;

@@ -84,15 +84,19 @@ TEST(JourneyE2e, DrawFinishRenderSaveAndOpenAgain)
     ASSERT_TRUE(fileMenu);
     Session::ChooseMenuItem(*fileMenu, 1);
     AnswerFileDialog("Open Image", "journey.jpg");
-    QThread::msleep(1000);
-    const auto newProperties = Desktop::WaitForWindow("Properties");
+    // The new project's settings window replaces the old one.
+    std::optional<WindowId> newProperties;
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        newProperties = Desktop::WaitForWindow("Properties");
+    } while (newProperties == oldProperties && clock.elapsed() < 20000);
     ASSERT_TRUE(newProperties);
     EXPECT_NE(*newProperties, *oldProperties);
     EXPECT_TRUE(Desktop::WaitForWindow("Text"));
 
     Desktop::Xdotool({"windowsize", QString::number(session.form), "1900", "1450"});
-    QThread::msleep(500);
-    const QImage shot = Desktop::Screenshot(session.form);
+    const QImage shot = Desktop::SettledScreenshot(session.form, QSize(1900, 1450));
     // Within the drawing area, which ends well past the canvas and before the scrollbars.
     const QRect light = [&] {
         QRect bounds;

@@ -26,8 +26,7 @@ TEST(StartupE2e, EnterAcceptsTheDialogAndShowsTheCanvasWithItsToolWindows)
 
     // Larger than the 1600 × 1200 canvas, so that gray shows beyond it.
     Desktop::Xdotool({"windowsize", QString::number(*form), "1900", "1450"});
-    QThread::msleep(500);
-    const QImage shot = Desktop::Screenshot(*form);
+    const QImage shot = Desktop::SettledScreenshot(*form, QSize(1900, 1450));
     const QRect canvas = BoundsOf(shot, kWhite);
     EXPECT_EQ(canvas.size(), QSize(1600, 1200));
     EXPECT_EQ(canvas.left(), 0);

@@ -1,7 +1,6 @@
 #include "Desktop.h"
 #include "support/PixelCompare.h"
 
-#include <QThread>
 
 #include <algorithm>
 #include <cstdlib>
@@ -20,8 +19,8 @@ TEST(StrokesE2e, DraggingLaysTheTypedTextAlongThePath)
     const auto text = Desktop::WaitForWindow("Text");
     Desktop::Focus(*text);
     Desktop::Xdotool({"type", "--delay", "60", "Hello"});
-    QThread::msleep(300);
-    const QImage typed = Desktop::Screenshot(*text);
+    const QImage typed =
+        Desktop::ScreenshotShowing(*text, [](const QImage& shot) { return DarkPixels(shot, shot.rect()) > 60; });
     ASSERT_GT(DarkPixels(typed, typed.rect()), 60);
 
     Desktop::Drag(session.form, 1, session.Path({100, 200}, {500, 260}, 40));
@@ -39,18 +38,6 @@ TEST(StrokesE2e, DraggingLaysTheTypedTextAlongThePath)
     EXPECT_LT(DarkPixels(emptied, emptied.rect()), 30);
 }
 
-// Screenshots until two in a row are the same, of the size awaited if one is given:
-// the window has painted what it had to.
-QImage SettledScreenshot(WindowId window, QSize size = QSize())
-{
-    QImage previous;
-    return Desktop::ScreenshotShowing(window, [&previous, size](const QImage& shot) {
-        const bool settled = shot == previous && (!size.isValid() || shot.size() == size);
-        previous = shot;
-        return settled;
-    });
-}
-
 // On a scaled screen, what drawing left on screen is what a whole repaint shows:
 // glyphs that settled into the cache keep the sharpness they were drawn with. At
 // 150 % the drawing area also starts half a device pixel into the window.
@@ -63,14 +50,14 @@ TEST(StrokesE2e, OnScaledScreensTheScreenAfterDrawingEqualsAWholeRepaint)
         ASSERT_TRUE(session.Start()) << "scale " << scale;
         Desktop::Drag(session.form, 1, session.Path({100, 200}, {500, 260}, 40));
         const QRect path(session.canvas + QPoint(60, 150), QSize(500, 170));
-        const QImage drawn = SettledScreenshot(session.form);
+        const QImage drawn = Desktop::SettledScreenshot(session.form);
         ASSERT_GT(DarkPixels(drawn, path), 200) << "scale " << scale;
 
         // A larger window makes the drawing area paint itself whole.
         const QSize larger = drawn.size() + QSize(40, 40);
         Desktop::Xdotool({"windowsize", QString::number(session.form), QString::number(larger.width()),
                           QString::number(larger.height())});
-        const QImage repainted = SettledScreenshot(session.form, larger);
+        const QImage repainted = Desktop::SettledScreenshot(session.form, larger);
         ASSERT_EQ(repainted.size(), larger) << "scale " << scale;
         EXPECT_EQ(PixelsApart(drawn.copy(path), repainted.copy(path)), 0) << "scale " << scale;
     }
@@ -86,7 +73,7 @@ TEST(StrokesE2e, ZoomedWithTheWheelGlyphsLandUnderThePointer)
     const QSize larger(1900, 1450);
     Desktop::Xdotool({"windowsize", QString::number(session.form), QString::number(larger.width()),
                       QString::number(larger.height())});
-    Desktop::ScreenshotShowing(session.form, [larger](const QImage& shot) { return shot.size() == larger; });
+    Desktop::SettledScreenshot(session.form, larger);
     const QPoint pointer = session.canvas + QPoint(400, 300);
     auto turnWheel = [&session, pointer](int button, int notches) {
         Desktop::Xdotool({"mousemove", "--window", QString::number(session.form), QString::number(pointer.x()),
