@@ -2,9 +2,6 @@
 #include "support/PixelCompare.h"
 
 
-#include <algorithm>
-#include <cstdlib>
-
 #include <gtest/gtest.h>
 
 namespace Zandrel {
