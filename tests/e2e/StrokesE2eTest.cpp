@@ -1,7 +1,6 @@
 #include "Desktop.h"
 #include "support/PixelCompare.h"
 
-
 #include <gtest/gtest.h>
 
 namespace Zandrel {
