@@ -334,6 +334,8 @@ QRect TProject::TakeChangedArea()
 
 void TProject::NoteChanged(const QRect& canvasArea)
 {
+    if (canvasArea.isEmpty())
+        return;
     // Between whole scales the canvas lands on the device pixel nearest its offset,
     // up to half a pixel away, and interpolation reaches a pixel further.
     const double zoom = m_view.GetZoom();
