@@ -24,6 +24,7 @@
 #include <QStyle>
 #include <QUndoGroup>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
