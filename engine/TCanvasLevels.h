@@ -18,7 +18,6 @@ public:
     const QImage& Image(const QImage& canvas, int level) const;
     // The canvas changed in the area: the levels made so far follow.
     void Update(const QImage& canvas, const QRect& area);
-    void Clear() { m_levels.clear(); }
 
 private:
     std::vector<QImage> m_levels;

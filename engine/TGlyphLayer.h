@@ -17,8 +17,8 @@ class Graphics;
 
 // Glyphs rasterised once into transparent tiles, so that a repaint composites a
 // few images instead of drawing every glyph again. The tiles are in canvas
-// coordinates scaled to the device pixels of the screen (TileGrid), so glyphs
-// stay as sharp as when drawn directly. Tiles exist only where glyphs are: the
+// coordinates scaled to the device pixels of the screen (TileGrid), halved for
+// views far below 100 %, so glyphs stay as sharp as when drawn directly. Tiles exist only where glyphs are: the
 // layer holds 4 bytes for each pixel of the 256 × 256 tiles that glyphs touch, and nothing else.
 class TGlyphLayer {
 public:

@@ -31,7 +31,7 @@ class TLayStep;
 
 using Stroke = std::vector<TSymbol>;
 
-// The one model object: the canvas, its view offset, the pending and finished
+// The one model object: the canvas, its view, the pending and finished
 // strokes, their history, the drawing settings and the two tool windows that supply them.
 class TProject {
 public:
@@ -57,11 +57,13 @@ public:
     void Close();
     // The whole picture drawn glyph by glyph: the reference that Paint matches. On a
     // context of several device pixels per unit, glyphs are drawn at device resolution
-    // and the canvas origin lands on the device pixel nearest the view offset.
+    // and the canvas origin lands on the device pixel nearest the view offset. Zoomed
+    // away from the glyph layers' resolution, glyphs are rasterised at that resolution
+    // and scaled, as the layers are.
     void Draw(Graphics& g);
     // The same picture inside the area (drawing-area coordinates), from glyphs
-    // rasterised once, at the context's device resolution: all finished ones and
-    // the pending ones that can no longer turn.
+    // rasterised once, at the layers' resolution: all finished ones and the pending
+    // ones that can no longer turn.
     void Paint(Graphics& g, const QRect& area);
     // The part of the drawing area that laying glyphs changed since the last call.
     QRect TakeChangedArea();

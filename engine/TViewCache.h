@@ -12,9 +12,10 @@ namespace Zandrel {
 class Graphics;
 
 // The finished picture of recently shown parts of the canvas (background, canvas,
-// cached glyph layers), kept in opaque 256 × 256 tiles in canvas coordinates, so
-// that a repaint copies pixels whatever the number of glyphs. At most 192 tiles
-// (48 MB) are kept; the least recently used go first.
+// cached glyph layers), kept in opaque 256 × 256 tiles in canvas coordinates
+// scaled to the view's device pixels, zoom included, so that a repaint copies
+// pixels whatever the number of glyphs and the zoom. At most 192 tiles (48 MB)
+// are kept; the least recently used go first.
 class TViewCache {
 public:
     static constexpr std::size_t kMaxTiles = 192;
