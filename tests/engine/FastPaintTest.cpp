@@ -114,6 +114,15 @@ std::unique_ptr<TProject> TransparentProject()
     return std::make_unique<TProject>(canvas);
 }
 
+// The project a case starts on: the canvas, shown some way into the drawing area, and a text to lay.
+std::unique_ptr<TProject> ProjectFor(const PaintCase& paintCase)
+{
+    auto project = paintCase.transparentCanvas ? TransparentProject() : MakeProject(300, 200);
+    project->Move(120, 91);
+    SetText(*project, QStringLiteral("Zandrel paints with text, letter by letter. "));
+    return project;
+}
+
 // Each case on screens of 1, 1.25, 1.5 and 2 device pixels per pixel, as desktops scale them.
 class FastPaint : public testing::TestWithParam<std::tuple<PaintCase, double>> {};
 
@@ -122,18 +131,14 @@ class FastPaint : public testing::TestWithParam<std::tuple<PaintCase, double>> {
 TEST_P(FastPaint, MatchesTheFullRedraw)
 {
     const auto& [paintCase, ratio] = GetParam();
-    auto project = paintCase.transparentCanvas ? TransparentProject() : MakeProject(300, 200);
-    project->Move(120, 91);
-    SetText(*project, QStringLiteral("Zandrel paints with text, letter by letter. "));
+    auto project = ProjectFor(paintCase);
     Screen screen(*project, ratio);
     paintCase.steps(*project, screen);
 
     const QImage reference = PaintProject(*project, kScreen, ratio);
-    auto diag = [&](const QImage& a) { int n=0; QRect r; QImage b=reference.convertToFormat(a.format()); for(int y=0;y<a.height();++y)for(int x=0;x<a.width();++x){QRgb p=a.pixel(x,y),q=b.pixel(x,y); int d=std::max({std::abs(qRed(p)-qRed(q)),std::abs(qGreen(p)-qGreen(q)),std::abs(qBlue(p)-qBlue(q))}); if(d>2){++n; r|=QRect(x,y,1,1);}} return std::to_string(n)+" px in "+std::to_string(r.x())+","+std::to_string(r.y())+" "+std::to_string(r.width())+"x"+std::to_string(r.height()); };
-    EXPECT_LE(MaxChannelDifference(screen.Image(), reference), 2) << "kept up to date " << diag(screen.Image());
-    screen.Image().save("/tmp/z/kept.png"); reference.save("/tmp/z/ref.png");
+    EXPECT_LE(MaxChannelDifference(screen.Image(), reference), 2) << "kept up to date";
     screen.PaintAll();
-    EXPECT_LE(MaxChannelDifference(screen.Image(), reference), 2) << "repainted whole" << diag(screen.Image());
+    EXPECT_LE(MaxChannelDifference(screen.Image(), reference), 2) << "repainted whole";
     EXPECT_NE(InkBounds(reference, qRgb(128, 128, 128)), QRect());
 }
 
@@ -296,9 +301,7 @@ class FastPaintZoomed : public testing::TestWithParam<std::tuple<PaintCase, doub
 TEST_P(FastPaintZoomed, MatchesTheFullRedraw)
 {
     const auto& [paintCase, zoom, ratio] = GetParam();
-    auto project = paintCase.transparentCanvas ? TransparentProject() : MakeProject(300, 200);
-    project->Move(120, 91);
-    SetText(*project, QStringLiteral("Zandrel paints with text, letter by letter. "));
+    auto project = ProjectFor(paintCase);
     Screen screen(*project, ratio);
     screen.Drag({140, 130}, {330, 180}, 30);
     project->ZoomAbout(zoom, QPoint(170, 140));
