@@ -1,6 +1,7 @@
 #include "support/EngineFixtures.h"
 
 #include "platform/Graphics.h"
+#include "support/PixelCompare.h"
 #include "tools/FormText.h"
 
 #include <QPainter>
@@ -8,7 +9,6 @@
 #include <QPlainTextEdit>
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace Zandrel::Testing {
 
@@ -43,17 +43,8 @@ QImage PaintProject(TProject& project, QSize size, double ratio)
 
 int MaxChannelDifference(const QImage& a, const QImage& b)
 {
-    const QImage left = a.convertToFormat(QImage::Format_ARGB32);
-    const QImage right = b.convertToFormat(QImage::Format_ARGB32);
     int worst = 0;
-    for (int y = 0; y < left.height(); ++y) {
-        for (int x = 0; x < left.width(); ++x) {
-            const QRgb p = left.pixel(x, y);
-            const QRgb q = right.pixel(x, y);
-            worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                              std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
-        }
-    }
+    ForEachPixelGap(a, b, [&worst](int gap) { worst = std::max(worst, gap); });
     return worst;
 }
 
