@@ -155,15 +155,16 @@ void TProject::Paint(Graphics& g, const QRect& area)
     const QRect viewArea = scaledArea.toAlignedRect().adjusted(-1, -1, 1, 1).translated(-origin);
     const QRect turning = TileGrid::Scaled(TurningGlyphsBounds(), m_viewScale);
     const TViewCache::Composer compose = [this](Graphics& tile, QPoint tileOffset, const QRect& tileArea) {
-        ComposeLayers(tile, tileOffset, tileArea, false);
+        ComposeLayers(tile, tileOffset, tileArea, nullptr);
     };
+    std::optional<TGlyphLayer> turningLayer;
     const TileGrid::Range tiles = TileGrid::TilesOf(viewArea);
     for (int row = tiles.top; row <= tiles.bottom; ++row) {
         for (int column = tiles.left; column <= tiles.right; ++column) {
             const QRect tileRect = TileGrid::TileRect(column, row);
             const QRect part = tileRect.intersected(viewArea);
             if (part.intersects(turning)) {
-                ComposeLayers(g, origin, part, true);
+                ComposeLayers(g, origin, part, &turningLayer);
                 continue;
             }
             g.SetClipRect(part.translated(origin));
@@ -213,41 +214,35 @@ void TProject::DrawCanvas(Graphics& g, TCanvasLevels& levels, double scale, QPoi
 void TProject::CompositeScaled(Graphics& g, const TGlyphLayer& layer, double ratio, QPoint origin,
                                const QRect& viewArea)
 {
-    const QRectF under(viewArea.x() / ratio, viewArea.y() / ratio, viewArea.width() / ratio,
-                       viewArea.height() / ratio);
     // Magnified glyph pixels show as squares, like the canvas's; reduced ones are interpolated.
     g.SetSmoothImages(ratio < 1.0);
     g.SetTransform(CanvasToDevice(ratio, origin));
-    layer.Composite(g, QPoint(0, 0), under.toAlignedRect().adjusted(-1, -1, 1, 1));
+    layer.Composite(g, QPoint(0, 0), TileGrid::Scaled(viewArea, 1.0 / ratio));
     g.SetTransform(QTransform());
 }
 
-void TProject::ComposeLayers(Graphics& g, QPoint offset, const QRect& area, bool withTurningGlyphs)
+void TProject::ComposeLayers(Graphics& g, QPoint offset, const QRect& area, std::optional<TGlyphLayer>* turning)
 {
     g.SetTransform(QTransform());
     g.SetClipRect(area.translated(offset));
     // The background under the canvas too, which may be transparent: no pixel of a
     // composed tile is left as its memory happened to be.
     g.FillRect(area.translated(offset), kBackground);
-    const QRectF under(area.x() / m_viewScale, area.y() / m_viewScale, area.width() / m_viewScale,
-                       area.height() / m_viewScale);
-    DrawCanvas(g, m_canvasLevels, m_viewScale, offset, under.toAlignedRect());
+    DrawCanvas(g, m_canvasLevels, m_viewScale, offset, TileGrid::Scaled(area, 1.0 / m_viewScale));
 
     if (m_layerScale != m_viewScale) {
         const double ratio = m_viewScale / m_layerScale;
         CompositeScaled(g, m_pendingLayer, ratio, offset, area);
-        if (withTurningGlyphs) {
-            TGlyphLayer turning;
-            turning.SetScale(m_layerScale);
-            for (std::size_t i = FirstTurningGlyph(); i < m_array.size(); ++i)
-                turning.Add(m_array[i]);
-            CompositeScaled(g, turning, ratio, offset, area);
+        if (turning) {
+            if (!*turning)
+                *turning = TurningLayer();
+            CompositeScaled(g, **turning, ratio, offset, area);
         }
         CompositeScaled(g, m_finishedLayer, ratio, offset, area);
         return;
     }
     m_pendingLayer.Composite(g, offset, area);
-    if (withTurningGlyphs) {
+    if (turning) {
         const QTransform base = g.GetBaseTransform();
         g.SetBaseTransform(CanvasToDevice(m_layerScale, offset) * base);
         g.SetTextRenderingAntiAlias();
@@ -309,6 +304,15 @@ void TProject::RebuildFinishedLayer(const QRect& area, TGlyphLayer::Tiles* befor
 std::size_t TProject::FirstTurningGlyph() const
 {
     return m_array.size() > kTurningGlyphs ? m_array.size() - kTurningGlyphs : 0;
+}
+
+TGlyphLayer TProject::TurningLayer()
+{
+    TGlyphLayer layer;
+    layer.SetScale(m_layerScale);
+    for (std::size_t i = FirstTurningGlyph(); i < m_array.size(); ++i)
+        layer.Add(m_array[i]);
+    return layer;
 }
 
 QRect TProject::TurningGlyphsBounds() const

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -137,8 +138,10 @@ private:
     void ExchangeContinuation(Continuation& other);
     // Paints the area (view tile space: canvas coordinates at the view's device pixels) with
     // the canvas origin at the offset, on a context in device pixels: background, canvas,
-    // cached pending glyphs, optionally the glyphs that can still turn, then the finished glyphs.
-    void ComposeLayers(Graphics& g, QPoint offset, const QRect& area, bool withTurningGlyphs);
+    // cached pending glyphs, the glyphs that can still turn unless |turning| is null, then
+    // the finished glyphs. Where the view scales the layers, the turning glyphs are
+    // rasterised into |turning| once for the whole repaint.
+    void ComposeLayers(Graphics& g, QPoint offset, const QRect& area, std::optional<TGlyphLayer>* turning);
     // Draws the canvas pixels in the area (canvas coordinates), scaled, with the canvas
     // origin at the device pixel; far below 100 % from one of the levels.
     void DrawCanvas(Graphics& g, TCanvasLevels& levels, double scale, QPoint origin, const QRect& area);
@@ -163,6 +166,8 @@ private:
     // The last two pending glyphs can still turn: laying a glyph re-aims the one before it.
     std::size_t FirstTurningGlyph() const;
     QRect TurningGlyphsBounds() const;
+    // The glyphs that can still turn, rasterised at the layers' resolution.
+    TGlyphLayer TurningLayer();
     QBrush BrushForNextGlyph();
     Font FontForNextGlyph(std::int32_t count);
 
