@@ -13,7 +13,7 @@ namespace {
 constexpr std::array<double, 23> kSteps = {0.01, 0.02, 0.03, 0.05, 0.08, 0.12, 0.17, 0.25, 0.33, 0.5, 0.67, 1.0,
                                            1.5,  2.0,  3.0,  4.0,  6.0,  8.0,  12.0, 16.0, 20.0, 24.0, 32.0};
 
-// Zooms this close to a step count as the step.
+// Zooms this close to a step, or to a halving, count as it.
 constexpr double kStepTolerance = 1e-6;
 
 double Bounded(double zoom)
