@@ -2,6 +2,8 @@
 
 #include "app/FormNew.h"
 #include "engine/TProject.h"
+#include "engine/TProjectFile.h"
+#include "engine/TVectorExport.h"
 #include "platform/AutoScale.h"
 #include "platform/Bitmap.h"
 #include "platform/BusyCursor.h"
@@ -39,6 +41,10 @@ const QString kJpegFilter = QStringLiteral("JPEG soubory (*.jpg)");
 const QString kAllFilesFilter = QStringLiteral("Vsechny soubory (*.*)");
 const QStringList kOpenFilters = {kJpegFilter, kAllFilesFilter,
                                   QStringLiteral("Images (*.jpg *.jpeg *.png *.bmp *.gif *.tif *.tiff *.webp)")};
+const QString kSvgFilter = QStringLiteral("SVG (*.svg)");
+const QString kPdfFilter = QStringLiteral("PDF (*.pdf)");
+const QString kProjectFilter = QStringLiteral("Zandrel projects (*.zandrel)");
+const QString kProjectSuffix = QStringLiteral("zandrel");
 
 // Save As's filters with the format each writes and the suffix it gives a bare name.
 struct SaveFilter {
@@ -108,7 +114,9 @@ Form1::Form1(const std::optional<QString>& picture)
     InitializeComponent();
     project = nullptr;
     if (picture) {
-        const Status opened = OpenImageFile(*picture);
+        const Status opened = picture->endsWith(QLatin1String(".zandrel"), Qt::CaseInsensitive)
+                                  ? OpenProjectFile(*picture)
+                                  : OpenImageFile(*picture);
         if (opened)
             return;
         // Started from a terminal or a file manager: the reason goes where the command's output goes.
@@ -167,6 +175,13 @@ void Form1::InitializeFileMenu()
     menuItem10 = AddMenuItem(menuItem1, QStringLiteral("&Open Image"));
     menuItem8 = AddMenuItem(menuItem1, QStringLiteral("-"));
     menuItem2 = AddMenuItem(menuItem1, QStringLiteral("Save &As"));
+    exportVectorItem = AddMenuItem(menuItem1, QStringLiteral("&Export Vector…"));
+    exportVectorItem->setObjectName(QStringLiteral("exportVectorItem"));
+    AddMenuItem(menuItem1, QStringLiteral("-"));
+    saveProjectItem = AddMenuItem(menuItem1, QStringLiteral("Save &Project…"));
+    saveProjectItem->setObjectName(QStringLiteral("saveProjectItem"));
+    openProjectItem = AddMenuItem(menuItem1, QStringLiteral("Open Pro&ject…"));
+    openProjectItem->setObjectName(QStringLiteral("openProjectItem"));
     AddMenuItem(menuItem1, QStringLiteral("-"));
     quitItem = AddMenuItem(menuItem1, QStringLiteral("&Quit"));
     quitItem->setObjectName(QStringLiteral("quitItem"));
@@ -179,6 +194,12 @@ void Form1::InitializeFileMenu()
     connect(menuItem9, &QAction::triggered, this, &Form1::menuItem9_Click);
     connect(menuItem2, &QAction::triggered, this, &Form1::menuItem2_Click);
     connect(menuItem10, &QAction::triggered, this, &Form1::menuItem10_Click);
+    saveProjectItem->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S));
+    openProjectItem->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_O));
+    exportVectorItem->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
+    connect(exportVectorItem, &QAction::triggered, this, &Form1::ExportVector);
+    connect(saveProjectItem, &QAction::triggered, this, &Form1::SaveProject);
+    connect(openProjectItem, &QAction::triggered, this, &Form1::OpenProject);
     // Through the same question as closing the window.
     connect(quitItem, &QAction::triggered, this, &QWidget::close);
 }
@@ -386,6 +407,64 @@ Status Form1::OpenImageFile(const QString& fileName)
     if (!bitmap)
         return bitmap.GetError();
     ReplaceProject(std::make_unique<TProject>(bitmap.TakeValue()));
+    return {};
+}
+
+void Form1::SaveProject()
+{
+    if (!project)
+        return;
+    const std::optional<SaveChoice> choice =
+        AskSaveFileName(this, QStringLiteral("Save Project"), {kProjectFilter, kAllFilesFilter}, {kProjectSuffix});
+    if (!choice)
+        return;
+    const Status saved = Busily([this, &choice] { return TProjectFile::Save(*project, choice->fileName); });
+    if (!saved)
+        ShowError(saved.ErrorMessage());
+}
+
+void Form1::ExportVector()
+{
+    if (!project)
+        return;
+    const std::optional<SaveChoice> choice =
+        AskSaveFileName(this, QStringLiteral("Export Vector"), {kSvgFilter, kPdfFilter},
+                        {QStringLiteral("svg"), QStringLiteral("pdf")}, QStringLiteral("Glyphs as text in their fonts"));
+    if (!choice)
+        return;
+    const auto format = choice->filter == kPdfFilter ? TVectorExport::Format::Pdf : TVectorExport::Format::Svg;
+    const auto glyphs = choice->optionChecked ? TVectorExport::Glyphs::Text : TVectorExport::Glyphs::Outlines;
+    const Status saved =
+        Busily([this, &choice, format, glyphs] { return TVectorExport::Save(*project, choice->fileName, format, glyphs); });
+    if (!saved)
+        ShowError(saved.ErrorMessage());
+}
+
+void Form1::OpenProject()
+{
+    if (!MaySetProjectAside())
+        return;
+    // A file that is refused leaves the current project as it was.
+    if (const std::optional<QString> fileName =
+            AskOpenFileName(this, QStringLiteral("Open Project"), {kProjectFilter, kAllFilesFilter})) {
+        const Status opened = OpenProjectFile(*fileName);
+        if (!opened)
+            ShowError(opened.ErrorMessage());
+    }
+    pictureBox1->update();
+}
+
+Status Form1::OpenProjectFile(const QString& fileName)
+{
+    Result<TProjectFile::Opened> opened = Busily([&fileName] { return TProjectFile::Open(fileName); });
+    if (!opened)
+        return opened.GetError();
+    ReplaceProject(std::move(opened.Value().project));
+    if (const QStringList& replaced = opened.Value().replacedFamilies; !replaced.isEmpty())
+        QMessageBox::information(this, QStringLiteral("Zandrel"),
+                                 QStringLiteral("\"%1\" uses fonts that are not installed here; %2 is drawn in "
+                                                "their place: %3.")
+                                     .arg(fileName, opened.Value().fallbackFamily, replaced.join(QStringLiteral(", "))));
     return {};
 }
 

@@ -58,6 +58,11 @@ private:
     void ReplaceProject(std::unique_ptr<TProject> replacement);
     // A new project on the image in the file, or why there is none.
     Status OpenImageFile(const QString& fileName);
+    // The project kept in the file, or why there is none; fonts put in place of missing ones are named.
+    Status OpenProjectFile(const QString& fileName);
+    void SaveProject();
+    void ExportVector();
+    void OpenProject();
     // Before a modified project is closed or replaced: whether the user saved it or
     // let it go. Cancel, or a save that failed, keeps it.
     bool MaySetProjectAside();
@@ -105,6 +110,9 @@ private:
     QAction* menuItem10;
     QAction* menuItem2;
     QAction* quitItem;
+    QAction* exportVectorItem;
+    QAction* saveProjectItem;
+    QAction* openProjectItem;
     QMenu* strokeMenu;
     // The current project's history: the "Edit" menu's items follow it.
     QUndoGroup* history;

@@ -98,6 +98,20 @@ TProject::TProject(QImage bmp)
 
 TProject::~TProject() = default;
 
+void TProject::Restore(Stroke pending, std::vector<Stroke> finished, const Continuation& continuation,
+                       const TView& view)
+{
+    m_array = std::move(pending);
+    m_arrayList = std::move(finished);
+    m_finishedUnder.assign(m_arrayList.size(), TilesUnder());
+    Continuation restored = continuation;
+    ExchangeContinuation(restored);
+    m_view = view;
+    RebuildPendingLayer(QRect(), nullptr);
+    RebuildFinishedLayer(QRect(), nullptr);
+    m_viewCache.Clear();
+}
+
 void TProject::Close()
 {
     m_formSetup->Close();

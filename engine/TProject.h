@@ -54,6 +54,10 @@ public:
     TProject(const TProject&) = delete;
     TProject& operator=(const TProject&) = delete;
 
+    // On a project with no history yet: takes the strokes, where the pending one goes
+    // on and the view of a project as it was kept, and draws the glyph layers again.
+    void Restore(Stroke pending, std::vector<Stroke> finished, const Continuation& continuation, const TView& view);
+    Continuation GetContinuation() const;
     // Closes the settings window, then the text window.
     void Close();
     // The whole picture drawn glyph by glyph: the reference that Paint matches. On a
@@ -134,7 +138,6 @@ private:
     void Changed(const QRect& canvasArea);
     // The canvas's own pixels in the area changed.
     void CanvasChanged(const QRect& canvasArea);
-    Continuation GetContinuation() const;
     void ExchangeContinuation(Continuation& other);
     // Paints the area (view tile space: canvas coordinates at the view's device pixels) with
     // the canvas origin at the offset, on a context in device pixels: background, canvas,

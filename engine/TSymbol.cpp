@@ -28,14 +28,38 @@ void TSymbol::Draw(Graphics& go, std::int32_t xOffset, std::int32_t yOffset)
 {
     // The glyph is laid out in canvas coordinates and then shifted by whole pixels,
     // so that it covers the same pixels on screen, in a cached layer and in the canvas.
-    const float width = go.MeasureStringWidth(m_symbol, m_font);
-    const float left = static_cast<float>(m_x) - width / 2.0f;
-    const std::int32_t halfHeight = m_fntHeight / 2;
-    const float top = static_cast<float>(m_y) - static_cast<float>(halfHeight);
+    const QPointF topLeft = BoxTopLeft(go.MeasureStringWidth(m_symbol, m_font));
     m_matrix = RotationAt(m_angle, static_cast<float>(m_x), static_cast<float>(m_y)) *
                QTransform::fromTranslate(xOffset, yOffset);
     go.SetTransform(m_matrix);
-    go.DrawString(m_symbol, m_font, m_brush, left, top, Limit());
+    go.DrawString(m_symbol, m_font, m_brush, float(topLeft.x()), float(topLeft.y()), Limit());
+}
+
+QPointF TSymbol::BoxTopLeft(float width) const
+{
+    const float left = static_cast<float>(m_x) - width / 2.0f;
+    const std::int32_t halfHeight = m_fntHeight / 2;
+    const float top = static_cast<float>(m_y) - static_cast<float>(halfHeight);
+    return QPointF(left, top);
+}
+
+QPainterPath TSymbol::Outline() const
+{
+    const QPaintDevice* device = ReferenceDevice();
+    const QFontMetricsF metrics(m_font.ForDevice(device), device);
+    const QPointF topLeft = BoxTopLeft(static_cast<float>(metrics.horizontalAdvance(m_symbol)));
+    const QPainterPath outline = WithinLimit(TextOutline(m_symbol, m_font, device, topLeft), Limit());
+    return RotationAt(m_angle, static_cast<float>(m_x), static_cast<float>(m_y)).map(outline);
+}
+
+TSymbol::Layout TSymbol::TextLayout() const
+{
+    const QPaintDevice* device = ReferenceDevice();
+    const QFont font(m_font.ForDevice(device), device);
+    const QFontMetricsF metrics(font, device);
+    const QPointF topLeft = BoxTopLeft(static_cast<float>(metrics.horizontalAdvance(m_symbol)));
+    return Layout{font, topLeft + QPointF(0.0, metrics.ascent()),
+                  RotationAt(m_angle, static_cast<float>(m_x), static_cast<float>(m_y))};
 }
 
 void TSymbol::SetAngle(float angle)

@@ -3,6 +3,9 @@
 #include "platform/Font.h"
 
 #include <QBrush>
+#include <QFont>
+#include <QPainterPath>
+#include <QPointF>
 #include <QRect>
 #include <QRectF>
 #include <QString>
@@ -22,6 +25,16 @@ public:
     // Draws the glyph shifted by the offset and leaves its transform installed on the context.
     void Draw(Graphics& go, std::int32_t xOffset, std::int32_t yOffset);
     void SetAngle(float angle);
+    // The filled shape Draw draws, in canvas coordinates, turned.
+    QPainterPath Outline() const;
+    // Where Draw lays the text out, upright, in canvas coordinates: the font resolved
+    // for the reference device, the baseline's start and the transform that turns it.
+    struct Layout {
+        QFont font;
+        QPointF baseline;
+        QTransform turn;
+    };
+    Layout TextLayout() const;
 
     std::int32_t GetX() const { return m_x; }
     std::int32_t GetY() const { return m_y; }
@@ -37,6 +50,8 @@ private:
     // Nothing of a glyph reaches farther from its anchor than this square, whatever
     // its character: a cluster of stacked marks or a broken font cannot make it huge.
     QRectF Limit() const;
+    // The upper-left corner of the text's box for a text of the width.
+    QPointF BoxTopLeft(float width) const;
     // Where the upright glyph can put ink: its outline, or its layout box if it has none.
     QRectF ComputeReach() const;
     QRect ComputeBounds() const;

@@ -28,6 +28,8 @@ int Rounded(double value)
 
 } // namespace
 
+TView::TView(QPoint origin, double zoom) : m_origin(origin), m_zoom(Bounded(zoom)) {}
+
 QPoint TView::ToCanvas(QPoint pointer) const
 {
     const double x = (pointer.x() - m_origin.x()) / m_zoom;

@@ -14,6 +14,10 @@ public:
     static constexpr double kMinZoom = 0.01;
     static constexpr double kMaxZoom = 32.0;
 
+    TView() = default;
+    // The zoom is limited to its range.
+    TView(QPoint origin, double zoom);
+
     QPoint GetOrigin() const { return m_origin; }
     double GetZoom() const { return m_zoom; }
     void Move(QPoint offset) { m_origin += offset; }

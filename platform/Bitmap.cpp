@@ -1,5 +1,6 @@
 #include "platform/Bitmap.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/BitmapMemory.h"
 #include "platform/DeferredFailureDevice.h"
 #include "platform/Font.h"
@@ -11,11 +12,9 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 
 namespace Zandrel {
 
@@ -111,21 +110,27 @@ std::optional<QString> SizeRefusal(QSize size)
 
 Result<QImage> LoadBitmap(const QString& fileName)
 {
-    auto refused = [&fileName](const QString& reason) {
-        return Error{QStringLiteral("\"%1\" cannot be opened: %2").arg(fileName, reason)};
-    };
-    auto notAnImage = [&fileName](const QString& reason) {
-        return Error{QStringLiteral("\"%1\" cannot be opened: %2").arg(fileName, reason), true};
+    auto named = [&fileName](const QString& reason, bool notApplicable) {
+        return Error{QStringLiteral("\"%1\" cannot be opened: %2").arg(fileName, reason), notApplicable};
     };
     const QFileInfo info(fileName);
     if (!info.exists())
-        return notAnImage(QStringLiteral("there is no such file."));
+        return named(QStringLiteral("there is no such file."), true);
     if (!info.isFile())
-        return notAnImage(QStringLiteral("it is not a file."));
+        return named(QStringLiteral("it is not a file."), true);
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        return refused(file.errorString());
+        return named(file.errorString(), false);
+    Result<QImage> image = ReadBitmap(file);
+    if (!image)
+        return named(image.ErrorMessage(), image.GetError().notApplicable);
+    return image;
+}
 
+Result<QImage> ReadBitmap(QIODevice& file)
+{
+    auto refused = [](const QString& reason) { return Error{reason}; };
+    auto notAnImage = [](const QString& reason) { return Error{reason, true}; };
     QImageReader reader(&file);
     reader.setAllocationLimit(kReadAllocationLimitMegabytes);
     reader.setAutoTransform(true);
@@ -174,30 +179,7 @@ Result<QImage> LoadBitmap(const QString& fileName)
     return image;
 }
 
-namespace {
-
-// Writes through the encoder beside the destination, and renames into place only what was written whole.
-Status WriteAtomically(const QString& fileName, const std::function<Status(QIODevice&)>& encode)
-{
-    QSaveFile file(fileName);
-    // A writable file in a folder where no new file can be made is written in place.
-    file.setDirectWriteFallback(true);
-    // Unbuffered, so that every write reports its own failure: the last piece, left
-    // in a buffer, would be flushed inside commit(), which does not report it.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return Error{QStringLiteral("\"%1\" could not be written: %2").arg(fileName, file.errorString())};
-    const Status encoded = encode(file);
-    if (!encoded) {
-        const QString reason = file.error() != QFileDevice::NoError ? file.errorString() : encoded.ErrorMessage();
-        file.cancelWriting();
-        return Error{QStringLiteral("\"%1\" could not be written: %2").arg(fileName, reason)};
-    }
-    if (!file.commit())
-        return Error{QStringLiteral("\"%1\" could not be written: %2").arg(fileName, file.errorString())};
-    return {};
-}
-
-Status WriteLossless(const QImage& bitmap, QIODevice& file, ImageFileFormat format)
+Status WriteLosslessImage(const QImage& bitmap, QIODevice& file, ImageFileFormat format)
 {
     const char* name = format == ImageFileFormat::Png ? "png" : format == ImageFileFormat::WebP ? "webp" : "tiff";
     DeferredFailureDevice device(file);
@@ -214,8 +196,6 @@ Status WriteLossless(const QImage& bitmap, QIODevice& file, ImageFileFormat form
         return Error{writer.errorString()};
     return {};
 }
-
-} // namespace
 
 Status SaveJpeg(const QImage& bitmap, const QString& fileName)
 {
@@ -239,7 +219,7 @@ Status SaveImage(const QImage& bitmap, const QString& fileName, ImageFileFormat 
     if (format == ImageFileFormat::Jpeg)
         return SaveJpeg(bitmap, fileName);
     return WriteAtomically(fileName,
-                           [&bitmap, format](QIODevice& device) { return WriteLossless(bitmap, device, format); });
+                           [&bitmap, format](QIODevice& device) { return WriteLosslessImage(bitmap, device, format); });
 }
 
 } // namespace Zandrel

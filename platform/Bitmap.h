@@ -2,6 +2,7 @@
 
 #include "platform/Result.h"
 
+#include <QIODevice>
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -27,6 +28,8 @@ std::optional<QString> SizeRefusal(QSize size);
 // corrupt ones and those larger than the limit are refused with the reason,
 // without decoding them whole.
 Result<QImage> LoadBitmap(const QString& fileName);
+// The same from a device open for reading; the reasons do not name a file.
+Result<QImage> ReadBitmap(QIODevice& device);
 
 // Writes the bitmap as JPEG, whatever the file name's extension. The file is
 // written beside its destination and renamed into place, so a failed save never
@@ -39,6 +42,8 @@ enum class ImageFileFormat { Jpeg, Png, WebP, Tiff };
 ImageFileFormat FormatOfFileName(const QString& fileName);
 // Writes the bitmap in the format, as SaveJpeg writes JPEG; the lossless formats keep its alpha.
 Status SaveImage(const QImage& bitmap, const QString& fileName, ImageFileFormat format);
+// Encodes the bitmap losslessly (PNG, WebP or TIFF) into the device; a failed write is reported once encoding is over.
+Status WriteLosslessImage(const QImage& bitmap, QIODevice& device, ImageFileFormat format);
 
 // Makes CreateBlankBitmap fail above this many bytes, as it does when memory runs out.
 // For tests of the out-of-memory path; a negative value removes the limit.

@@ -1,7 +1,9 @@
 #include "platform/FileDialogs.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QGridLayout>
 
 namespace Zandrel {
 
@@ -29,7 +31,7 @@ std::optional<QString> AskOpenFileName(QWidget* parent, const QString& title, co
 }
 
 std::optional<SaveChoice> AskSaveFileName(QWidget* parent, const QString& title, const QStringList& filters,
-                                          const QStringList& suffixes)
+                                          const QStringList& suffixes, const QString& option)
 {
     QFileDialog dialog(parent, title, QDir::currentPath());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -41,10 +43,18 @@ std::optional<SaveChoice> AskSaveFileName(QWidget* parent, const QString& title,
     dialog.setDefaultSuffix(suffixOf(filters.front()));
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
                      [&dialog, suffixOf](const QString& filter) { dialog.setDefaultSuffix(suffixOf(filter)); });
+    QCheckBox* optionBox = nullptr;
+    // Qt's own dialog lays itself out on a grid; the option takes a row below it.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()); grid && !option.isEmpty()) {
+        optionBox = new QCheckBox(option, &dialog);
+        optionBox->setObjectName(QStringLiteral("optionBox"));
+        grid->addWidget(optionBox, grid->rowCount(), 0, 1, grid->columnCount());
+    }
     std::optional<QString> fileName = Ask(dialog, filters);
     if (!fileName)
         return std::nullopt;
-    return SaveChoice{*fileName, dialog.selectedNameFilter()};
+    return SaveChoice{*fileName, dialog.selectedNameFilter(), optionBox && optionBox->isChecked()};
 }
 
 } // namespace Zandrel

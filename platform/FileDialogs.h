@@ -15,10 +15,12 @@ std::optional<QString> AskOpenFileName(QWidget* parent, const QString& title, co
 struct SaveChoice {
     QString fileName;
     QString filter;
+    bool optionChecked = false;
 };
 // A name typed without an extension gets the suffix of the selected filter (the
-// suffixes are in the filters' order; an empty one adds nothing).
+// suffixes are in the filters' order; an empty one adds nothing). With an option,
+// the dialog shows a check box of that caption, unchecked.
 std::optional<SaveChoice> AskSaveFileName(QWidget* parent, const QString& title, const QStringList& filters,
-                                          const QStringList& suffixes);
+                                          const QStringList& suffixes, const QString& option = QString());
 
 } // namespace Zandrel

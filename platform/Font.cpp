@@ -51,6 +51,11 @@ QString Font::GetFamily() const
     return m_font.family();
 }
 
+double Font::GetPixelSize() const
+{
+    return static_cast<double>(m_size) * kReferenceDpi / 72.0;
+}
+
 int Font::GetHeight() const
 {
     const QFontMetricsF metrics(m_font, ReferenceDevice());
@@ -98,6 +103,15 @@ QPainterPath TextOutline(const QString& text, const Font& font, const QPaintDevi
     QPainterPath outline;
     outline.addText(boxTopLeft + QPointF(0.0, metrics.ascent()), resolved, text);
     return outline;
+}
+
+QPainterPath WithinLimit(QPainterPath outline, const QRectF& limit)
+{
+    if (outline.isEmpty() || limit.contains(outline.controlPointRect()))
+        return outline;
+    QPainterPath inside;
+    inside.addRect(limit);
+    return outline.intersected(inside);
 }
 
 } // namespace Zandrel

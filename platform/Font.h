@@ -8,6 +8,7 @@ class QImage;
 class QPaintDevice;
 class QPainterPath;
 class QPointF;
+class QRectF;
 
 namespace Zandrel {
 
@@ -20,6 +21,8 @@ public:
 
     QString GetFamily() const;
     float GetSize() const { return m_size; }
+    // The em size in pixels at 96 DPI.
+    double GetPixelSize() const;
     // Line spacing in whole pixels at 96 DPI, rounded up.
     int GetHeight() const;
     // The font resolved for a device so that its pixel size is the one it has at 96 DPI.
@@ -36,6 +39,9 @@ QStringList InstalledFamilies();
 
 // The outline of the text laid out for the device, the upper-left corner of its box at the point.
 QPainterPath TextOutline(const QString& text, const Font& font, const QPaintDevice* device, QPointF boxTopLeft);
+
+// The outline cut to the rectangle, where it reaches beyond it.
+QPainterPath WithinLimit(QPainterPath outline, const QRectF& limit);
 
 // A device of 96 DPI, on which fonts are measured independently of any screen.
 const QPaintDevice* ReferenceDevice();

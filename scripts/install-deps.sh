@@ -4,7 +4,8 @@
 set -eu
 packages="build-essential cmake pkg-config qt6-base-dev qt6-qpa-plugins qt6-image-formats-plugins
 libgl-dev libgtest-dev libjpeg-dev zlib1g-dev libicu-dev unicode-data fonts-dejavu-core fonts-liberation
-libxcb1-dev xvfb xauth xdotool openbox libjpeg-turbo-progs qt6-wayland desktop-file-utils appstream"
+libxcb1-dev xvfb xauth xdotool openbox libjpeg-turbo-progs qt6-wayland desktop-file-utils appstream
+librsvg2-bin poppler-utils unzip"
 missing=""
 for p in $packages; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -18,13 +18,6 @@
 
 namespace Zandrel {
 
-namespace {
-
-constexpr int kMinKerning = 1;
-constexpr int kMaxKerning = 200;
-
-} // namespace
-
 FormSetup::FormSetup(TProject* project)
 {
     InitializeComponent();
@@ -65,7 +58,7 @@ void FormSetup::InitializeFontsPage()
     comboBox1->setEditable(false);
     comboBox1->setGeometry(scale.Rect(64, 8, 216, 21));
     label1 = AddLabel(tabPage1, QStringLiteral("label1"), QStringLiteral("Font Type"), scale.Rect(0, 10, 64, 16));
-    numericUpDown1 = AddUpDown(tabPage1, QStringLiteral("numericUpDown1"), 5, 200, 5, scale.Rect(64, 48, 48, 20));
+    numericUpDown1 = AddUpDown(tabPage1, QStringLiteral("numericUpDown1"), kMinSize, kMaxSize, 5, scale.Rect(64, 48, 48, 20));
     numericUpDown1->SetReadOnly(true);
     label2 = AddLabel(tabPage1, QStringLiteral("label2"), QStringLiteral("Font Size"), scale.Rect(0, 50, 64, 16));
     button1 = new ColorButton(tabPage1);
@@ -121,6 +114,38 @@ QRadioButton* FormSetup::AddRadioButton(QWidget* page, const QString& name, cons
     button->setGeometry(geometry);
     button->setChecked(checked);
     return button;
+}
+
+FormSetup::Values FormSetup::GetValues() const
+{
+    const EnumColorMode colorMode = colorModeGradient->isChecked() ? EnumColorModeGradient
+                                    : colorModeRandom->isChecked() ? EnumColorModeRandom
+                                                                   : EnumColorModeNormal;
+    const EnumLineMode lineMode = lineModeBegin->isChecked()      ? EnumLineModeBegin
+                                  : lineModeGradient->isChecked() ? EnumLineModeGradient
+                                                                  : EnumLineModeNormal;
+    return Values{comboBox1->currentText(), numericUpDown1->value(), GetColor(), numericUpDown2->value(),
+                  colorMode, lineMode};
+}
+
+void FormSetup::SetValues(const Values& values)
+{
+    if (const int index = comboBox1->findText(values.family); index >= 0)
+        comboBox1->setCurrentIndex(index);
+    numericUpDown1->setValue(std::clamp(values.size, kMinSize, kMaxSize));
+    button1->SetBackColor(values.color);
+    m_project->SetBrush(values.color);
+    numericUpDown2->setValue(std::clamp(values.kerning, kMinKerning, kMaxKerning));
+    // The up-down pushes only a change; the project may hold a derived kerning.
+    m_project->SetDistance(GetKerning());
+    QRadioButton* colorMode = values.colorMode == EnumColorModeGradient ? colorModeGradient
+                              : values.colorMode == EnumColorModeRandom ? colorModeRandom
+                                                                        : colorModeNormal;
+    QRadioButton* lineMode = values.lineMode == EnumLineModeBegin      ? lineModeBegin
+                             : values.lineMode == EnumLineModeGradient ? lineModeGradient
+                                                                       : lineModeNormal;
+    colorMode->setChecked(true);
+    lineMode->setChecked(true);
 }
 
 Font FormSetup::GetFont() const

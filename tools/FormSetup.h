@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Enums.h"
 #include "platform/Font.h"
 #include "platform/ToolWindow.h"
 
@@ -24,7 +25,28 @@ class TProject;
 class FormSetup : public ToolWindow {
     Q_OBJECT
 public:
+    // What the window shows; a project file and the remembered settings keep these.
+    struct Values {
+        QString family;
+        std::int32_t size;
+        QColor color;
+        std::int32_t kerning;
+        EnumColorMode colorMode;
+        EnumLineMode lineMode;
+        bool operator==(const Values&) const = default;
+    };
+    static constexpr std::int32_t kMinSize = 5;
+    static constexpr std::int32_t kMaxSize = 200;
+    static constexpr std::int32_t kMinKerning = 1;
+    static constexpr std::int32_t kMaxKerning = 200;
+
     explicit FormSetup(TProject* project);
+
+    Values GetValues() const;
+    // Shows the values and pushes them into the project, the kerning last (a font
+    // pushes a kerning derived from it). A family that is not installed leaves the
+    // family as it is; the sizes are limited to their ranges.
+    void SetValues(const Values& values);
 
     Font GetFont() const;
     std::int32_t GetFontHeight() const;

@@ -1,0 +1,448 @@
+#include "engine/TProjectFile.h"
+
+#include "engine/TProject.h"
+#include "platform/AtomicFile.h"
+#include "platform/Bitmap.h"
+#include "platform/Color.h"
+#include "platform/ZipReader.h"
+#include "platform/ZipWriter.h"
+#include "tools/FormSetup.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+
+#include <array>
+#include <map>
+#include <cmath>
+#include <optional>
+#include <utility>
+
+namespace Zandrel {
+
+namespace {
+
+const QString kJsonEntry = QStringLiteral("project.json");
+const QString kCanvasEntry = QStringLiteral("canvas.png");
+const QString kFormat = QStringLiteral("zandrel-project");
+// The largest size a glyph reaches: the Begin mode's seven times the largest size.
+constexpr double kMaxGlyphSize = 7.0 * FormSetup::kMaxSize;
+
+const std::array<QString, 3> kColorModes = {QStringLiteral("normal"), QStringLiteral("gradient"),
+                                            QStringLiteral("random")};
+const std::array<std::pair<EnumLineMode, QString>, 3> kSizeModes = {{
+    {EnumLineModeNormal, QStringLiteral("normal")},
+    {EnumLineModeBegin, QStringLiteral("begin")},
+    {EnumLineModeGradient, QStringLiteral("gradient")},
+}};
+
+QString ColorText(std::uint32_t argb)
+{
+    return QStringLiteral("#%1").arg(argb, 8, 16, QLatin1Char('0'));
+}
+
+QString SizeModeName(EnumLineMode mode)
+{
+    for (const auto& [value, name] : kSizeModes)
+        if (value == mode)
+            return name;
+    return kSizeModes.front().second;
+}
+
+// The glyphs of a project and the font table they refer to, as the file keeps them.
+class GlyphWriter {
+public:
+    QJsonArray Stroke(const Zandrel::Stroke& stroke)
+    {
+        QJsonArray glyphs;
+        for (const TSymbol& glyph : stroke) {
+            const Font& font = glyph.GetFont();
+            const std::pair<QString, float> key(font.GetFamily(), font.GetSize());
+            auto [entry, added] = m_fontIndex.try_emplace(key, m_fonts.size());
+            if (added)
+                m_fonts.append(QJsonArray{key.first, double(key.second)});
+            glyphs.append(QJsonArray{glyph.GetSymbol(), glyph.GetX(), glyph.GetY(), double(glyph.GetAngle()),
+                                     qint64(entry->second),
+                                     ColorText(static_cast<std::uint32_t>(ToArgb(glyph.GetBrush().color())))});
+        }
+        return glyphs;
+    }
+    const QJsonArray& Fonts() const { return m_fonts; }
+
+private:
+    std::map<std::pair<QString, float>, qsizetype> m_fontIndex;
+    QJsonArray m_fonts;
+};
+
+QByteArray ProjectJson(TProject& project)
+{
+    const FormSetup::Values settings = project.GetFormSetup()->GetValues();
+    const TProject::Continuation continuation = project.GetContinuation();
+    GlyphWriter glyphs;
+    QJsonArray finished;
+    for (const Stroke& stroke : project.GetArrayList())
+        finished.append(glyphs.Stroke(stroke));
+    QJsonObject root;
+    root[QStringLiteral("format")] = kFormat;
+    root[QStringLiteral("version")] = TProjectFile::kVersion;
+    root[QStringLiteral("view")] = QJsonObject{{QStringLiteral("x"), project.GetView().GetOrigin().x()},
+                                               {QStringLiteral("y"), project.GetView().GetOrigin().y()},
+                                               {QStringLiteral("zoom"), project.GetView().GetZoom()}};
+    root[QStringLiteral("settings")] = QJsonObject{
+        {QStringLiteral("family"), settings.family},
+        {QStringLiteral("size"), settings.size},
+        {QStringLiteral("color"), ColorText(settings.color.rgba())},
+        {QStringLiteral("kerning"), settings.kerning},
+        {QStringLiteral("colorMode"), kColorModes[settings.colorMode]},
+        {QStringLiteral("sizeMode"), SizeModeName(settings.lineMode)},
+    };
+    root[QStringLiteral("continuation")] = QJsonObject{
+        {QStringLiteral("x"), continuation.lastPoint.x()},
+        {QStringLiteral("y"), continuation.lastPoint.y()},
+        {QStringLiteral("color"), ColorText(static_cast<std::uint32_t>(continuation.lastBrush))},
+        {QStringLiteral("spacing"), double(continuation.distance)},
+        {QStringLiteral("sizeFactor"), double(continuation.lineSizeFactor)},
+    };
+    root[QStringLiteral("pending")] = glyphs.Stroke(project.GetArray());
+    root[QStringLiteral("finished")] = finished;
+    root[QStringLiteral("fonts")] = glyphs.Fonts();
+    return QJsonDocument(root).toJson(QJsonDocument::Compact);
+}
+
+// Reads values out of the JSON, noting the first that is missing or out of range.
+class Checker {
+public:
+    const std::optional<QString>& Refusal() const { return m_refusal; }
+    bool Refuse(const QString& reason)
+    {
+        if (!m_refusal)
+            m_refusal = reason;
+        return false;
+    }
+    bool Integer(const QJsonValue& value, qint64 min, qint64 max, const QString& what, qint64& out)
+    {
+        const double number = value.toDouble(std::nan(""));
+        if (!value.isDouble() || number != std::floor(number) || number < double(min) || number > double(max))
+            return Refuse(QStringLiteral("%1 is not a whole number from %2 to %3.").arg(what).arg(min).arg(max));
+        out = static_cast<qint64>(number);
+        return true;
+    }
+    bool Coordinate(const QJsonValue& value, const QString& what, std::int32_t& out)
+    {
+        qint64 number = 0;
+        if (!Integer(value, -TProjectFile::kMaxCoordinate, TProjectFile::kMaxCoordinate, what, number))
+            return false;
+        out = static_cast<std::int32_t>(number);
+        return true;
+    }
+    // A finite number above |above| and at most |max|.
+    bool Real(const QJsonValue& value, double above, double max, const QString& what, double& out)
+    {
+        out = value.toDouble(std::nan(""));
+        if (!value.isDouble() || !std::isfinite(out) || out <= above || out > max)
+            return Refuse(QStringLiteral("%1 is not a number above %2 and at most %3.").arg(what).arg(above).arg(max));
+        return true;
+    }
+    bool Finite(const QJsonValue& value, const QString& what, float& out)
+    {
+        const double number = value.toDouble(std::nan(""));
+        if (!value.isDouble() || !std::isfinite(float(number)))
+            return Refuse(QStringLiteral("%1 is not a finite number.").arg(what));
+        out = float(number);
+        return true;
+    }
+    bool Color(const QJsonValue& value, const QString& what, std::uint32_t& out)
+    {
+        const QString text = value.toString();
+        bool ok = text.size() == 9 && text.startsWith(QLatin1Char('#'));
+        if (ok)
+            out = text.mid(1).toUInt(&ok, 16);
+        if (!ok)
+            return Refuse(QStringLiteral("%1 is not a colour written as #AARRGGBB.").arg(what));
+        return true;
+    }
+    template <std::size_t N>
+    bool Name(const QJsonValue& value, const std::array<QString, N>& names, const QString& what, std::size_t& out)
+    {
+        for (std::size_t i = 0; i < N; ++i)
+            if (value.toString() == names[i]) {
+                out = i;
+                return true;
+            }
+        return Refuse(QStringLiteral("%1 is not one this version knows.").arg(what));
+    }
+
+private:
+    std::optional<QString> m_refusal;
+};
+
+struct FileContents {
+    FormSetup::Values settings;
+    TProject::Continuation continuation;
+    TView view;
+    Stroke pending;
+    std::vector<Stroke> finished;
+    QStringList replacedFamilies;
+    QString fallbackFamily;
+};
+
+class ProjectReader {
+public:
+    Result<FileContents> Read(const QByteArray& json);
+
+private:
+    bool ReadFonts(const QJsonArray& fonts);
+    bool ReadStroke(const QJsonArray& glyphs, const QString& where, Stroke& stroke);
+    bool ReadSettings(const QJsonObject& settings, FormSetup::Values& values);
+    bool ReadContinuation(const QJsonObject& object, TProject::Continuation& continuation);
+    bool ReadView(const QJsonObject& object, TView& view);
+    QString InstalledOrFallback(const QString& family);
+
+    Checker m_check;
+    QSet<QString> m_installed;
+    FileContents m_contents;
+    std::vector<Font> m_fonts;
+};
+
+QString ProjectReader::InstalledOrFallback(const QString& family)
+{
+    if (m_installed.contains(family))
+        return family;
+    if (!m_contents.replacedFamilies.contains(family))
+        m_contents.replacedFamilies << family;
+    return m_contents.fallbackFamily;
+}
+
+Result<FileContents> ProjectReader::Read(const QByteArray& json)
+{
+    QJsonParseError parsed{};
+    const QJsonDocument document = QJsonDocument::fromJson(json, &parsed);
+    if (parsed.error != QJsonParseError::NoError || !document.isObject())
+        return Error{QStringLiteral("its %1 is not valid JSON (%2 at byte %3).")
+                         .arg(kJsonEntry, parsed.errorString())
+                         .arg(parsed.offset)};
+    const QJsonObject root = document.object();
+    if (root.value(QStringLiteral("format")).toString() != kFormat)
+        return Error{QStringLiteral("its %1 does not describe a Zandrel project.").arg(kJsonEntry)};
+    qint64 version = 0;
+    if (!m_check.Integer(root.value(QStringLiteral("version")), 1, INT32_MAX, QStringLiteral("its version"), version))
+        return Error{*m_check.Refusal()};
+    if (version > TProjectFile::kVersion)
+        return Error{QStringLiteral("it was written by a newer Zandrel (project format version %1; this version "
+                                    "reads up to version %2).")
+                         .arg(version)
+                         .arg(TProjectFile::kVersion)};
+
+    const QJsonArray finished = root.value(QStringLiteral("finished")).toArray();
+    const QJsonArray pending = root.value(QStringLiteral("pending")).toArray();
+    if (finished.size() > TProjectFile::kMaxStrokes)
+        return Error{QStringLiteral("it holds %1 finished strokes, more than the %2 a project can have.")
+                         .arg(finished.size())
+                         .arg(TProjectFile::kMaxStrokes)};
+    qint64 glyphs = pending.size();
+    for (const QJsonValue& stroke : finished)
+        glyphs += stroke.toArray().size();
+    if (glyphs > TProjectFile::kMaxGlyphs)
+        return Error{QStringLiteral("it holds %1 glyphs, more than the %2 a project can have.")
+                         .arg(glyphs)
+                         .arg(TProjectFile::kMaxGlyphs)};
+
+    const QStringList installed = InstalledFamilies();
+    m_installed = QSet<QString>(installed.begin(), installed.end());
+    m_contents.fallbackFamily = installed.value(0);
+    const bool read = ReadSettings(root.value(QStringLiteral("settings")).toObject(), m_contents.settings) &&
+                      ReadContinuation(root.value(QStringLiteral("continuation")).toObject(),
+                                       m_contents.continuation) &&
+                      ReadView(root.value(QStringLiteral("view")).toObject(), m_contents.view) &&
+                      ReadFonts(root.value(QStringLiteral("fonts")).toArray()) &&
+                      ReadStroke(pending, QStringLiteral("the pending stroke"), m_contents.pending);
+    for (qsizetype i = 0; read && i < finished.size() && !m_check.Refusal(); ++i) {
+        Stroke stroke;
+        if (ReadStroke(finished[i].toArray(), QStringLiteral("finished stroke %1").arg(i + 1), stroke))
+            m_contents.finished.push_back(std::move(stroke));
+    }
+    if (m_check.Refusal())
+        return Error{*m_check.Refusal()};
+    return std::move(m_contents);
+}
+
+bool ProjectReader::ReadSettings(const QJsonObject& settings, FormSetup::Values& values)
+{
+    qint64 size = 0;
+    qint64 kerning = 0;
+    std::uint32_t color = 0;
+    std::size_t colorMode = 0;
+    std::size_t sizeMode = 0;
+    std::array<QString, 3> sizeModeNames;
+    for (std::size_t i = 0; i < kSizeModes.size(); ++i)
+        sizeModeNames[i] = kSizeModes[i].second;
+    const bool read =
+        m_check.Integer(settings.value(QStringLiteral("size")), FormSetup::kMinSize, FormSetup::kMaxSize,
+                        QStringLiteral("the settings' font size"), size) &&
+        m_check.Integer(settings.value(QStringLiteral("kerning")), FormSetup::kMinKerning, FormSetup::kMaxKerning,
+                        QStringLiteral("the settings' kerning"), kerning) &&
+        m_check.Color(settings.value(QStringLiteral("color")), QStringLiteral("the settings' colour"), color) &&
+        m_check.Name(settings.value(QStringLiteral("colorMode")), kColorModes, QStringLiteral("the colour mode"),
+                     colorMode) &&
+        m_check.Name(settings.value(QStringLiteral("sizeMode")), sizeModeNames, QStringLiteral("the size mode"),
+                     sizeMode);
+    if (!read)
+        return false;
+    values = FormSetup::Values{InstalledOrFallback(settings.value(QStringLiteral("family")).toString()),
+                               static_cast<std::int32_t>(size),
+                               QColor::fromRgba(color),
+                               static_cast<std::int32_t>(kerning),
+                               static_cast<EnumColorMode>(colorMode),
+                               kSizeModes[sizeMode].first};
+    return true;
+}
+
+bool ProjectReader::ReadContinuation(const QJsonObject& object, TProject::Continuation& continuation)
+{
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::uint32_t color = 0;
+    double spacing = 0.0;
+    double sizeFactor = 0.0;
+    const bool read =
+        m_check.Coordinate(object.value(QStringLiteral("x")), QStringLiteral("the stroke's last point"), x) &&
+        m_check.Coordinate(object.value(QStringLiteral("y")), QStringLiteral("the stroke's last point"), y) &&
+        m_check.Color(object.value(QStringLiteral("color")), QStringLiteral("the gradient's colour"), color) &&
+        m_check.Real(object.value(QStringLiteral("spacing")), 0.0, kMaxGlyphSize, QStringLiteral("the spacing"),
+                     spacing) &&
+        m_check.Real(object.value(QStringLiteral("sizeFactor")), 0.0, 1e30, QStringLiteral("the size factor"),
+                     sizeFactor);
+    continuation = TProject::Continuation{QPoint(x, y), static_cast<std::int32_t>(color), float(spacing),
+                                          float(sizeFactor)};
+    return read;
+}
+
+bool ProjectReader::ReadView(const QJsonObject& object, TView& view)
+{
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    double zoom = 0.0;
+    const bool read =
+        m_check.Coordinate(object.value(QStringLiteral("x")), QStringLiteral("the view's offset"), x) &&
+        m_check.Coordinate(object.value(QStringLiteral("y")), QStringLiteral("the view's offset"), y) &&
+        m_check.Real(object.value(QStringLiteral("zoom")), TView::kMinZoom - 1e-9, TView::kMaxZoom,
+                     QStringLiteral("the zoom"), zoom);
+    view = TView(QPoint(x, y), zoom);
+    return read;
+}
+
+bool ProjectReader::ReadFonts(const QJsonArray& fonts)
+{
+    if (fonts.size() > TProjectFile::kMaxGlyphs)
+        return m_check.Refuse(QStringLiteral("it lists %1 fonts, more than it can have glyphs.").arg(fonts.size()));
+    m_fonts.reserve(fonts.size());
+    for (qsizetype i = 0; i < fonts.size(); ++i) {
+        const QJsonArray font = fonts[i].toArray();
+        const QString family = font.at(0).toString();
+        double size = 0.0;
+        if (family.isEmpty())
+            return m_check.Refuse(QStringLiteral("font %1 has no family.").arg(i + 1));
+        if (!m_check.Real(font.at(1), 0.0, kMaxGlyphSize, QStringLiteral("the size of font %1 (points)").arg(i + 1),
+                          size))
+            return false;
+        m_fonts.emplace_back(InstalledOrFallback(family), float(size));
+    }
+    return true;
+}
+
+bool ProjectReader::ReadStroke(const QJsonArray& glyphs, const QString& where, Stroke& stroke)
+{
+    stroke.reserve(glyphs.size());
+    for (qsizetype i = 0; i < glyphs.size(); ++i) {
+        const QJsonArray glyph = glyphs[i].toArray();
+        const QString what = QStringLiteral("glyph %1 of %2").arg(i + 1).arg(where);
+        const QString text = glyph.at(0).toString();
+        std::int32_t x = 0;
+        std::int32_t y = 0;
+        float angle = 0.0f;
+        qint64 font = 0;
+        std::uint32_t color = 0;
+        if (text.isEmpty() || text.size() > TProjectFile::kMaxGlyphText)
+            return m_check.Refuse(QStringLiteral("%1 has no text or a text longer than %2 characters.")
+                                      .arg(what)
+                                      .arg(TProjectFile::kMaxGlyphText));
+        const bool read = m_check.Coordinate(glyph.at(1), QStringLiteral("the anchor of %1").arg(what), x) &&
+                          m_check.Coordinate(glyph.at(2), QStringLiteral("the anchor of %1").arg(what), y) &&
+                          m_check.Finite(glyph.at(3), QStringLiteral("the angle of %1").arg(what), angle) &&
+                          m_check.Integer(glyph.at(4), 0, qint64(m_fonts.size()) - 1,
+                                          QStringLiteral("the font of %1").arg(what), font) &&
+                          m_check.Color(glyph.at(5), QStringLiteral("the colour of %1").arg(what), color);
+        if (!read)
+            return false;
+        stroke.emplace_back(text, x, y, angle, QBrush(QColor::fromRgba(color)), m_fonts[std::size_t(font)]);
+    }
+    return true;
+}
+
+} // namespace
+
+Status TProjectFile::Save(TProject& project, const QString& fileName)
+{
+    const QByteArray json = ProjectJson(project);
+    const QImage& canvas = project.GetBitmap();
+    const Status saved = WriteAtomically(fileName, [&json, &canvas](QIODevice& device) -> Status {
+        ZipWriter archive(device);
+        if (Status written = archive.AddDeflated(kJsonEntry, json); !written)
+            return written;
+        if (Status written = archive.AddStored(kCanvasEntry,
+                                               [&canvas](QIODevice& entry) {
+                                                   return WriteLosslessImage(canvas, entry, ImageFileFormat::Png);
+                                               });
+            !written)
+            return written;
+        return archive.Finish();
+    });
+    if (saved)
+        project.GetHistory()->setClean();
+    return saved;
+}
+
+Result<TProjectFile::Opened> TProjectFile::Open(const QString& fileName)
+{
+    auto refused = [&fileName](const QString& reason) {
+        return Error{QStringLiteral("\"%1\" cannot be opened: %2").arg(fileName, reason)};
+    };
+    if (!QFileInfo(fileName).isFile())
+        return refused(QStringLiteral("there is no such file."));
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return refused(file.errorString());
+    Result<ZipReader> archive = ZipReader::Open(file);
+    if (!archive)
+        return refused(archive.ErrorMessage());
+    Result<QByteArray> json = archive.Value().Read(kJsonEntry, kMaxJsonBytes);
+    if (!json)
+        return refused(json.ErrorMessage());
+    Result<FileContents> contents = ProjectReader().Read(json.Value());
+    if (!contents)
+        return refused(contents.ErrorMessage());
+    json = QByteArray();
+    Result<QByteArray> png = archive.Value().Read(kCanvasEntry, kMaxCanvasBytes);
+    if (!png)
+        return refused(png.ErrorMessage());
+    QBuffer pngDevice(&png.Value());
+    pngDevice.open(QIODevice::ReadOnly);
+    Result<QImage> canvas = ReadBitmap(pngDevice);
+    if (!canvas)
+        return refused(QStringLiteral("its canvas cannot be read: %1").arg(canvas.ErrorMessage()));
+    pngDevice.close();
+    png = QByteArray();
+
+    FileContents& kept = contents.Value();
+    auto project = std::make_unique<TProject>(canvas.TakeValue());
+    project->GetFormSetup()->SetValues(kept.settings);
+    project->Restore(std::move(kept.pending), std::move(kept.finished), kept.continuation, kept.view);
+    return Opened{std::move(project), kept.replacedFamilies, kept.fallbackFamily};
+}
+
+} // namespace Zandrel

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/Result.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+
+namespace Zandrel {
+
+class TProject;
+
+// A project kept in a file that keeps its strokes editable: a ZIP archive holding
+// the canvas as PNG and the strokes, view and settings as JSON (docs/project-format.md).
+class TProjectFile {
+public:
+    static constexpr int kVersion = 1;
+    // What a file may hold, so that opening any file takes bounded memory and time.
+    static constexpr qint64 kMaxJsonBytes = qint64(64) << 20;
+    static constexpr qint64 kMaxCanvasBytes = qint64(1) << 30;
+    static constexpr qint64 kMaxStrokes = 100'000;
+    static constexpr qint64 kMaxGlyphs = 1'000'000;
+    static constexpr qint64 kMaxGlyphText = 64;
+    // Anchors are laid out in single precision, which holds whole numbers exactly up to 2^24.
+    static constexpr qint64 kMaxCoordinate = qint64(1) << 24;
+
+    struct Opened {
+        std::unique_ptr<TProject> project;
+        // The families the file names that are not installed, and the one drawn in their place.
+        QStringList replacedFamilies;
+        QString fallbackFamily;
+    };
+
+    // Writes the project atomically; a project saved is no longer modified.
+    static Status Save(TProject& project, const QString& fileName);
+    // A new project as the file kept it, with an empty history, or why the file is refused.
+    static Result<Opened> Open(const QString& fileName);
+};
+
+} // namespace Zandrel

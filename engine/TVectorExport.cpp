@@ -1,0 +1,209 @@
+#include "engine/TVectorExport.h"
+
+#include "engine/TProject.h"
+#include "platform/AtomicFile.h"
+#include "platform/Bitmap.h"
+#include "platform/DeferredFailureDevice.h"
+
+#include <QBuffer>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <functional>
+
+namespace Zandrel {
+
+namespace {
+
+// SVG is written in pieces of about this size: the file is unbuffered.
+constexpr qsizetype kPiece = 1 << 20;
+
+// Calls |visit| on every glyph in drawing order: the pending stroke under the finished ones.
+void ForEachGlyph(const TProject& project, const std::function<void(const TSymbol&)>& visit)
+{
+    for (const TSymbol& glyph : project.GetArray())
+        visit(glyph);
+    for (const Stroke& stroke : project.GetArrayList())
+        for (const TSymbol& glyph : stroke)
+            visit(glyph);
+}
+
+class SvgWriter {
+public:
+    explicit SvgWriter(QIODevice& device) : m_device(device) { m_text.reserve(kPiece + 4096); }
+
+    SvgWriter& operator<<(const QByteArray& text)
+    {
+        m_text.append(text);
+        return *this;
+    }
+    SvgWriter& operator<<(const char* text)
+    {
+        m_text.append(text);
+        return *this;
+    }
+    // A coordinate to a thousandth of a pixel, without trailing zeros.
+    SvgWriter& operator<<(double value)
+    {
+        if (std::abs(value) < 0.0005)
+            value = 0.0;
+        char digits[32];
+        char* end = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 3).ptr;
+        if (std::find(digits, end, '.') != end) {
+            while (end[-1] == '0')
+                --end;
+            if (end[-1] == '.')
+                --end;
+        }
+        m_text.append(digits, end - digits);
+        return *this;
+    }
+    SvgWriter& Path(const QPainterPath& path)
+    {
+        for (int i = 0; i < path.elementCount(); ++i) {
+            const QPainterPath::Element element = path.elementAt(i);
+            if (element.isMoveTo())
+                *this << "M" << element.x << " " << element.y;
+            else if (element.isLineTo())
+                *this << "L" << element.x << " " << element.y;
+            else if (element.isCurveTo())
+                *this << "C" << element.x << " " << element.y;
+            else
+                *this << " " << element.x << " " << element.y;
+        }
+        return *this;
+    }
+    SvgWriter& Fill(const QColor& color)
+    {
+        *this << " fill=\"" << color.name(QColor::HexRgb).toLatin1() << "\"";
+        if (color.alpha() != 255)
+            *this << " fill-opacity=\"" << color.alphaF() << "\"";
+        return *this;
+    }
+    // Writes what has gathered once it is a piece, or at the end.
+    Status Flush(bool atEnd = false)
+    {
+        if (m_text.size() < kPiece && !atEnd)
+            return {};
+        const qint64 written = m_device.write(m_text);
+        if (written != m_text.size())
+            return Error{m_device.errorString()};
+        m_text.clear();
+        return {};
+    }
+
+private:
+    QIODevice& m_device;
+    QByteArray m_text;
+};
+
+QByteArray Escaped(const QString& text)
+{
+    return text.toHtmlEscaped().replace(QLatin1Char('\''), QStringLiteral("&apos;")).toUtf8();
+}
+
+Status WriteSvg(const TProject& project, QIODevice& device, TVectorExport::Glyphs glyphs)
+{
+    SvgWriter svg(device);
+    const QByteArray width = QByteArray::number(project.GetWidth());
+    const QByteArray height = QByteArray::number(project.GetHeight());
+    svg << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        << "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" version=\"1.1\" "
+        << "width=\"" << width << "\" height=\"" << height << "\" viewBox=\"0 0 " << width << " " << height << "\">\n"
+        << "<image x=\"0\" y=\"0\" width=\"" << width << "\" height=\"" << height
+        << "\" preserveAspectRatio=\"none\" xlink:href=\"data:image/png;base64,";
+    QByteArray png;
+    QBuffer pngDevice(&png);
+    pngDevice.open(QIODevice::WriteOnly);
+    if (Status encoded = WriteLosslessImage(project.GetBitmap(), pngDevice, ImageFileFormat::Png); !encoded)
+        return encoded;
+    // In pieces of a multiple of three bytes, so that they join into one base64 text.
+    constexpr qsizetype kBase64Piece = 3 * (kPiece / 4);
+    for (qsizetype at = 0; at < png.size(); at += kBase64Piece) {
+        svg << png.mid(at, kBase64Piece).toBase64();
+        if (Status flushed = svg.Flush(); !flushed)
+            return flushed;
+    }
+    png = QByteArray();
+    svg << "\"/>\n";
+    Status status;
+    ForEachGlyph(project, [&](const TSymbol& glyph) {
+        if (!status)
+            return;
+        if (glyphs == TVectorExport::Glyphs::Outlines) {
+            const QPainterPath outline = glyph.Outline();
+            if (outline.isEmpty())
+                return;
+            svg << "<path";
+            svg.Fill(glyph.GetBrush().color());
+            if (outline.fillRule() == Qt::OddEvenFill)
+                svg << " fill-rule=\"evenodd\"";
+            svg << " d=\"";
+            svg.Path(outline) << "\"/>\n";
+        } else {
+            const TSymbol::Layout layout = glyph.TextLayout();
+            svg << "<text x=\"" << layout.baseline.x() << "\" y=\"" << layout.baseline.y() << "\" font-family=\""
+                << Escaped(layout.font.family()) << "\" font-size=\"" << glyph.GetFont().GetPixelSize() << "px\"";
+            svg.Fill(glyph.GetBrush().color());
+            svg << " transform=\"rotate(" << double(glyph.GetAngle()) << " " << double(glyph.GetX()) << " "
+                << double(glyph.GetY()) << ")\" xml:space=\"preserve\">" << Escaped(glyph.GetSymbol()) << "</text>\n";
+        }
+        status = svg.Flush();
+    });
+    if (!status)
+        return status;
+    svg << "</svg>\n";
+    return svg.Flush(true);
+}
+
+Status WritePdf(const TProject& project, QIODevice& file, TVectorExport::Glyphs glyphs)
+{
+    DeferredFailureDevice device(file);
+    QPdfWriter pdf(&device);
+    // One canvas pixel is one unit of a 96 DPI page as large as the canvas.
+    constexpr int kDpi = 96;
+    pdf.setResolution(kDpi);
+    pdf.setPageMargins(QMarginsF());
+    pdf.setPageSize(QPageSize(QSizeF(project.GetWidth() * 72.0 / kDpi, project.GetHeight() * 72.0 / kDpi),
+                              QPageSize::Point, QString(), QPageSize::ExactMatch));
+    pdf.setCreator(QStringLiteral("Zandrel"));
+    QPainter painter;
+    if (!painter.begin(&pdf))
+        return Error{device.Failed() ? file.errorString() : QStringLiteral("the PDF could not be started.")};
+    painter.setRenderHint(QPainter::LosslessImageRendering);
+    painter.drawImage(QPointF(0, 0), project.GetBitmap());
+    painter.setPen(Qt::NoPen);
+    ForEachGlyph(project, [&](const TSymbol& glyph) {
+        if (glyphs == TVectorExport::Glyphs::Outlines) {
+            painter.fillPath(glyph.Outline(), glyph.GetBrush());
+            return;
+        }
+        const TSymbol::Layout layout = glyph.TextLayout();
+        painter.save();
+        painter.setTransform(layout.turn);
+        painter.setFont(QFont(layout.font, &pdf));
+        painter.setPen(glyph.GetBrush().color());
+        painter.drawText(layout.baseline, glyph.GetSymbol());
+        painter.restore();
+    });
+    const bool ended = painter.end();
+    if (device.Failed())
+        return Error{file.errorString()};
+    if (!ended)
+        return Error{QStringLiteral("the PDF could not be finished.")};
+    return {};
+}
+
+} // namespace
+
+Status TVectorExport::Save(TProject& project, const QString& fileName, Format format, Glyphs glyphs)
+{
+    return WriteAtomically(fileName, [&](QIODevice& device) {
+        return format == Format::Svg ? WriteSvg(project, device, glyphs) : WritePdf(project, device, glyphs);
+    });
+}
+
+} // namespace Zandrel

@@ -1,0 +1,305 @@
+#include "engine/TProject.h"
+#include "engine/TProjectFile.h"
+#include "platform/Graphics.h"
+#include "platform/ZipReader.h"
+#include "platform/ZipWriter.h"
+#include "support/EngineFixtures.h"
+#include "tools/FormSetup.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <tuple>
+#include <vector>
+
+namespace Zandrel {
+namespace {
+
+using namespace Testing;
+
+using GlyphState = std::tuple<QString, int, int, float, QString, float, QRgb>;
+
+std::vector<GlyphState> StateOf(const Stroke& stroke)
+{
+    std::vector<GlyphState> glyphs;
+    for (const TSymbol& glyph : stroke)
+        glyphs.emplace_back(glyph.GetSymbol(), glyph.GetX(), glyph.GetY(), glyph.GetAngle(),
+                            glyph.GetFont().GetFamily(), glyph.GetFont().GetSize(), glyph.GetBrush().color().rgba());
+    return glyphs;
+}
+
+// Everything of a project that its file keeps.
+struct Kept {
+    QImage canvas;
+    std::vector<GlyphState> pending;
+    std::vector<std::vector<GlyphState>> finished;
+    FormSetup::Values settings;
+    std::tuple<QPoint, std::int32_t, float, float> continuation;
+    std::tuple<QPoint, double> view;
+
+    bool operator==(const Kept&) const = default;
+};
+
+Kept KeptOf(TProject& project)
+{
+    const TProject::Continuation c = project.GetContinuation();
+    Kept kept{project.GetBitmap(),
+              StateOf(project.GetArray()),
+              {},
+              project.GetFormSetup()->GetValues(),
+              {c.lastPoint, c.lastBrush, c.distance, c.lineSizeFactor},
+              {project.GetView().GetOrigin(), project.GetView().GetZoom()}};
+    for (const Stroke& stroke : project.GetArrayList())
+        kept.finished.push_back(StateOf(stroke));
+    return kept;
+}
+
+void Drag(TProject& project, QPoint from, QPoint to)
+{
+    for (int step = 0; step <= 12; ++step)
+        project.AddToArray(from.x() + (to.x() - from.x()) * step / 12, from.y() + (to.y() - from.y()) * step / 12);
+    project.EndDrag();
+}
+
+std::unique_ptr<TProject> Canvas(bool transparent)
+{
+    if (!transparent)
+        return MakeProject(400, 300);
+    QImage canvas(400, 300, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(QColor(20, 140, 60, 90));
+    return std::make_unique<TProject>(canvas);
+}
+
+// The project as a screen of the ratio shows it from its caches.
+QImage Painted(TProject& project, double ratio)
+{
+    QImage screen(QSize(400 * ratio, 300 * ratio), QImage::Format_ARGB32_Premultiplied);
+    screen.setDevicePixelRatio(ratio);
+    screen.fill(Qt::transparent);
+    QPainter painter(&screen);
+    Graphics graphics(painter);
+    project.Paint(graphics, QRect(0, 0, 400, 300));
+    return screen;
+}
+
+struct RoundTrip {
+    const char* name;
+    EnumColorMode colorMode;
+    EnumLineMode sizeMode;
+    bool transparent;
+    double zoom;
+};
+
+class ProjectRoundTrip : public testing::TestWithParam<RoundTrip> {};
+
+// A project opened from its file is the project that was saved: canvas, strokes
+// pending and finished, settings, where the pending stroke goes on, and the view;
+// its history is empty, and it shows, continues and removes strokes as the original.
+TEST_P(ProjectRoundTrip, OpensAsItWasSaved)
+{
+    const RoundTrip& c = GetParam();
+    auto original = Canvas(c.transparent);
+    SetText(*original, QStringLiteral("Projects keep every stroke, ünïcödé, 字 and 😀 too. "));
+    original->GetFormSetup()->SetValues(
+        FormSetup::Values{InstalledFamilies().last(), 25, QColor(200, 30, 90), 7, c.colorMode, c.sizeMode});
+    original->ZoomAbout(c.zoom, QPoint(130, 70));
+    Drag(*original, {20, 40}, {300, 80});
+    original->FinishArray();
+    ASSERT_TRUE(original->WriteArrays());
+    Drag(*original, {30, 250}, {390, 30});
+    original->FinishArray();
+    Drag(*original, {60, 120}, {340, 200});
+    original->FinishArray();
+    Drag(*original, {100, 20}, {120, 290});
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("picture.zandrel"));
+    ASSERT_TRUE(TProjectFile::Save(*original, file));
+    EXPECT_FALSE(original->IsModified());
+    Result<TProjectFile::Opened> opened = TProjectFile::Open(file);
+    ASSERT_TRUE(opened) << opened.ErrorMessage().toStdString();
+    EXPECT_TRUE(opened.Value().replacedFamilies.isEmpty());
+    TProject& reopened = *opened.Value().project;
+
+    EXPECT_TRUE(KeptOf(reopened) == KeptOf(*original));
+    EXPECT_EQ(reopened.GetHistory()->count(), 0);
+    EXPECT_FALSE(reopened.IsModified());
+    EXPECT_EQ(PaintProject(reopened, QSize(400, 300)), PaintProject(*original, QSize(400, 300)));
+    for (const double ratio : {1.0, 1.5, 2.0})
+        EXPECT_LE(MaxChannelDifference(Painted(reopened, ratio), PaintProject(reopened, QSize(400, 300), ratio)), 2)
+            << "at ratio " << ratio;
+
+    // Random colours are drawn anew for every glyph, so only the other modes continue identically.
+    if (c.colorMode != EnumColorModeRandom) {
+        Drag(*original, {120, 290}, {380, 280});
+        Drag(reopened, {120, 290}, {380, 280});
+        EXPECT_TRUE(KeptOf(reopened) == KeptOf(*original)) << "the pending stroke goes on as it would have";
+    }
+    original->RemoveLastArray();
+    reopened.RemoveLastArray();
+    EXPECT_EQ(reopened.GetArrayList().size(), 1u);
+    EXPECT_EQ(PaintProject(reopened, QSize(400, 300)), PaintProject(*original, QSize(400, 300)));
+    EXPECT_LE(MaxChannelDifference(Painted(reopened, 1.0), PaintProject(reopened, QSize(400, 300))), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, ProjectRoundTrip,
+    testing::Values(RoundTrip{"normal_opaque", EnumColorModeNormal, EnumLineModeNormal, false, 1.0},
+                    RoundTrip{"gradient_begin_transparent", EnumColorModeGradient, EnumLineModeBegin, true, 1.0},
+                    RoundTrip{"random_gradient_opaque", EnumColorModeRandom, EnumLineModeGradient, false, 1.0},
+                    RoundTrip{"gradient_gradient_transparent_zoomed", EnumColorModeGradient, EnumLineModeGradient,
+                              true, 0.5},
+                    RoundTrip{"normal_begin_zoomed_in", EnumColorModeNormal, EnumLineModeBegin, false, 3.0}),
+    [](const testing::TestParamInfo<RoundTrip>& info) { return std::string(info.param.name); });
+
+// A small saved project, taken apart so that cases can change it and put it together again.
+struct Parts {
+    QJsonObject json;
+    QByteArray canvas;
+};
+
+Parts SavedParts(const QTemporaryDir& dir)
+{
+    auto project = MakeProject(60, 40);
+    SetText(*project, QStringLiteral("ab"));
+    Drag(*project, {5, 5}, {50, 30});
+    project->FinishArray();
+    Drag(*project, {5, 30}, {50, 5});
+    const QString file = dir.filePath(QStringLiteral("valid.zandrel"));
+    EXPECT_TRUE(TProjectFile::Save(*project, file));
+    QFile device(file);
+    EXPECT_TRUE(device.open(QIODevice::ReadOnly));
+    Result<ZipReader> archive = ZipReader::Open(device);
+    EXPECT_TRUE(archive);
+    return Parts{QJsonDocument::fromJson(archive.Value().Read(QStringLiteral("project.json"), 1 << 20).Value()).object(),
+                 archive.Value().Read(QStringLiteral("canvas.png"), 1 << 20).Value()};
+}
+
+QByteArray Archive(const QByteArray& json, const QByteArray& canvas, bool withCanvas = true)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    ZipWriter archive(buffer);
+    EXPECT_TRUE(archive.AddDeflated(QStringLiteral("project.json"), json));
+    if (withCanvas) {
+        EXPECT_TRUE(archive.AddStored(QStringLiteral("canvas.png"), [&canvas](QIODevice& entry) -> Status {
+            entry.write(canvas);
+            return {};
+        }));
+    }
+    EXPECT_TRUE(archive.Finish());
+    return bytes;
+}
+
+QByteArray Json(const QJsonObject& object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+// Sets the value at the path of keys and indexes.
+QJsonValue With(QJsonValue value, QList<QVariant> path, const QJsonValue& replacement)
+{
+    if (path.isEmpty())
+        return replacement;
+    const QVariant key = path.takeFirst();
+    if (value.isArray()) {
+        QJsonArray array = value.toArray();
+        array[key.toInt()] = With(array[key.toInt()], path, replacement);
+        return array;
+    }
+    QJsonObject object = value.toObject();
+    object[key.toString()] = With(object[key.toString()], path, replacement);
+    return object;
+}
+
+QJsonArray MillionStrokes()
+{
+    QJsonArray strokes;
+    for (int i = 0; i < 1'000'000; ++i)
+        strokes.append(QJsonArray());
+    return strokes;
+}
+
+// Files that are not whole projects, or hold values out of range, are refused with
+// the file's name and the reason, and nothing is made of them.
+TEST(ProjectFileRefused, NamesTheFileAndTheReason)
+{
+    QTemporaryDir dir;
+    const Parts parts = SavedParts(dir);
+    const QByteArray valid = Archive(Json(parts.json), parts.canvas);
+    if (!QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty()) {
+        EXPECT_EQ(QProcess::execute(QStringLiteral("unzip"), {QStringLiteral("-tqq"), dir.filePath("valid.zandrel")}), 0)
+            << "any unzip tool reads the archive";
+    }
+    auto changed = [&parts](QList<QVariant> path, const QJsonValue& value) {
+        return Archive(Json(With(parts.json, path, value).toObject()), parts.canvas);
+    };
+    QByteArray damagedPng = parts.canvas;
+    damagedPng.truncate(damagedPng.size() / 2);
+    const std::vector<std::tuple<const char*, QByteArray, const char*>> cases = {
+        {"empty", QByteArray(), "not a project file"},
+        {"no archive", QByteArray("{\"format\": \"zandrel-project\"}"), "not a project file"},
+        {"truncated", valid.left(valid.size() * 2 / 3), "not a project file"},
+        {"future version", changed({"version"}, 2), "newer Zandrel"},
+        {"not a project", changed({"format"}, "something-else"), "does not describe a Zandrel project"},
+        {"not JSON", Archive("{\"format\": ", parts.canvas), "not valid JSON"},
+        {"no canvas", Archive(Json(parts.json), parts.canvas, false), "\"canvas.png\" is missing"},
+        {"canvas cut short", Archive(Json(parts.json), damagedPng), "canvas cannot be read"},
+        {"canvas no image", Archive(Json(parts.json), "not a PNG"), "canvas cannot be read"},
+        {"font size 0", changed({"fonts", 0, 1}, 0), "the size of font 1"},
+        {"font size 1e9", changed({"fonts", 0, 1}, 1e9), "the size of font 1"},
+        {"NaN angle", changed({"pending", 0, 3}, "NaN"), "the angle of glyph 1 of the pending stroke"},
+        {"huge angle", changed({"finished", 0, 1, 3}, 1e300), "the angle of glyph 2 of finished stroke 1"},
+        {"anchor far away", changed({"finished", 0, 0, 1}, 1e12), "the anchor of glyph 1"},
+        {"no such font", changed({"pending", 0, 4}, 7), "the font of glyph 1"},
+        {"bad colour", changed({"pending", 1, 5}, "red"), "the colour of glyph 2"},
+        {"empty glyph", changed({"pending", 0, 0}, ""), "glyph 1 of the pending stroke has no text"},
+        {"settings size", changed({"settings", "size"}, 1e9), "font size"},
+        {"colour mode", changed({"settings", "colorMode"}, "plaid"), "colour mode"},
+        {"zoom", changed({"view", "zoom"}, 0), "zoom"},
+        {"a million strokes", changed({"finished"}, MillionStrokes()), "more than the 100000"},
+    };
+    for (const auto& [name, bytes, reason] : cases) {
+        const QString file = dir.filePath(QStringLiteral("%1.zandrel").arg(name));
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        out.close();
+        Result<TProjectFile::Opened> opened = TProjectFile::Open(file);
+        ASSERT_FALSE(opened) << name;
+        EXPECT_TRUE(opened.ErrorMessage().contains(file)) << name << ": " << opened.ErrorMessage().toStdString();
+        EXPECT_TRUE(opened.ErrorMessage().contains(QString::fromUtf8(reason)))
+            << name << ": " << opened.ErrorMessage().toStdString();
+    }
+}
+
+// A family that is not installed is replaced by the first installed one, and named.
+TEST(ProjectFileFonts, AMissingFamilyIsReplacedAndNamed)
+{
+    QTemporaryDir dir;
+    const Parts parts = SavedParts(dir);
+    const QString file = dir.filePath(QStringLiteral("fonts.zandrel"));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(Archive(Json(With(parts.json, {"fonts", 0, 0}, "No Such Family Anywhere").toObject()), parts.canvas));
+    out.close();
+    Result<TProjectFile::Opened> opened = TProjectFile::Open(file);
+    ASSERT_TRUE(opened) << opened.ErrorMessage().toStdString();
+    EXPECT_EQ(opened.Value().replacedFamilies, QStringList{QStringLiteral("No Such Family Anywhere")});
+    EXPECT_EQ(opened.Value().fallbackFamily, InstalledFamilies().front());
+    EXPECT_EQ(opened.Value().project->GetArray().front().GetFont().GetFamily(), InstalledFamilies().front());
+}
+
+} // namespace
+} // namespace Zandrel

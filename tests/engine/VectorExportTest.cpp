@@ -1,0 +1,143 @@
+#include "engine/TProject.h"
+#include "engine/TVectorExport.h"
+#include "support/EngineFixtures.h"
+#include "support/PixelCompare.h"
+#include "tools/FormSetup.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <tuple>
+#include <vector>
+
+namespace Zandrel {
+namespace {
+
+using namespace Testing;
+
+void Drag(TProject& project, QPoint from, QPoint to)
+{
+    for (int step = 0; step <= 14; ++step)
+        project.AddToArray(from.x() + (to.x() - from.x()) * step / 14, from.y() + (to.y() - from.y()) * step / 14);
+    project.EndDrag();
+}
+
+// A small picture with a stroke in every colour mode and every size mode, finished,
+// on a canvas with a sharp-edged patch.
+std::unique_ptr<TProject> EveryMode(bool transparent)
+{
+    QImage canvas(640, 480, transparent ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    canvas.fill(transparent ? QColor(20, 140, 60, 90) : QColor(250, 245, 230));
+    QPainter(&canvas).fillRect(40, 40, 120, 80, QColor(30, 60, 200, transparent ? 160 : 255));
+    auto project = std::make_unique<TProject>(canvas);
+    SetText(*project, QStringLiteral("Vectors keep every stroke sharp: ÅÉ 字 ✓ "));
+    const QString family = project->GetFormSetup()->GetValues().family;
+    const std::vector<std::tuple<EnumColorMode, EnumLineMode, QPoint, QPoint>> strokes = {
+        {EnumColorModeNormal, EnumLineModeNormal, {20, 40}, {380, 70}},
+        {EnumColorModeGradient, EnumLineModeBegin, {20, 150}, {380, 120}},
+        {EnumColorModeRandom, EnumLineModeGradient, {30, 280}, {250, 200}},
+        {EnumColorModeNormal, EnumLineModeBegin, {390, 290}, {200, 250}},
+    };
+    for (const auto& [colorMode, sizeMode, from, to] : strokes) {
+        project->GetFormSetup()->SetValues(FormSetup::Values{family, 14, QColor(170, 20, 60), 6, colorMode, sizeMode});
+        Drag(*project, from, to);
+        project->FinishArray();
+    }
+    return project;
+}
+
+QImage Rasterised(const QString& program, const QStringList& arguments, const QString& image)
+{
+    QProcess process;
+    process.start(program, arguments);
+    EXPECT_TRUE(process.waitForFinished(60'000)) << program.toStdString();
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    return QImage(image).convertToFormat(QImage::Format_ARGB32);
+}
+
+QImage OverWhite(const QImage& image)
+{
+    QImage white(image.size(), QImage::Format_ARGB32);
+    white.fill(Qt::white);
+    QPainter(&white).drawImage(0, 0, image);
+    return white;
+}
+
+double ShareApart(const QImage& a, const QImage& b)
+{
+    return double(PixelsApart(a, b)) / (double(a.width()) * a.height());
+}
+
+// Independent renderers draw the exported SVG and PDF as Render draws the glyphs into the canvas.
+TEST(VectorExport, IndependentRenderersDrawWhatRenderDraws)
+{
+    for (const char* tool : {"rsvg-convert", "pdftoppm"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            GTEST_SKIP() << tool << " is not installed (./scripts/install-deps.sh installs it)";
+    QTemporaryDir dir;
+    for (const bool transparent : {false, true}) {
+        SCOPED_TRACE(transparent ? "transparent canvas" : "opaque canvas");
+        auto project = EveryMode(transparent);
+        const QString svg = dir.filePath(QStringLiteral("picture.svg"));
+        const QString pdf = dir.filePath(QStringLiteral("picture.pdf"));
+        ASSERT_TRUE(TVectorExport::Save(*project, svg, TVectorExport::Format::Svg, TVectorExport::Glyphs::Outlines));
+        ASSERT_TRUE(TVectorExport::Save(*project, pdf, TVectorExport::Format::Pdf, TVectorExport::Glyphs::Outlines));
+        ASSERT_TRUE(project->WriteArrays());
+        const QImage rendered = project->GetBitmap().convertToFormat(QImage::Format_ARGB32);
+
+        const QImage fromSvg = Rasterised(QStringLiteral("rsvg-convert"),
+                                          {QStringLiteral("-o"), dir.filePath("svg.png"), svg},
+                                          dir.filePath("svg.png"));
+        ASSERT_EQ(fromSvg.size(), rendered.size());
+        EXPECT_LE(ShareApart(fromSvg, rendered), 0.01) << "SVG: pixels more than 2 levels apart";
+
+        // Poppler anti-aliases with 16 samples a pixel, which leaves most glyph edges a
+        // few levels off at the canvas's size: it rasterises at four times the
+        // resolution, and the mean of each 4 × 4 block is compared.
+        const QImage fromPdf = Rasterised(QStringLiteral("pdftoppm"),
+                                          {QStringLiteral("-r"), QStringLiteral("384"), QStringLiteral("-png"),
+                                           QStringLiteral("-singlefile"), pdf, dir.filePath("pdf")},
+                                          dir.filePath("pdf.png"))
+                                   .scaled(rendered.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        ASSERT_EQ(fromPdf.size(), rendered.size());
+        // A PDF page is paper: a transparent canvas shows over white.
+        EXPECT_LE(ShareApart(fromPdf, OverWhite(rendered)), 0.01) << "PDF: pixels more than 2 levels apart";
+    }
+}
+
+// As text, each glyph names its font, and the characters can be found in the file again.
+TEST(VectorExport, GlyphsAsTextNameTheirFont)
+{
+    QTemporaryDir dir;
+    auto project = EveryMode(false);
+    const QString family = project->GetFormSetup()->GetValues().family;
+    const QString svg = dir.filePath(QStringLiteral("text.svg"));
+    const QString pdf = dir.filePath(QStringLiteral("text.pdf"));
+    ASSERT_TRUE(TVectorExport::Save(*project, svg, TVectorExport::Format::Svg, TVectorExport::Glyphs::Text));
+    ASSERT_TRUE(TVectorExport::Save(*project, pdf, TVectorExport::Format::Pdf, TVectorExport::Glyphs::Text));
+    QFile file(svg);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    std::size_t glyphs = 0;
+    for (const Stroke& stroke : project->GetArrayList())
+        glyphs += stroke.size();
+    EXPECT_EQ(std::size_t(text.count(QStringLiteral("<text "))), glyphs);
+    EXPECT_EQ(std::size_t(text.count(QStringLiteral("font-family=\"%1\"").arg(family.toHtmlEscaped()))), glyphs);
+    EXPECT_TRUE(text.contains(QStringLiteral(">字</text>")));
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed (./scripts/install-deps.sh installs it)";
+    QProcess extract;
+    extract.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(extract.waitForFinished(60'000));
+    const QString extracted = QString::fromUtf8(extract.readAllStandardOutput());
+    for (const QString& character : {QStringLiteral("V"), QStringLiteral("É"), QStringLiteral("✓")})
+        EXPECT_TRUE(extracted.contains(character)) << character.toStdString() << " in " << extracted.toStdString();
+}
+
+} // namespace
+} // namespace Zandrel
