@@ -4,6 +4,8 @@
 //   SCENARIO peak_mb=X image_mb=Y ratio=Z           (memory above the baseline)
 
 #include "engine/TProject.h"
+#include "engine/TProjectFile.h"
+#include "engine/TVectorExport.h"
 #include "platform/Bitmap.h"
 #include "platform/Graphics.h"
 #include "tools/FormSetup.h"
@@ -14,6 +16,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
@@ -26,6 +29,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -479,6 +483,56 @@ void MemoryScenarios(const QString& folder)
     });
 }
 
+
+qint64 FileBytes(const QString& fileName)
+{
+    return QFileInfo(fileName).size();
+}
+
+// Vector export and project files of 10,000 and 100,000 glyphs: the time against a
+// full redraw of the same glyphs, and the bytes per glyph of the larger file against the smaller.
+void ProjectScenarios(const QString& folder)
+{
+    struct Sizes {
+        qint64 svg;
+        qint64 pdf;
+        qint64 project;
+    };
+    std::map<int, Sizes> sizes;
+    for (const int glyphs : {10000, 100000}) {
+        auto project = ProjectWithGlyphs(glyphs, 14);
+        QImage screen = Screen();
+        const double redraw = Median(3, [&] { FullRedraw(*project, screen); });
+        const QString svg = folder + QStringLiteral("/export.svg");
+        const QString pdf = folder + QStringLiteral("/export.pdf");
+        const QString kept = folder + QStringLiteral("/kept.zandrel");
+        const std::string count = std::to_string(glyphs);
+        const double svgTime = Median(3, [&] {
+            TVectorExport::Save(*project, svg, TVectorExport::Format::Svg, TVectorExport::Glyphs::Outlines);
+        });
+        Report(("export_svg_" + count + "_glyphs_vs_full_redraw").c_str(), svgTime, redraw);
+        const double pdfTime = Median(3, [&] {
+            TVectorExport::Save(*project, pdf, TVectorExport::Format::Pdf, TVectorExport::Glyphs::Outlines);
+        });
+        Report(("export_pdf_" + count + "_glyphs_vs_full_redraw").c_str(), pdfTime, redraw);
+        const double saveTime = Median(3, [&] { TProjectFile::Save(*project, kept); });
+        Report(("save_project_" + count + "_glyphs_vs_full_redraw").c_str(), saveTime, redraw);
+        const double openTime = Median(3, [&] { TProjectFile::Open(kept); });
+        Report(("open_project_" + count + "_glyphs_vs_full_redraw").c_str(), openTime, redraw);
+        sizes[glyphs] = Sizes{FileBytes(svg), FileBytes(pdf), FileBytes(kept)};
+    }
+    auto perGlyph = [&sizes](const char* name, qint64 Sizes::*file) {
+        const double large = double(sizes[100000].*file) / 100000.0;
+        const double small = double(sizes[10000].*file) / 10000.0;
+        std::printf("%s bytes_per_glyph=%.1f yardstick_bytes_per_glyph=%.1f ratio=%.4f\n", name, large, small,
+                    large / small);
+    };
+    perGlyph("export_svg_size_100000_vs_10000_glyphs", &Sizes::svg);
+    perGlyph("export_pdf_size_100000_vs_10000_glyphs", &Sizes::pdf);
+    perGlyph("project_size_100000_vs_10000_glyphs", &Sizes::project);
+    std::fflush(stdout);
+}
+
 } // namespace
 } // namespace Zandrel
 
@@ -506,6 +560,8 @@ int main(int argc, char** argv)
     }
     if (wanted("text"))
         Zandrel::LongTextScenarios();
+    if (wanted("projects"))
+        Zandrel::ProjectScenarios(folder.path());
     if (wanted("files")) {
         Zandrel::FileScenarios(folder.path());
         Zandrel::MemoryScenarios(folder.path());
