@@ -1,6 +1,7 @@
 #include "app/Form1.h"
 
 #include "app/FormNew.h"
+#include "app/Preferences.h"
 #include "engine/TProject.h"
 #include "engine/TProjectFile.h"
 #include "engine/TVectorExport.h"
@@ -11,9 +12,11 @@
 #include "platform/FileDialogs.h"
 #include "platform/Menus.h"
 #include "platform/PlaceWhenFramed.h"
+#include "tools/FormSetup.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -45,6 +48,11 @@ const QString kSvgFilter = QStringLiteral("SVG (*.svg)");
 const QString kPdfFilter = QStringLiteral("PDF (*.pdf)");
 const QString kProjectFilter = QStringLiteral("Zandrel projects (*.zandrel)");
 const QString kProjectSuffix = QStringLiteral("zandrel");
+
+bool IsProjectFile(const QString& fileName)
+{
+    return fileName.endsWith(QLatin1Char('.') + kProjectSuffix, Qt::CaseInsensitive);
+}
 
 // Save As's filters with the format each writes and the suffix it gives a bare name.
 struct SaveFilter {
@@ -114,9 +122,7 @@ Form1::Form1(const std::optional<QString>& picture)
     InitializeComponent();
     project = nullptr;
     if (picture) {
-        const Status opened = picture->endsWith(QLatin1String(".zandrel"), Qt::CaseInsensitive)
-                                  ? OpenProjectFile(*picture)
-                                  : OpenImageFile(*picture);
+        const Status opened = OpenFile(*picture);
         if (opened)
             return;
         // Started from a terminal or a file manager: the reason goes where the command's output goes.
@@ -173,6 +179,9 @@ void Form1::InitializeFileMenu()
     menuItem1->setObjectName(QStringLiteral("menuItem1"));
     menuItem9 = AddMenuItem(menuItem1, QStringLiteral("&New"));
     menuItem10 = AddMenuItem(menuItem1, QStringLiteral("&Open Image"));
+    recentMenu = menuItem1->addMenu(QStringLiteral("Open &Recent"));
+    recentMenu->setObjectName(QStringLiteral("recentMenu"));
+    ShowRecentFiles();
     menuItem8 = AddMenuItem(menuItem1, QStringLiteral("-"));
     menuItem2 = AddMenuItem(menuItem1, QStringLiteral("Save &As"));
     exportVectorItem = AddMenuItem(menuItem1, QStringLiteral("&Export Vector…"));
@@ -332,6 +341,8 @@ void Form1::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    if (project)
+        Preferences::RememberDrawingValues(project->GetFormSetup()->GetValues());
     // The program ends with its main window. quit() would first ask the tool windows
     // to close, and they refuse any close but their project's.
     QMainWindow::closeEvent(event);
@@ -407,7 +418,48 @@ Status Form1::OpenImageFile(const QString& fileName)
     if (!bitmap)
         return bitmap.GetError();
     ReplaceProject(std::make_unique<TProject>(bitmap.TakeValue()));
+    Remember(fileName);
     return {};
+}
+
+Status Form1::OpenFile(const QString& fileName)
+{
+    return IsProjectFile(fileName) ? OpenProjectFile(fileName) : OpenImageFile(fileName);
+}
+
+void Form1::OpenRecent(const QString& fileName)
+{
+    if (!MaySetProjectAside())
+        return;
+    if (const Status opened = OpenFile(fileName); !opened) {
+        if (!QFileInfo::exists(fileName)) {
+            Preferences::ForgetRecentFile(fileName);
+            ShowRecentFiles();
+        }
+        ShowError(opened.ErrorMessage());
+    }
+    pictureBox1->update();
+}
+
+void Form1::Remember(const QString& fileName)
+{
+    Preferences::AddRecentFile(fileName);
+    ShowRecentFiles();
+}
+
+void Form1::ShowRecentFiles()
+{
+    recentMenu->clear();
+    const QStringList files = Preferences::RecentFiles();
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString& file = files[i];
+        QAction* item = recentMenu->addAction(
+            QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(file).fileName().replace(QLatin1Char('&'), QStringLiteral("&&"))));
+        item->setStatusTip(file);
+        item->setToolTip(file);
+        connect(item, &QAction::triggered, this, [this, file] { OpenRecent(file); });
+    }
+    recentMenu->setEnabled(!files.isEmpty());
 }
 
 void Form1::SaveProject()
@@ -419,8 +471,11 @@ void Form1::SaveProject()
     if (!choice)
         return;
     const Status saved = Busily([this, &choice] { return TProjectFile::Save(*project, choice->fileName); });
-    if (!saved)
+    if (!saved) {
         ShowError(saved.ErrorMessage());
+        return;
+    }
+    Remember(choice->fileName);
 }
 
 void Form1::ExportVector()
@@ -459,7 +514,8 @@ Status Form1::OpenProjectFile(const QString& fileName)
     Result<TProjectFile::Opened> opened = Busily([&fileName] { return TProjectFile::Open(fileName); });
     if (!opened)
         return opened.GetError();
-    ReplaceProject(std::move(opened.Value().project));
+    ReplaceProject(std::move(opened.Value().project), Settings::Kept);
+    Remember(fileName);
     if (const QStringList& replaced = opened.Value().replacedFamilies; !replaced.isEmpty())
         QMessageBox::information(this, QStringLiteral("Zandrel"),
                                  QStringLiteral("\"%1\" uses fonts that are not installed here; %2 is drawn in "
@@ -527,10 +583,15 @@ bool Form1::MaySetProjectAside()
     return answer == QMessageBox::Save && SaveAs();
 }
 
-void Form1::ReplaceProject(std::unique_ptr<TProject> replacement)
+void Form1::ReplaceProject(std::unique_ptr<TProject> replacement, Settings settings)
 {
-    if (project)
+    if (project) {
+        Preferences::RememberDrawingValues(project->GetFormSetup()->GetValues());
         project->Close();
+    }
+    if (settings == Settings::Remembered)
+        if (const std::optional<FormSetup::Values> values = Preferences::DrawingValues())
+            replacement->GetFormSetup()->SetValues(*values);
     history->addStack(replacement->GetHistory());
     history->setActiveStack(replacement->GetHistory());
     project = std::move(replacement);

@@ -55,11 +55,19 @@ private:
     void InitializeViewMenu();
     void InitializeDrawingArea();
     void InitializeScrollBars();
-    void ReplaceProject(std::unique_ptr<TProject> replacement);
+    // A project opened from a project file keeps its drawing settings; any other takes the ones last used.
+    enum class Settings { Remembered, Kept };
+    void ReplaceProject(std::unique_ptr<TProject> replacement, Settings settings = Settings::Remembered);
     // A new project on the image in the file, or why there is none.
     Status OpenImageFile(const QString& fileName);
     // The project kept in the file, or why there is none; fonts put in place of missing ones are named.
     Status OpenProjectFile(const QString& fileName);
+    // A project file or an image, by the name's extension.
+    Status OpenFile(const QString& fileName);
+    void OpenRecent(const QString& fileName);
+    // The file goes to the front of the recent files.
+    void Remember(const QString& fileName);
+    void ShowRecentFiles();
     void SaveProject();
     void ExportVector();
     void OpenProject();
@@ -110,6 +118,7 @@ private:
     QAction* menuItem10;
     QAction* menuItem2;
     QAction* quitItem;
+    QMenu* recentMenu;
     QAction* exportVectorItem;
     QAction* saveProjectItem;
     QAction* openProjectItem;

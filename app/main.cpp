@@ -36,8 +36,7 @@ std::optional<QString> PictureFromCommandLine(int argc, char** argv)
 
 } // namespace
 
-// Besides a picture to open, the command line is ignored, Qt's own options included:
-// every start begins from the same defaults. All windows are made here, on the main thread.
+// Besides a picture to open, the command line is ignored, Qt's own options included. All windows are made here, on the main thread.
 int main(int argc, char** argv)
 {
     const std::optional<QString> picture = PictureFromCommandLine(argc, argv);
@@ -49,6 +48,9 @@ int main(int argc, char** argv)
     char name[] = "zandrel";
     char* qtArgv[] = {name, nullptr};
     QApplication application(qtArgc, qtArgv);
+    // Remembered settings and recent files live under this name.
+    QCoreApplication::setOrganizationName(QStringLiteral("zandrel"));
+    QCoreApplication::setApplicationName(QStringLiteral("zandrel"));
     Zandrel::Form1 form(picture);
     form.show();
     QApplication::exec();

@@ -3,11 +3,22 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
+#include <QSettings>
 
 namespace Zandrel {
 
 namespace {
+
+const QString kFolderKey = QStringLiteral("files/lastFolder");
+
+// The folder of the last file chosen, while it exists; at first the current directory.
+QString StartFolder()
+{
+    const QString remembered = QSettings().value(kFolderKey).toString();
+    return !remembered.isEmpty() && QFileInfo(remembered).isDir() ? remembered : QDir::currentPath();
+}
 
 std::optional<QString> Ask(QFileDialog& dialog, const QStringList& filters)
 {
@@ -17,14 +28,16 @@ std::optional<QString> Ask(QFileDialog& dialog, const QStringList& filters)
     dialog.selectNameFilter(filters.front());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return dialog.selectedFiles().front();
+    const QString chosen = dialog.selectedFiles().front();
+    QSettings().setValue(kFolderKey, QFileInfo(chosen).absolutePath());
+    return chosen;
 }
 
 } // namespace
 
 std::optional<QString> AskOpenFileName(QWidget* parent, const QString& title, const QStringList& filters)
 {
-    QFileDialog dialog(parent, title, QDir::currentPath());
+    QFileDialog dialog(parent, title, StartFolder());
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     return Ask(dialog, filters);
@@ -33,7 +46,7 @@ std::optional<QString> AskOpenFileName(QWidget* parent, const QString& title, co
 std::optional<SaveChoice> AskSaveFileName(QWidget* parent, const QString& title, const QStringList& filters,
                                           const QStringList& suffixes, const QString& option)
 {
-    QFileDialog dialog(parent, title, QDir::currentPath());
+    QFileDialog dialog(parent, title, StartFolder());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     auto suffixOf = [&filters, &suffixes](const QString& filter) {

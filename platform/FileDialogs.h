@@ -9,8 +9,9 @@ class QWidget;
 
 namespace Zandrel {
 
-// Modal file dialogs, made fresh each time. They start in the process's current
-// directory on their first filter and leave the current directory as they found it.
+// Modal file dialogs, made fresh each time. They start on their first filter in the
+// folder of the last file chosen (remembered between starts), at first in the
+// process's current directory, and leave the current directory as they found it.
 std::optional<QString> AskOpenFileName(QWidget* parent, const QString& title, const QStringList& filters);
 struct SaveChoice {
     QString fileName;

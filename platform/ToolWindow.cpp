@@ -3,7 +3,12 @@
 #include "platform/PlaceWhenFramed.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMoveEvent>
 #include <QScreen>
+#include <QSettings>
+
+#include <optional>
 
 namespace Zandrel {
 
@@ -22,8 +27,31 @@ void ToolWindow::Close()
 
 void ToolWindow::PlaceAtRightEdge(Qt::Edge verticalEdge)
 {
-    MoveToRightEdge(verticalEdge);
-    new PlaceWhenFramed(this, [this, verticalEdge] { MoveToRightEdge(verticalEdge); });
+    const QVariant kept = QSettings().value(PositionKey());
+    std::optional<QPoint> remembered;
+    if (kept.canConvert<QPoint>() && QGuiApplication::screenAt(kept.toPoint()))
+        remembered = kept.toPoint();
+    auto place = [this, verticalEdge, remembered] {
+        if (remembered)
+            move(*remembered);
+        else
+            MoveToRightEdge(verticalEdge);
+    };
+    place();
+    new PlaceWhenFramed(this, place);
+    m_placed = true;
+}
+
+QString ToolWindow::PositionKey() const
+{
+    return QStringLiteral("windows/%1").arg(objectName());
+}
+
+void ToolWindow::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    if (m_placed && isVisible())
+        QSettings().setValue(PositionKey(), pos());
 }
 
 void ToolWindow::MoveToRightEdge(Qt::Edge verticalEdge)

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QString>
 #include <QStringList>
 
@@ -71,6 +72,8 @@ public:
     QProcess::ExitStatus ExitStatus() const { return m_process.exitStatus(); }
 
 private:
+    // Each start is a fresh account: the settings live here.
+    QTemporaryDir m_settings;
     QProcess m_process;
 };
 

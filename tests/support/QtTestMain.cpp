@@ -1,6 +1,17 @@
 #include <QApplication>
+#include <QSettings>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+namespace {
+
+// Every test starts as on a fresh account: nothing remembered from another test.
+class FreshSettings : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override { QSettings().clear(); }
+};
+
+} // namespace
 
 // Engine and widget tests run on Qt's offscreen platform: real widgets, no display.
 // Its options (a screen of another DPI, say) may be given in QT_QPA_PLATFORM.
@@ -8,7 +19,13 @@ int main(int argc, char** argv)
 {
     if (!qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QLatin1String("offscreen")))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The user's own settings are never read nor written.
+    const QTemporaryDir settings;
+    qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
     testing::InitGoogleTest(&argc, argv);
     QApplication application(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("zandrel-tests"));
+    QCoreApplication::setApplicationName(QStringLiteral("zandrel-tests"));
+    testing::UnitTest::GetInstance()->listeners().Append(new FreshSettings);
     return RUN_ALL_TESTS();
 }

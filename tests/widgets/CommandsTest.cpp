@@ -1,4 +1,5 @@
 #include "app/Form1.h"
+#include "app/Preferences.h"
 #include "engine/TProject.h"
 #include "platform/DrawingArea.h"
 #include "support/EngineFixtures.h"
@@ -8,6 +9,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QCheckBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -71,10 +73,10 @@ protected:
     }
 
     // Answers the next file dialog by typing a name and pressing Enter, after choosing a filter.
-    void AnswerFileDialog(const QString& typed, const QString& filter = kFilters.front())
+    void AnswerFileDialog(const QString& typed, const QString& filter = kFilters.front(), bool checkOption = false)
     {
         auto isFileDialog = [](QWidget* window) { return qobject_cast<QFileDialog*>(window) != nullptr; };
-        WhenModalAppears(isFileDialog, [this, typed, filter](QWidget* window) {
+        WhenModalAppears(isFileDialog, [this, typed, filter, checkOption](QWidget* window) {
             auto* dialog = qobject_cast<QFileDialog*>(window);
             ASSERT_NE(dialog, nullptr);
             seenFilters = dialog->nameFilters();
@@ -82,6 +84,11 @@ protected:
             seenDirectory = dialog->directory().absolutePath();
             dialog->selectNameFilter(filter);
             emit dialog->filterSelected(filter);
+            if (checkOption) {
+                auto* option = dialog->findChild<QCheckBox*>(QStringLiteral("optionBox"));
+                ASSERT_NE(option, nullptr);
+                option->setChecked(true);
+            }
             auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             name->setText(typed);
             QTest::keyClick(name, Qt::Key_Return);
@@ -480,6 +487,135 @@ TEST_F(Commands, OpeningARefusedImageSaysWhyAndLeavesEverythingAlone)
     EXPECT_TRUE(message.contains("cut short")) << qPrintable(message);
     EXPECT_EQ(form->GetProject(), before);
     EXPECT_EQ(project().GetArrayList().size(), 1u);
+}
+
+} // namespace
+} // namespace Zandrel
+
+namespace Zandrel {
+namespace {
+
+using namespace Testing;
+
+const QString kProjects = QStringLiteral("Zandrel projects (*.zandrel)");
+
+QStringList RecentCaptions(Form1& form)
+{
+    QStringList captions;
+    for (const QAction* item : form.findChild<QMenu*>(QStringLiteral("recentMenu"))->actions())
+        captions << item->text();
+    return captions;
+}
+
+// A project saved from the File menu opens again as it was, goes into the recent
+// files, and a file that is no project is refused without touching the current one.
+TEST_F(Commands, ProjectsSaveAndOpenThroughTheFileMenu)
+{
+    Stroke(50, true);
+    Stroke(80, false);
+    AnswerFileDialog("work", kProjects);
+    File("Save Project…");
+    EXPECT_EQ(seenFilters, QStringList({kProjects, kFilters[1]}));
+    ASSERT_TRUE(QFile::exists(folder.filePath("work.zandrel")));
+    EXPECT_FALSE(project().IsModified());
+    Stroke(120, true);
+
+    AnswerMessageBox("Discard");
+    AnswerFileDialog("work.zandrel", kProjects);
+    File("Open Project…");
+    EXPECT_EQ(project().GetArrayList().size(), 1u);
+    EXPECT_EQ(project().GetArray().size(), 1u);
+    EXPECT_FALSE(project().GetHistory()->canUndo());
+    EXPECT_EQ(RecentCaptions(*form).value(0), QStringLiteral("&1 work.zandrel"));
+
+    QFile bad(folder.filePath("bad.zandrel"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("not a project");
+    bad.close();
+    TProject* before = &project();
+    QString message;
+    AnswerFileDialog("bad.zandrel", kProjects);
+    WhenMessageBoxAppears([&message](const QString& text) { message = text; });
+    File("Open Project…");
+    EXPECT_TRUE(message.contains(folder.filePath("bad.zandrel"))) << qPrintable(message);
+    EXPECT_EQ(form->GetProject(), before);
+    EXPECT_EQ(project().GetArrayList().size(), 1u);
+    EXPECT_EQ(RecentCaptions(*form).size(), 1);
+}
+
+// The filter chooses SVG or PDF; the dialog's option writes glyphs as text.
+TEST_F(Commands, ExportVectorWritesTheFormatTheFilterNames)
+{
+    Stroke(50, true);
+    const struct {
+        const char* filter;
+        bool asText;
+        const char* written;
+        const char* contains;
+    } cases[] = {
+        {"SVG (*.svg)", false, "outlines.svg", "<path"},
+        {"SVG (*.svg)", true, "text.svg", "<text"},
+        {"PDF (*.pdf)", false, "outlines.pdf", "%PDF"},
+    };
+    for (const auto& c : cases) {
+        AnswerFileDialog(QFileInfo(c.written).completeBaseName(), c.filter, c.asText);
+        File("Export Vector…");
+        QFile written(folder.filePath(c.written));
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << c.written;
+        EXPECT_TRUE(written.readAll().contains(c.contains)) << c.written;
+    }
+    EXPECT_EQ(seenFilters, QStringList({"SVG (*.svg)", "PDF (*.pdf)"}));
+}
+
+// The File menu keeps the last eight images and projects opened, newest first, and opens them.
+TEST_F(Commands, RecentFilesKeepTheLastEight)
+{
+    EXPECT_FALSE(form->findChild<QMenu*>(QStringLiteral("recentMenu"))->isEnabled());
+    for (int i = 0; i < 10; ++i) {
+        const QString name = QStringLiteral("image%1.png").arg(i);
+        QImage image(20 + i, 10, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        ASSERT_TRUE(image.save(folder.filePath(name)));
+        AnswerFileDialog(name, kFilters[1]);
+        File("Open Image");
+    }
+    QStringList expected;
+    for (int i = 9; i >= 2; --i)
+        expected << QStringLiteral("&%1 image%2.png").arg(10 - i).arg(i);
+    EXPECT_EQ(RecentCaptions(*form), expected);
+    form->findChild<QMenu*>(QStringLiteral("recentMenu"))->actions()[2]->trigger();
+    EXPECT_EQ(project().GetBitmap().size(), QSize(27, 10));
+    EXPECT_EQ(RecentCaptions(*form).front(), QStringLiteral("&1 image7.png"));
+}
+
+// A fresh account starts with the settings window's start values; what was last
+// used, the last folder and the tool windows' places are there at the next start.
+TEST_F(Commands, SettingsAreRememberedBetweenStarts)
+{
+    EXPECT_TRUE(project().GetFormSetup()->GetValues() == MakeProject(10, 10)->GetFormSetup()->GetValues());
+    const FormSetup::Values used{InstalledFamilies().last(), 40, QColor(10, 120, 200), 9, EnumColorModeRandom,
+                                 EnumLineModeBegin};
+    project().GetFormSetup()->SetValues(used);
+    // The first move of a tool window is taken for the window manager's framing,
+    // which places it again: the user's move is the second.
+    project().GetFormSetup()->move(0, 0);
+    project().GetFormSetup()->move(50, 60);
+    ASSERT_TRUE(QDir(folder.path()).mkdir("sub"));
+    AnswerFileDialog(folder.filePath("sub/kept"), kProjects);
+    File("Save Project…");
+    // What a project used is kept when it is set aside; the next main window starts with it.
+    AcceptNewDialog(300, 200);
+    File("New");
+    EXPECT_TRUE(project().GetFormSetup()->GetValues() == used);
+    form.reset();
+
+    AcceptNewDialog(300, 200);
+    form = std::make_unique<Form1>();
+    EXPECT_TRUE(project().GetFormSetup()->GetValues() == used);
+    EXPECT_EQ(project().GetFormSetup()->pos(), QPoint(50, 60));
+    AnswerFileDialog("again", kProjects);
+    File("Save Project…");
+    EXPECT_EQ(seenDirectory, folder.filePath("sub"));
 }
 
 } // namespace
