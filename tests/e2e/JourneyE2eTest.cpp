@@ -42,21 +42,34 @@ void ExpectTextAlongThePath(const QImage& image, QPoint canvas)
     EXPECT_EQ(DarkPixels(image, QRect(canvas + QPoint(100, 320), QSize(400, 200))), 0);
 }
 
+void ChooseFromContextMenu(const Session& session, int row)
+{
+    const QPoint menuAt = session.canvas + QPoint(300, 450);
+    const auto menu = session.NewWindowAfter([&] { Desktop::Click(session.form, 3, menuAt); });
+    ASSERT_TRUE(menu);
+    Session::ChooseMenuItem(*menu, row);
+}
+
+// Chooses an item of the "File" menu by its underlined letter.
+void ChooseFromFileMenu(const Session& session, const char* letter)
+{
+    const auto fileMenu = session.OpenFileMenu();
+    ASSERT_TRUE(fileMenu);
+    Desktop::Key(letter);
+}
+
 // Types "Zandrel", drags it along the path from (100, 200) to (500, 260) of the
-// canvas, then "Finish Text" and "Render All Finished Texts to Image" from the context menu.
-void DrawFinishAndRender(const Session& session)
+// canvas, then chooses the rows of the context menu ("Finish Text" 0, "Cancel Text"
+// 1, "Render All Finished Texts to Image" 2, "Remove Last Finished Text" 3).
+void DrawAndChoose(const Session& session, std::initializer_list<int> rows)
 {
     const auto text = Desktop::WaitForWindow("Text");
     ASSERT_TRUE(text);
     Desktop::Focus(*text);
     Desktop::Xdotool({"type", "--delay", "60", "Zandrel"});
     Desktop::Drag(session.form, 1, session.Path({100, 200}, {500, 260}, 40));
-    const QPoint menuAt = session.canvas + QPoint(300, 450);
-    for (int item : {0, 2}) {
-        const auto menu = session.NewWindowAfter([&] { Desktop::Click(session.form, 3, menuAt); });
-        ASSERT_TRUE(menu);
-        Session::ChooseMenuItem(*menu, item);
-    }
+    for (int row : rows)
+        ASSERT_NO_FATAL_FAILURE(ChooseFromContextMenu(session, row));
 }
 
 TEST(JourneyE2e, DrawFinishRenderSaveAndOpenAgain)
@@ -64,11 +77,9 @@ TEST(JourneyE2e, DrawFinishRenderSaveAndOpenAgain)
     QTemporaryDir folder;
     Session session(folder.path());
     ASSERT_TRUE(session.Start());
-    ASSERT_NO_FATAL_FAILURE(DrawFinishAndRender(session));
+    ASSERT_NO_FATAL_FAILURE(DrawAndChoose(session, {0, 2}));
 
-    auto fileMenu = session.OpenFileMenu();
-    ASSERT_TRUE(fileMenu);
-    Session::ChooseMenuItem(*fileMenu, 2);  // "New", "Open Image", "Save As"
+    ASSERT_NO_FATAL_FAILURE(ChooseFromFileMenu(session, "a"));  // "Save &As"
     AnswerFileDialog("Save As", "journey");
     const QString saved = folder.filePath("journey.jpg");
     ASSERT_TRUE(WaitForFile(saved));
@@ -80,9 +91,7 @@ TEST(JourneyE2e, DrawFinishRenderSaveAndOpenAgain)
     ExpectTextAlongThePath(picture, QPoint(0, 0));
 
     const auto oldProperties = Desktop::WaitForWindow("Properties");
-    fileMenu = session.OpenFileMenu();
-    ASSERT_TRUE(fileMenu);
-    Session::ChooseMenuItem(*fileMenu, 1);
+    ASSERT_NO_FATAL_FAILURE(ChooseFromFileMenu(session, "o"));  // "&Open Image"
     AnswerFileDialog("Open Image", "journey.jpg");
     // The new project's settings window replaces the old one.
     std::optional<WindowId> newProperties;
@@ -127,7 +136,7 @@ TEST(JourneyE2e, UndoAndRedoWithTheKeys)
     QTemporaryDir folder;
     Session session(folder.path());
     ASSERT_TRUE(session.Start());
-    ASSERT_NO_FATAL_FAILURE(DrawFinishAndRender(session));
+    ASSERT_NO_FATAL_FAILURE(DrawAndChoose(session, {0, 2}));
     const QImage drawn = Desktop::ScreenshotShowing(
         session.form, [&](const QImage& shot) { return InkOnScreen(shot, session.canvas) > 100; });
     ASSERT_GT(InkOnScreen(drawn, session.canvas), 100);
@@ -146,13 +155,47 @@ TEST(JourneyE2e, UndoAndRedoWithTheKeys)
     EXPECT_EQ(redone.copy(PathArea(session.canvas)), drawn.copy(PathArea(session.canvas)));
 
     // The text is in the canvas again: Save As asks nothing about finished texts and saves it.
-    auto fileMenu = session.OpenFileMenu();
-    ASSERT_TRUE(fileMenu);
-    Session::ChooseMenuItem(*fileMenu, 2);  // "New", "Open Image", "Save As"
+    ASSERT_NO_FATAL_FAILURE(ChooseFromFileMenu(session, "a"));  // "Save &As"
     AnswerFileDialog("Save As", "redone");
     const QString saved = folder.filePath("redone.jpg");
     ASSERT_TRUE(WaitForFile(saved));
     ExpectTextAlongThePath(QImageReader(saved).read(), QPoint(0, 0));
+}
+
+// A project saved before quitting opens in a new start with its strokes still
+// editable: Remove Last Finished Text takes away the stroke drawn before the restart.
+TEST(JourneyE2e, ProjectKeepsStrokesEditableAcrossARestart)
+{
+    QTemporaryDir folder;
+    QImage drawn;
+    {
+        Session session(folder.path());
+        ASSERT_TRUE(session.Start());
+        ASSERT_NO_FATAL_FAILURE(DrawAndChoose(session, {0}));
+        drawn = Desktop::ScreenshotShowing(
+            session.form, [&](const QImage& shot) { return InkOnScreen(shot, session.canvas) > 100; });
+        ASSERT_GT(InkOnScreen(drawn, session.canvas), 100);
+        ASSERT_NO_FATAL_FAILURE(ChooseFromFileMenu(session, "p"));  // "Save &Project…"
+        AnswerFileDialog("Save Project", "kept");
+        ASSERT_TRUE(WaitForFile(folder.filePath("kept.zandrel")));
+        Desktop::Focus(session.form);
+        Desktop::Key("ctrl+q");
+        // Saved as a project, the picture is not modified: the program ends without a question.
+        ASSERT_TRUE(session.zandrel.WaitForExit(std::chrono::seconds(40)));
+    }
+
+    Session session(folder.path());
+    ASSERT_TRUE(session.Start());
+    ASSERT_NO_FATAL_FAILURE(ChooseFromFileMenu(session, "j"));  // "Open Pro&ject…"
+    AnswerFileDialog("Open Project", "kept.zandrel");
+    const QImage opened = Desktop::ScreenshotShowing(
+        session.form, [&](const QImage& shot) { return InkOnScreen(shot, session.canvas) > 100; });
+    EXPECT_EQ(opened.copy(PathArea(session.canvas)), drawn.copy(PathArea(session.canvas)));
+
+    ASSERT_NO_FATAL_FAILURE(ChooseFromContextMenu(session, 3));
+    const QImage removed = Desktop::ScreenshotShowing(
+        session.form, [&](const QImage& shot) { return InkOnScreen(shot, session.canvas) == 0; });
+    EXPECT_EQ(InkOnScreen(removed, session.canvas), 0);
 }
 
 } // namespace
