@@ -291,9 +291,12 @@ bool ProjectReader::ReadSettings(const QJsonObject& settings, FormSetup::Values&
                      colorMode) &&
         m_check.Name(settings.value(QStringLiteral("sizeMode")), sizeModeNames, QStringLiteral("the size mode"),
                      sizeMode);
+    const QString family = settings.value(QStringLiteral("family")).toString();
+    if (read && family.isEmpty())
+        return m_check.Refuse(QStringLiteral("the settings have no font family."));
     if (!read)
         return false;
-    values = FormSetup::Values{InstalledOrFallback(settings.value(QStringLiteral("family")).toString()),
+    values = FormSetup::Values{InstalledOrFallback(family),
                                static_cast<std::int32_t>(size),
                                QColor::fromRgba(color),
                                static_cast<std::int32_t>(kerning),

@@ -50,7 +50,8 @@ public:
     {
         if (std::abs(value) < 0.0005)
             value = 0.0;
-        char digits[32];
+        // Room for any double written out whole.
+        char digits[400];
         char* end = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 3).ptr;
         if (std::find(digits, end, '.') != end) {
             while (end[-1] == '0')
@@ -100,8 +101,16 @@ private:
     QByteArray m_text;
 };
 
-QByteArray Escaped(const QString& text)
+// Text for an attribute or an element. Characters that XML cannot hold at all (most
+// control characters) become U+FFFD, as a lone surrogate does in UTF-8.
+QByteArray Escaped(QString text)
 {
+    for (QChar& character : text) {
+        const char16_t code = character.unicode();
+        const bool allowed = code >= 0x20 ? code < 0xFFFE : (code == u'\t' || code == u'\n' || code == u'\r');
+        if (!allowed)
+            character = QChar::ReplacementCharacter;
+    }
     return text.toHtmlEscaped().replace(QLatin1Char('\''), QStringLiteral("&apos;")).toUtf8();
 }
 

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,7 @@ std::unique_ptr<TProject> EveryMode(bool transparent)
     canvas.fill(transparent ? QColor(20, 140, 60, 90) : QColor(250, 245, 230));
     QPainter(&canvas).fillRect(40, 40, 120, 80, QColor(30, 60, 200, transparent ? 160 : 255));
     auto project = std::make_unique<TProject>(canvas);
-    SetText(*project, QStringLiteral("Vectors keep every stroke sharp: ÅÉ 字 ✓ "));
+    SetText(*project, QStringLiteral("V<&\"\x01>ectors keep every stroke sharp: ÅÉ 字 ✓ "));
     const QString family = project->GetFormSetup()->GetValues().family;
     const std::vector<std::tuple<EnumColorMode, EnumLineMode, QPoint, QPoint>> strokes = {
         {EnumColorModeNormal, EnumLineModeNormal, {20, 40}, {380, 70}},
@@ -129,6 +130,12 @@ TEST(VectorExport, GlyphsAsTextNameTheirFont)
     EXPECT_EQ(std::size_t(text.count(QStringLiteral("<text "))), glyphs);
     EXPECT_EQ(std::size_t(text.count(QStringLiteral("font-family=\"%1\"").arg(family.toHtmlEscaped()))), glyphs);
     EXPECT_TRUE(text.contains(QStringLiteral(">字</text>")));
+    // Markup and control characters in the text leave the file well-formed XML.
+    QXmlStreamReader xml(text);
+    while (!xml.atEnd())
+        xml.readNext();
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral(">&lt;</text>")));
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         GTEST_SKIP() << "pdftotext is not installed (./scripts/install-deps.sh installs it)";
     QProcess extract;

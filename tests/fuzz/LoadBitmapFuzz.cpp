@@ -3,6 +3,7 @@
 // point has libFuzzer's signature; without libFuzzer, main() below mutates a seed
 // corpus itself for a bounded time, so that the sanitizer test run can include it.
 
+#include "FuzzSupport.h"
 #include "platform/Bitmap.h"
 
 #include <QBuffer>
@@ -18,17 +19,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <random>
+
+using namespace Zandrel::Fuzzing;
 
 namespace {
 
 QString g_inputPath;
-
-bool WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
-}
 
 QByteArray Encode(const QImage& image, const char* format)
 {
@@ -59,56 +55,6 @@ QList<QByteArray> MakeSeeds()
     oriented.insert(2, QByteArray::fromHex("ffe10024457869660000" "49492a00080000000100120103000100000006000000000000000000"));
     seeds << oriented;
     return seeds;
-}
-
-QByteArray Mutate(QByteArray bytes, const QList<QByteArray>& seeds, std::mt19937& random)
-{
-    auto below = [&random](qsizetype n) { return n <= 0 ? 0 : qsizetype(random() % std::uint32_t(n)); };
-    const int steps = 1 + int(random() % 6);
-    for (int step = 0; step < steps; ++step) {
-        const qsizetype at = below(bytes.size());
-        switch (random() % 8) {
-        case 0:
-            if (!bytes.isEmpty())
-                bytes[at] = char(bytes[at] ^ (1 << (random() % 8)));
-            break;
-        case 1:
-            if (!bytes.isEmpty())
-                bytes[at] = char(random());
-            break;
-        case 2: {
-            // A large or boundary number in a header field.
-            static const std::uint32_t kValues[] = {0, 1, 0x7F, 0x80, 0xFF, 0x2710, 0x7FFF, 0x8000, 0xFFFF,
-                                                    0x7FFFFFFF, 0xFFFFFFFF};
-            const std::uint32_t value = kValues[random() % std::size(kValues)];
-            const bool bigEndian = random() % 2;
-            const int width = (random() % 2) ? 2 : 4;
-            for (int i = 0; i < width && at + i < bytes.size(); ++i)
-                bytes[at + i] = char(value >> (8 * (bigEndian ? width - 1 - i : i)));
-            break;
-        }
-        case 3:
-            bytes.truncate(at);
-            break;
-        case 4:
-            bytes.remove(at, below(64) + 1);
-            break;
-        case 5:
-            bytes.insert(at, QByteArray(below(64) + 1, char(random())));
-            break;
-        case 6: {
-            const qsizetype from = below(bytes.size());
-            bytes.insert(at, bytes.mid(from, below(256) + 1));
-            break;
-        }
-        default: {
-            const QByteArray& other = seeds[below(seeds.size())];
-            bytes = bytes.left(at) + other.mid(below(other.size()));
-            break;
-        }
-        }
-    }
-    return bytes;
 }
 
 } // namespace

@@ -1,0 +1,165 @@
+// Feeds damaged project files to the project reader, which must refuse or open each
+// one without a crash, a sanitizer report or a project beyond its limits. Half the
+// inputs are archives changed byte by byte; the other half change the JSON inside a
+// sound archive (a byte-level change would only meet the archive's checksum), either
+// as text or by putting unusual values at random places in it.
+
+#include "FuzzSupport.h"
+#include "engine/TProject.h"
+#include "engine/TProjectFile.h"
+#include "platform/ZipReader.h"
+#include "platform/ZipWriter.h"
+#include "tools/FormText.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+
+using namespace Zandrel;
+using namespace Zandrel::Fuzzing;
+
+namespace {
+
+QString g_inputPath;
+
+struct Seed {
+    QByteArray json;
+    QByteArray canvas;
+};
+
+Seed MakeSeed(const QString& folder)
+{
+    auto project = TProject::CreateBlank(40, 30).TakeValue();
+    project->GetFormText()->findChild<QPlainTextEdit*>()->setPlainText(QStringLiteral("fuzz ✓"));
+    for (int i = 0; i < 6; ++i)
+        project->AddToArray(5 + 6 * i, 5 + 3 * i);
+    project->FinishArray();
+    for (int i = 0; i < 4; ++i)
+        project->AddToArray(30 - 6 * i, 25);
+    const QString file = folder + QStringLiteral("/seed.zandrel");
+    if (!TProjectFile::Save(*project, file))
+        std::abort();
+    project->Close();
+    QFile device(file);
+    device.open(QIODevice::ReadOnly);
+    ZipReader archive = ZipReader::Open(device).TakeValue();
+    return Seed{archive.Read(QStringLiteral("project.json"), 1 << 20).TakeValue(),
+                archive.Read(QStringLiteral("canvas.png"), 1 << 20).TakeValue()};
+}
+
+QByteArray Archive(const QByteArray& json, const QByteArray& canvas)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    ZipWriter archive(buffer);
+    archive.AddDeflated(QStringLiteral("project.json"), json);
+    archive.AddStored(QStringLiteral("canvas.png"), [&canvas](QIODevice& entry) -> Status {
+        entry.write(canvas);
+        return {};
+    });
+    archive.Finish();
+    return bytes;
+}
+
+QJsonValue Unusual(std::mt19937& random)
+{
+    static const QJsonValue kValues[] = {
+        0, -1, 1e9, -1e9, 1e300, 0.5, 16777217, -16777217, 4294967296.0, QStringLiteral("NaN"),
+        QStringLiteral(""), QStringLiteral("#ffffffff"), QStringLiteral("#zz000000"), QString(5000, QLatin1Char('x')),
+        true, QJsonValue(), QJsonArray(), QJsonObject(), QJsonArray{1, 2}, QJsonArray{QJsonArray()}};
+    return kValues[random() % std::size(kValues)];
+}
+
+// The value with one place in it, chosen by a random walk, replaced.
+QJsonValue Replaced(const QJsonValue& value, std::mt19937& random, int depth = 0)
+{
+    if ((!value.isArray() && !value.isObject()) || random() % 4 == 0 || depth > 6)
+        return Unusual(random);
+    if (value.isArray()) {
+        QJsonArray array = value.toArray();
+        if (array.isEmpty())
+            return Unusual(random);
+        const qsizetype at = qsizetype(random() % std::uint32_t(array.size()));
+        array[at] = Replaced(array[at], random, depth + 1);
+        return array;
+    }
+    QJsonObject object = value.toObject();
+    if (object.isEmpty())
+        return Unusual(random);
+    const QString key = object.keys()[qsizetype(random() % std::uint32_t(object.size()))];
+    object[key] = random() % 8 == 0 ? QJsonValue() : Replaced(object[key], random, depth + 1);
+    if (object[key].isNull() && random() % 2)
+        object.remove(key);
+    return object;
+}
+
+void Try(const QByteArray& bytes)
+{
+    if (!WriteFile(g_inputPath, bytes))
+        std::abort();
+    Result<TProjectFile::Opened> opened = TProjectFile::Open(g_inputPath);
+    if (!opened) {
+        if (!opened.ErrorMessage().contains(g_inputPath))
+            std::abort();
+        return;
+    }
+    TProject& project = *opened.Value().project;
+    std::size_t glyphs = project.GetArray().size();
+    for (const Stroke& stroke : project.GetArrayList())
+        glyphs += stroke.size();
+    if (glyphs > std::size_t(TProjectFile::kMaxGlyphs) ||
+        project.GetArrayList().size() > std::size_t(TProjectFile::kMaxStrokes))
+        std::abort();
+    project.Close();
+}
+
+} // namespace
+
+// Usage: zandrel_fuzz_project [seconds].
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qtArgc = 1;
+    QApplication application(qtArgc, argv);
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    const int seconds = argc > 1 ? std::atoi(argv[1]) : 60;
+    QTemporaryDir work;
+    g_inputPath = work.filePath(QStringLiteral("input.zandrel"));
+    std::printf("input being tried: %s\n", qPrintable(g_inputPath));
+    const Seed seed = MakeSeed(work.path());
+    const QByteArray archive = Archive(seed.json, seed.canvas);
+    const QList<QByteArray> seeds = {archive, seed.json};
+    const QJsonObject json = QJsonDocument::fromJson(seed.json).object();
+    Try(archive);
+
+    std::mt19937 random(20261214);
+    QElapsedTimer clock;
+    clock.start();
+    long inputs = 0;
+    while (clock.elapsed() < seconds * 1000LL) {
+        switch (random() % 3) {
+        case 0:
+            Try(Mutate(archive, seeds, random));
+            break;
+        case 1:
+            Try(Archive(Mutate(seed.json, seeds, random), seed.canvas));
+            break;
+        default:
+            Try(Archive(QJsonDocument(Replaced(json, random).toObject()).toJson(QJsonDocument::Compact), seed.canvas));
+            break;
+        }
+        ++inputs;
+    }
+    std::printf("%ld damaged project files in %d s, no failure\n", inputs, seconds);
+    return 0;
+}
