@@ -267,6 +267,7 @@ TEST(ProjectFileRefused, NamesTheFileAndTheReason)
         {"empty glyph", changed({"pending", 0, 0}, ""), "glyph 1 of the pending stroke has no text"},
         {"settings size", changed({"settings", "size"}, 1e9), "font size"},
         {"colour mode", changed({"settings", "colorMode"}, "plaid"), "colour mode"},
+        {"no family", changed({"settings", "family"}, QJsonValue()), "no font family"},
         {"zoom", changed({"view", "zoom"}, 0), "zoom"},
         {"a million strokes", changed({"finished"}, MillionStrokes()), "more than the 100000"},
     };

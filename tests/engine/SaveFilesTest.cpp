@@ -1,4 +1,6 @@
 #include "engine/TProject.h"
+#include "engine/TProjectFile.h"
+#include "engine/TVectorExport.h"
 #include "platform/Bitmap.h"
 #include "support/EngineFixtures.h"
 
@@ -118,6 +120,46 @@ TEST_F(SaveToMount, LosslessFormatsFailCleanlyOnAFullDisk)
     LeaveFree(20 * 1024);
     for (ImageFileFormat format : {ImageFileFormat::Png, ImageFileFormat::WebP, ImageFileFormat::Tiff})
         ExpectFailedSaveKeepsTheOldFile(Noise({300, 300}), format);
+}
+
+// Project files and vector exports are written as images are: on a disk that fills
+// up before the start, halfway or only at the last page, the save fails naming the
+// file, and the file it was to replace is as it was.
+TEST_F(SaveToMount, ProjectsAndVectorExportsFailCleanlyOnAFullDisk)
+{
+    auto project = std::make_unique<TProject>(Noise({300, 300}));
+    SetText(*project, QStringLiteral("full disk"));
+    for (int i = 0; i < 20; ++i)
+        project->AddToArray(10 + 12 * i, 100 + i);
+    project->FinishArray();
+    const std::vector<std::pair<const char*, std::function<Status(const QString&)>>> writers = {
+        {"project", [&](const QString& file) { return TProjectFile::Save(*project, file); }},
+        {"svg",
+         [&](const QString& file) {
+             return TVectorExport::Save(*project, file, TVectorExport::Format::Svg, TVectorExport::Glyphs::Outlines);
+         }},
+        {"pdf",
+         [&](const QString& file) {
+             return TVectorExport::Save(*project, file, TVectorExport::Format::Pdf, TVectorExport::Glyphs::Text);
+         }},
+    };
+    QTemporaryDir elsewhere;
+    for (const auto& [name, write] : writers) {
+        const QString measured = elsewhere.filePath(QString::fromLatin1(name));
+        ASSERT_TRUE(write(measured)) << name;
+        const qint64 size = QFileInfo(measured).size();
+        for (const qint64 free : {qint64(0), size / 2 / kPage * kPage, (size - 1) / kPage * kPage}) {
+            QFile::remove(QDir(folder.path()).filePath(QStringLiteral(".filler")));
+            LeaveFree(free);
+            const Status saved = write(existing);
+            ASSERT_FALSE(saved) << name << " with " << free << " of " << size << " bytes free";
+            EXPECT_TRUE(saved.ErrorMessage().contains(existing)) << qPrintable(saved.ErrorMessage());
+            QFile file(existing);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(file.readAll() == OldContents()) << name << " with " << free << " bytes free";
+            EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList({"old.jpg"}));
+        }
+    }
 }
 
 // A canvas with alpha comes back from each lossless format exactly.
