@@ -245,6 +245,11 @@ TEST(ProjectFileRefused, NamesTheFileAndTheReason)
     auto changed = [&parts](QList<QVariant> path, const QJsonValue& value) {
         return Archive(Json(With(parts.json, path, value).toObject()), parts.canvas);
     };
+    // The directory claims nearly 4 GB of JSON behind a few hundred bytes.
+    QByteArray claimsTooMuch = valid;
+    const qsizetype directory = claimsTooMuch.indexOf(QByteArray("PK\x01\x02", 4));
+    for (int i = 0; i < 4; ++i)
+        claimsTooMuch[directory + 24 + i] = char(0xF0);
     QByteArray damagedPng = parts.canvas;
     damagedPng.truncate(damagedPng.size() / 2);
     const std::vector<std::tuple<const char*, QByteArray, const char*>> cases = {
@@ -253,6 +258,7 @@ TEST(ProjectFileRefused, NamesTheFileAndTheReason)
         {"truncated", valid.left(valid.size() * 2 / 3), "not a project file"},
         {"future version", changed({"version"}, 2), "newer Zandrel"},
         {"not a project", changed({"format"}, "something-else"), "does not describe a Zandrel project"},
+        {"claims 4 GB of JSON", claimsTooMuch, "larger than the 64 MB"},
         {"not JSON", Archive("{\"format\": ", parts.canvas), "not valid JSON"},
         {"no canvas", Archive(Json(parts.json), parts.canvas, false), "\"canvas.png\" is missing"},
         {"canvas cut short", Archive(Json(parts.json), damagedPng), "canvas cannot be read"},
