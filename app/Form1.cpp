@@ -453,8 +453,8 @@ void Form1::ShowRecentFiles()
     const QStringList files = Preferences::RecentFiles();
     for (qsizetype i = 0; i < files.size(); ++i) {
         const QString& file = files[i];
-        QAction* item = recentMenu->addAction(
-            QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(file).fileName().replace(QLatin1Char('&'), QStringLiteral("&&"))));
+        const QString name = QFileInfo(file).fileName().replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction* item = recentMenu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(name));
         item->setStatusTip(file);
         item->setToolTip(file);
         connect(item, &QAction::triggered, this, [this, file] { OpenRecent(file); });
@@ -484,13 +484,14 @@ void Form1::ExportVector()
         return;
     const std::optional<SaveChoice> choice =
         AskSaveFileName(this, QStringLiteral("Export Vector"), {kSvgFilter, kPdfFilter},
-                        {QStringLiteral("svg"), QStringLiteral("pdf")}, QStringLiteral("Glyphs as text in their fonts"));
+                        {QStringLiteral("svg"), QStringLiteral("pdf")},
+                        QStringLiteral("Glyphs as text in their fonts"));
     if (!choice)
         return;
     const auto format = choice->filter == kPdfFilter ? TVectorExport::Format::Pdf : TVectorExport::Format::Svg;
     const auto glyphs = choice->optionChecked ? TVectorExport::Glyphs::Text : TVectorExport::Glyphs::Outlines;
-    const Status saved =
-        Busily([this, &choice, format, glyphs] { return TVectorExport::Save(*project, choice->fileName, format, glyphs); });
+    const Status saved = Busily(
+        [this, &choice, format, glyphs] { return TVectorExport::Save(*project, choice->fileName, format, glyphs); });
     if (!saved)
         ShowError(saved.ErrorMessage());
 }
@@ -520,7 +521,8 @@ Status Form1::OpenProjectFile(const QString& fileName)
         QMessageBox::information(this, QStringLiteral("Zandrel"),
                                  QStringLiteral("\"%1\" uses fonts that are not installed here; %2 is drawn in "
                                                 "their place: %3.")
-                                     .arg(fileName, opened.Value().fallbackFamily, replaced.join(QStringLiteral(", "))));
+                                     .arg(fileName, opened.Value().fallbackFamily,
+                                          replaced.join(QStringLiteral(", "))));
     return {};
 }
 

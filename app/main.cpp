@@ -23,7 +23,8 @@ std::optional<QString> PictureFromCommandLine(int argc, char** argv)
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("picture"),
-                                 QStringLiteral("An image, or a project (.zandrel), to open instead of asking for a new canvas."),
+                                 QStringLiteral("An image, or a project (.zandrel), to open instead of asking "
+                                                "for a new canvas."),
                                  QStringLiteral("[picture]"));
     parser.process(parsing);
     const QStringList pictures = parser.positionalArguments();

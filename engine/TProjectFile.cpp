@@ -11,15 +11,14 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
 
 #include <array>
-#include <map>
 #include <cmath>
+#include <map>
 #include <optional>
 #include <utility>
 
@@ -429,6 +428,7 @@ Result<TProjectFile::Opened> TProjectFile::Open(const QString& fileName)
     Result<FileContents> contents = ProjectReader().Read(json.Value());
     if (!contents)
         return refused(contents.ErrorMessage());
+    // Each part lets go of its bytes once read, so that a large canvas is not held twice over.
     json = QByteArray();
     Result<QByteArray> png = archive.Value().Read(kCanvasEntry, kMaxCanvasBytes);
     if (!png)
