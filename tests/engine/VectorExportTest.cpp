@@ -98,10 +98,10 @@ TEST(VectorExport, IndependentRenderersDrawWhatRenderDraws)
         EXPECT_LE(ShareApart(fromSvg, rendered), 0.01) << "SVG: pixels more than 2 levels apart";
 
         // Poppler anti-aliases with 16 samples a pixel, which leaves most glyph edges a
-        // few levels off at the canvas's size: it rasterises at four times the
-        // resolution, and the mean of each 4 × 4 block is compared.
+        // few levels off at the canvas's size: it rasterises at eight times the
+        // resolution, and the mean of each 8 × 8 block is compared.
         const QImage fromPdf = Rasterised(QStringLiteral("pdftoppm"),
-                                          {QStringLiteral("-r"), QStringLiteral("384"), QStringLiteral("-png"),
+                                          {QStringLiteral("-r"), QStringLiteral("768"), QStringLiteral("-png"),
                                            QStringLiteral("-singlefile"), pdf, dir.filePath("pdf")},
                                           dir.filePath("pdf.png"))
                                    .scaled(rendered.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
