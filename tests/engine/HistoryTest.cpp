@@ -46,22 +46,6 @@ Picture PictureOf(const TProject& project)
     return picture;
 }
 
-void Drag(TProject& project, QPoint from, QPoint to)
-{
-    for (int step = 0; step <= 10; ++step)
-        project.AddToArray(from.x() + (to.x() - from.x()) * step / 10, from.y() + (to.y() - from.y()) * step / 10);
-    project.EndDrag();
-}
-
-std::unique_ptr<TProject> Canvas(bool transparent)
-{
-    if (!transparent)
-        return MakeProject(400, 300);
-    QImage canvas(400, 300, QImage::Format_ARGB32_Premultiplied);
-    canvas.fill(QColor(20, 140, 60, 90));
-    return std::make_unique<TProject>(canvas);
-}
-
 QImage Redrawn(TProject& project)
 {
     return PaintProject(project, QSize(400, 300));
@@ -70,13 +54,12 @@ QImage Redrawn(TProject& project)
 // The project as a screen of the ratio shows it from its caches.
 QImage Painted(TProject& project, double ratio)
 {
-    QImage screen(QSize(400 * ratio, 300 * ratio), QImage::Format_ARGB32_Premultiplied);
-    screen.setDevicePixelRatio(ratio);
-    screen.fill(Qt::transparent);
-    QPainter painter(&screen);
-    Graphics graphics(painter);
-    project.Paint(graphics, QRect(0, 0, 400, 300));
-    return screen;
+    return PaintFromCaches(project, QSize(400, 300), ratio);
+}
+
+void Drag(TProject& project, QPoint from, QPoint to)
+{
+    Testing::Drag(project, from, to, 10);
 }
 
 struct HistoryCase {
@@ -92,7 +75,7 @@ class History : public testing::TestWithParam<HistoryCase> {};
 // again; the cached picture on screen stays the full redraw's.
 TEST_P(History, UndoAndRedoWalkThroughEveryStateExactly)
 {
-    auto project = Canvas(GetParam().transparent);
+    auto project = SmallCanvas(GetParam().transparent);
     Painted(*project, GetParam().ratio);
     SetText(*project, QStringLiteral("Undo brings every letter back. "));
     project->GetFormSetup()->findChild<QRadioButton*>(QStringLiteral("colorModeGradient"))->click();

@@ -1,12 +1,10 @@
 #include "engine/TProject.h"
 #include "engine/TProjectFile.h"
 #include "platform/Graphics.h"
-#include "platform/ZipReader.h"
-#include "platform/ZipWriter.h"
 #include "support/EngineFixtures.h"
+#include "support/ProjectArchive.h"
 #include "tools/FormSetup.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -64,33 +62,8 @@ Kept KeptOf(TProject& project)
     return kept;
 }
 
-void Drag(TProject& project, QPoint from, QPoint to)
-{
-    for (int step = 0; step <= 12; ++step)
-        project.AddToArray(from.x() + (to.x() - from.x()) * step / 12, from.y() + (to.y() - from.y()) * step / 12);
-    project.EndDrag();
-}
-
-std::unique_ptr<TProject> Canvas(bool transparent)
-{
-    if (!transparent)
-        return MakeProject(400, 300);
-    QImage canvas(400, 300, QImage::Format_ARGB32_Premultiplied);
-    canvas.fill(QColor(20, 140, 60, 90));
-    return std::make_unique<TProject>(canvas);
-}
-
-// The project as a screen of the ratio shows it from its caches.
-QImage Painted(TProject& project, double ratio)
-{
-    QImage screen(QSize(400 * ratio, 300 * ratio), QImage::Format_ARGB32_Premultiplied);
-    screen.setDevicePixelRatio(ratio);
-    screen.fill(Qt::transparent);
-    QPainter painter(&screen);
-    Graphics graphics(painter);
-    project.Paint(graphics, QRect(0, 0, 400, 300));
-    return screen;
-}
+// The drawing area the projects are shown in, as large as their canvas.
+const QSize kScreen(400, 300);
 
 struct RoundTrip {
     const char* name;
@@ -108,19 +81,19 @@ class ProjectRoundTrip : public testing::TestWithParam<RoundTrip> {};
 TEST_P(ProjectRoundTrip, OpensAsItWasSaved)
 {
     const RoundTrip& c = GetParam();
-    auto original = Canvas(c.transparent);
+    auto original = SmallCanvas(c.transparent);
     SetText(*original, QStringLiteral("Projects keep every stroke, ünïcödé, 字 and 😀 too. "));
     original->GetFormSetup()->SetValues(
         FormSetup::Values{InstalledFamilies().last(), 25, QColor(200, 30, 90), 7, c.colorMode, c.sizeMode});
     original->ZoomAbout(c.zoom, QPoint(130, 70));
-    Drag(*original, {20, 40}, {300, 80});
+    Drag(*original, {20, 40}, {300, 80}, 12);
     original->FinishArray();
     ASSERT_TRUE(original->WriteArrays());
-    Drag(*original, {30, 250}, {390, 30});
+    Drag(*original, {30, 250}, {390, 30}, 12);
     original->FinishArray();
-    Drag(*original, {60, 120}, {340, 200});
+    Drag(*original, {60, 120}, {340, 200}, 12);
     original->FinishArray();
-    Drag(*original, {100, 20}, {120, 290});
+    Drag(*original, {100, 20}, {120, 290}, 12);
 
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("picture.zandrel"));
@@ -134,22 +107,23 @@ TEST_P(ProjectRoundTrip, OpensAsItWasSaved)
     EXPECT_TRUE(KeptOf(reopened) == KeptOf(*original));
     EXPECT_EQ(reopened.GetHistory()->count(), 0);
     EXPECT_FALSE(reopened.IsModified());
-    EXPECT_EQ(PaintProject(reopened, QSize(400, 300)), PaintProject(*original, QSize(400, 300)));
+    EXPECT_EQ(PaintProject(reopened, kScreen), PaintProject(*original, kScreen));
     for (const double ratio : {1.0, 1.5, 2.0})
-        EXPECT_LE(MaxChannelDifference(Painted(reopened, ratio), PaintProject(reopened, QSize(400, 300), ratio)), 2)
+        EXPECT_LE(
+            MaxChannelDifference(PaintFromCaches(reopened, kScreen, ratio), PaintProject(reopened, kScreen, ratio)), 2)
             << "at ratio " << ratio;
 
     // Random colours are drawn anew for every glyph, so only the other modes continue identically.
     if (c.colorMode != EnumColorModeRandom) {
-        Drag(*original, {120, 290}, {380, 280});
-        Drag(reopened, {120, 290}, {380, 280});
+        Drag(*original, {120, 290}, {380, 280}, 12);
+        Drag(reopened, {120, 290}, {380, 280}, 12);
         EXPECT_TRUE(KeptOf(reopened) == KeptOf(*original)) << "the pending stroke goes on as it would have";
     }
     original->RemoveLastArray();
     reopened.RemoveLastArray();
     EXPECT_EQ(reopened.GetArrayList().size(), 1u);
-    EXPECT_EQ(PaintProject(reopened, QSize(400, 300)), PaintProject(*original, QSize(400, 300)));
-    EXPECT_LE(MaxChannelDifference(Painted(reopened, 1.0), PaintProject(reopened, QSize(400, 300))), 2);
+    EXPECT_EQ(PaintProject(reopened, kScreen), PaintProject(*original, kScreen));
+    EXPECT_LE(MaxChannelDifference(PaintFromCaches(reopened, kScreen), PaintProject(reopened, kScreen)), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -172,34 +146,14 @@ Parts SavedParts(const QTemporaryDir& dir)
 {
     auto project = MakeProject(60, 40);
     SetText(*project, QStringLiteral("ab"));
-    Drag(*project, {5, 5}, {50, 30});
+    Drag(*project, {5, 5}, {50, 30}, 12);
     project->FinishArray();
-    Drag(*project, {5, 30}, {50, 5});
+    Drag(*project, {5, 30}, {50, 5}, 12);
     const QString file = dir.filePath(QStringLiteral("valid.zandrel"));
     EXPECT_TRUE(TProjectFile::Save(*project, file));
-    QFile device(file);
-    EXPECT_TRUE(device.open(QIODevice::ReadOnly));
-    Result<ZipReader> archive = ZipReader::Open(device);
-    EXPECT_TRUE(archive);
-    return Parts{QJsonDocument::fromJson(archive.Value().Read(QStringLiteral("project.json"), 1 << 20).Value()).object(),
-                 archive.Value().Read(QStringLiteral("canvas.png"), 1 << 20).Value()};
-}
-
-QByteArray Archive(const QByteArray& json, const QByteArray& canvas, bool withCanvas = true)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    ZipWriter archive(buffer);
-    EXPECT_TRUE(archive.AddDeflated(QStringLiteral("project.json"), json));
-    if (withCanvas) {
-        EXPECT_TRUE(archive.AddStored(QStringLiteral("canvas.png"), [&canvas](QIODevice& entry) -> Status {
-            entry.write(canvas);
-            return {};
-        }));
-    }
-    EXPECT_TRUE(archive.Finish());
-    return bytes;
+    const ProjectEntries entries = ReadEntries(file);
+    EXPECT_FALSE(entries.json.isEmpty() || entries.canvas.isEmpty());
+    return Parts{QJsonDocument::fromJson(entries.json).object(), entries.canvas};
 }
 
 QByteArray Json(const QJsonObject& object)
@@ -237,13 +191,13 @@ TEST(ProjectFileRefused, NamesTheFileAndTheReason)
 {
     QTemporaryDir dir;
     const Parts parts = SavedParts(dir);
-    const QByteArray valid = Archive(Json(parts.json), parts.canvas);
+    const QByteArray valid = ProjectArchive(Json(parts.json), parts.canvas);
     if (!QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty()) {
         EXPECT_EQ(QProcess::execute(QStringLiteral("unzip"), {QStringLiteral("-tqq"), dir.filePath("valid.zandrel")}), 0)
             << "any unzip tool reads the archive";
     }
     auto changed = [&parts](QList<QVariant> path, const QJsonValue& value) {
-        return Archive(Json(With(parts.json, path, value).toObject()), parts.canvas);
+        return ProjectArchive(Json(With(parts.json, path, value).toObject()), parts.canvas);
     };
     // The directory claims nearly 4 GB of JSON behind a few hundred bytes.
     QByteArray claimsTooMuch = valid;
@@ -259,10 +213,10 @@ TEST(ProjectFileRefused, NamesTheFileAndTheReason)
         {"future version", changed({"version"}, 2), "newer Zandrel"},
         {"not a project", changed({"format"}, "something-else"), "does not describe a Zandrel project"},
         {"claims 4 GB of JSON", claimsTooMuch, "larger than the 64 MB"},
-        {"not JSON", Archive("{\"format\": ", parts.canvas), "not valid JSON"},
-        {"no canvas", Archive(Json(parts.json), parts.canvas, false), "\"canvas.png\" is missing"},
-        {"canvas cut short", Archive(Json(parts.json), damagedPng), "canvas cannot be read"},
-        {"canvas no image", Archive(Json(parts.json), "not a PNG"), "canvas cannot be read"},
+        {"not JSON", ProjectArchive("{\"format\": ", parts.canvas), "not valid JSON"},
+        {"no canvas", ProjectArchive(Json(parts.json), parts.canvas, false), "\"canvas.png\" is missing"},
+        {"canvas cut short", ProjectArchive(Json(parts.json), damagedPng), "canvas cannot be read"},
+        {"canvas no image", ProjectArchive(Json(parts.json), "not a PNG"), "canvas cannot be read"},
         {"font size 0", changed({"fonts", 0, 1}, 0), "the size of font 1"},
         {"font size 1e9", changed({"fonts", 0, 1}, 1e9), "the size of font 1"},
         {"NaN angle", changed({"pending", 0, 3}, "NaN"), "the angle of glyph 1 of the pending stroke"},
@@ -299,7 +253,8 @@ TEST(ProjectFileFonts, AMissingFamilyIsReplacedAndNamed)
     const QString file = dir.filePath(QStringLiteral("fonts.zandrel"));
     QFile out(file);
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(Archive(Json(With(parts.json, {"fonts", 0, 0}, "No Such Family Anywhere").toObject()), parts.canvas));
+    const QJsonObject json = With(parts.json, {"fonts", 0, 0}, "No Such Family Anywhere").toObject();
+    out.write(ProjectArchive(Json(json), parts.canvas));
     out.close();
     Result<TProjectFile::Opened> opened = TProjectFile::Open(file);
     ASSERT_TRUE(opened) << opened.ErrorMessage().toStdString();

@@ -21,13 +21,6 @@ namespace {
 
 using namespace Testing;
 
-void Drag(TProject& project, QPoint from, QPoint to)
-{
-    for (int step = 0; step <= 14; ++step)
-        project.AddToArray(from.x() + (to.x() - from.x()) * step / 14, from.y() + (to.y() - from.y()) * step / 14);
-    project.EndDrag();
-}
-
 // A small picture with a stroke in every colour mode and every size mode, finished,
 // on a canvas with a sharp-edged patch.
 std::unique_ptr<TProject> EveryMode(bool transparent)
@@ -46,7 +39,7 @@ std::unique_ptr<TProject> EveryMode(bool transparent)
     };
     for (const auto& [colorMode, sizeMode, from, to] : strokes) {
         project->GetFormSetup()->SetValues(FormSetup::Values{family, 14, QColor(170, 20, 60), 6, colorMode, sizeMode});
-        Drag(*project, from, to);
+        Drag(*project, from, to, 14);
         project->FinishArray();
     }
     return project;

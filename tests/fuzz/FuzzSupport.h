@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QList>
 #include <QString>
@@ -10,6 +11,18 @@
 #include <random>
 
 namespace Zandrel::Fuzzing {
+
+// Runs the step again and again for the seconds; how many times it ran.
+template <typename Step>
+long ForSeconds(int seconds, Step&& step)
+{
+    QElapsedTimer clock;
+    clock.start();
+    long runs = 0;
+    for (; clock.elapsed() < seconds * 1000LL; ++runs)
+        step();
+    return runs;
+}
 
 inline bool WriteFile(const QString& path, const QByteArray& bytes)
 {

@@ -9,7 +9,6 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QImageWriter>
@@ -108,13 +107,9 @@ int main(int argc, char** argv)
         run(seed);
 
     std::mt19937 random(20261213);
-    QElapsedTimer clock;
-    clock.start();
-    long inputs = 0;
-    while (clock.elapsed() < seconds * 1000LL) {
+    const long inputs = ForSeconds(seconds, [&] {
         run(Mutate(seeds[qsizetype(random() % std::uint32_t(seeds.size()))], seeds, random));
-        ++inputs;
-    }
+    });
     std::printf("%ld mutated inputs from %lld seeds in %d s, no failure\n", inputs, qint64(seeds.size()), seconds);
     return 0;
 }

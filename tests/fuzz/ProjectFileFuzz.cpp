@@ -7,13 +7,10 @@
 #include "FuzzSupport.h"
 #include "engine/TProject.h"
 #include "engine/TProjectFile.h"
-#include "platform/ZipReader.h"
-#include "platform/ZipWriter.h"
+#include "support/ProjectArchive.h"
 #include "tools/FormText.h"
 
 #include <QApplication>
-#include <QBuffer>
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -26,17 +23,14 @@
 
 using namespace Zandrel;
 using namespace Zandrel::Fuzzing;
+using namespace Zandrel::Testing;
 
 namespace {
 
 QString g_inputPath;
 
-struct Seed {
-    QByteArray json;
-    QByteArray canvas;
-};
-
-Seed MakeSeed(const QString& folder)
+// A small saved project's entries.
+ProjectEntries MakeSeed(const QString& folder)
 {
     auto project = TProject::CreateBlank(40, 30).TakeValue();
     project->GetFormText()->findChild<QPlainTextEdit*>()->setPlainText(QStringLiteral("fuzz ✓"));
@@ -49,26 +43,7 @@ Seed MakeSeed(const QString& folder)
     if (!TProjectFile::Save(*project, file))
         std::abort();
     project->Close();
-    QFile device(file);
-    device.open(QIODevice::ReadOnly);
-    ZipReader archive = ZipReader::Open(device).TakeValue();
-    return Seed{archive.Read(QStringLiteral("project.json"), 1 << 20).TakeValue(),
-                archive.Read(QStringLiteral("canvas.png"), 1 << 20).TakeValue()};
-}
-
-QByteArray Archive(const QByteArray& json, const QByteArray& canvas)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    ZipWriter archive(buffer);
-    archive.AddDeflated(QStringLiteral("project.json"), json);
-    archive.AddStored(QStringLiteral("canvas.png"), [&canvas](QIODevice& entry) -> Status {
-        entry.write(canvas);
-        return {};
-    });
-    archive.Finish();
-    return bytes;
+    return ReadEntries(file);
 }
 
 QJsonValue Unusual(std::mt19937& random)
@@ -136,30 +111,28 @@ int main(int argc, char** argv)
     QTemporaryDir work;
     g_inputPath = work.filePath(QStringLiteral("input.zandrel"));
     std::printf("input being tried: %s\n", qPrintable(g_inputPath));
-    const Seed seed = MakeSeed(work.path());
-    const QByteArray archive = Archive(seed.json, seed.canvas);
+    const ProjectEntries seed = MakeSeed(work.path());
+    const QByteArray archive = ProjectArchive(seed.json, seed.canvas);
     const QList<QByteArray> seeds = {archive, seed.json};
     const QJsonObject json = QJsonDocument::fromJson(seed.json).object();
     Try(archive);
 
     std::mt19937 random(20261214);
-    QElapsedTimer clock;
-    clock.start();
-    long inputs = 0;
-    while (clock.elapsed() < seconds * 1000LL) {
+    const long inputs = ForSeconds(seconds, [&] {
         switch (random() % 3) {
         case 0:
             Try(Mutate(archive, seeds, random));
             break;
         case 1:
-            Try(Archive(Mutate(seed.json, seeds, random), seed.canvas));
+            Try(ProjectArchive(Mutate(seed.json, seeds, random), seed.canvas));
             break;
-        default:
-            Try(Archive(QJsonDocument(Replaced(json, random).toObject()).toJson(QJsonDocument::Compact), seed.canvas));
+        default: {
+            const QJsonDocument changed(Replaced(json, random).toObject());
+            Try(ProjectArchive(changed.toJson(QJsonDocument::Compact), seed.canvas));
             break;
         }
-        ++inputs;
-    }
+        }
+    });
     std::printf("%ld damaged project files in %d s, no failure\n", inputs, seconds);
     return 0;
 }

@@ -30,15 +30,48 @@ QString Text(const TProject& project)
     return project.GetFormText()->GetText();
 }
 
-QImage PaintProject(TProject& project, QSize size, double ratio)
+namespace {
+
+// A screen-like context of the size, with as many device pixels per unit as the ratio, painted by |paint|.
+template <typename Paint>
+QImage Screen(QSize size, double ratio, Paint&& paint)
 {
     QImage screen((QSizeF(size) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
     screen.setDevicePixelRatio(ratio);
     screen.fill(Qt::transparent);
     QPainter painter(&screen);
     Graphics graphics(painter);
-    project.Draw(graphics);
+    paint(graphics);
     return screen;
+}
+
+} // namespace
+
+QImage PaintProject(TProject& project, QSize size, double ratio)
+{
+    return Screen(size, ratio, [&project](Graphics& g) { project.Draw(g); });
+}
+
+QImage PaintFromCaches(TProject& project, QSize size, double ratio)
+{
+    return Screen(size, ratio, [&project, size](Graphics& g) { project.Paint(g, QRect(QPoint(0, 0), size)); });
+}
+
+void Drag(TProject& project, QPoint from, QPoint to, int steps)
+{
+    for (int step = 0; step <= steps; ++step)
+        project.AddToArray(from.x() + (to.x() - from.x()) * step / steps,
+                           from.y() + (to.y() - from.y()) * step / steps);
+    project.EndDrag();
+}
+
+std::unique_ptr<TProject> SmallCanvas(bool transparent)
+{
+    if (!transparent)
+        return MakeProject(400, 300);
+    QImage canvas(400, 300, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(QColor(20, 140, 60, 90));
+    return std::make_unique<TProject>(canvas);
 }
 
 int MaxChannelDifference(const QImage& a, const QImage& b)

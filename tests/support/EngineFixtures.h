@@ -3,6 +3,7 @@
 #include "engine/TProject.h"
 
 #include <QImage>
+#include <QPoint>
 #include <QSize>
 #include <QString>
 
@@ -16,6 +17,12 @@ QString Text(const TProject& project);
 // The project as its drawing area shows it, on a screen-like context of the given
 // size, with as many device pixels per unit as the ratio.
 QImage PaintProject(TProject& project, QSize size, double ratio = 1.0);
+// The same area as the drawing area shows it from the project's caches (Paint).
+QImage PaintFromCaches(TProject& project, QSize size, double ratio = 1.0);
+// A press-drag-release along the line: a glyph at each of |steps| + 1 evenly spaced points.
+void Drag(TProject& project, QPoint from, QPoint to, int steps);
+// A 400 × 300 project, on a white canvas or on a translucent green one.
+std::unique_ptr<TProject> SmallCanvas(bool transparent);
 // The largest difference of any channel between two images of the same size.
 int MaxChannelDifference(const QImage& a, const QImage& b);
 // Random opaque pixels, which compress badly.

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/ZipReader.h"
+#include "platform/ZipWriter.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+namespace Zandrel::Testing {
+
+// The two entries of a project file, so that tests can change them and put them together again.
+struct ProjectEntries {
+    QByteArray json;
+    QByteArray canvas;
+};
+
+inline ProjectEntries ReadEntries(const QString& fileName)
+{
+    QFile device(fileName);
+    if (!device.open(QIODevice::ReadOnly))
+        return {};
+    Result<ZipReader> archive = ZipReader::Open(device);
+    if (!archive)
+        return {};
+    const Result<QByteArray> json = archive.Value().Read(QStringLiteral("project.json"), 1 << 20);
+    const Result<QByteArray> canvas = archive.Value().Read(QStringLiteral("canvas.png"), 1 << 20);
+    return ProjectEntries{json ? json.Value() : QByteArray(), canvas ? canvas.Value() : QByteArray()};
+}
+
+// A sound archive of the entries, as the program writes one; without the canvas if asked.
+inline QByteArray ProjectArchive(const QByteArray& json, const QByteArray& canvas, bool withCanvas = true)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    ZipWriter archive(buffer);
+    archive.AddDeflated(QStringLiteral("project.json"), json);
+    if (withCanvas)
+        archive.AddStored(QStringLiteral("canvas.png"), [&canvas](QIODevice& entry) -> Status {
+            entry.write(canvas);
+            return {};
+        });
+    archive.Finish();
+    return bytes;
+}
+
+} // namespace Zandrel::Testing
