@@ -1,6 +1,11 @@
 #include "platform/Font.h"
 
+#include "platform/GlyphShapes.h"
+
 #include <QFontDatabase>
+#include <QGlyphRun>
+#include <QTextLayout>
+#include <QTransform>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QImage>
@@ -100,8 +105,29 @@ QPainterPath TextOutline(const QString& text, const Font& font, const QPaintDevi
     // which desktop text scaling sets to 120 or 144.
     const QFont resolved(font.ForDevice(device), device);
     const QFontMetricsF metrics(resolved, device);
+    // Laid out as one line in the text's own direction, each glyph in the font
+    // that has it; the glyphs' outlines are then set at their places.
+    QTextLayout layout(text, resolved);
+    QTextOption option = layout.textOption();
+    option.setTextDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (!line.isValid())
+        return QPainterPath();
+    const QPointF origin = boxTopLeft + QPointF(0.0, metrics.ascent()) - QPointF(line.x(), line.y() + line.ascent());
     QPainterPath outline;
-    outline.addText(boxTopLeft + QPointF(0.0, metrics.ascent()), resolved, text);
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        const QRawFont raw = run.rawFont();
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
+            const QPointF at = origin + positions[i];
+            outline.addPath(QTransform::fromTranslate(at.x(), at.y()).map(GlyphShape(raw, glyphs[i])));
+        }
+    }
     return outline;
 }
 

@@ -3,7 +3,7 @@
 # Only what is missing is installed; works as root or through sudo.
 set -eu
 packages="build-essential cmake pkg-config qt6-base-dev qt6-qpa-plugins qt6-image-formats-plugins
-libgl-dev libgtest-dev libjpeg-dev zlib1g-dev libicu-dev unicode-data fonts-dejavu-core fonts-liberation
+libgl-dev libgtest-dev libjpeg-dev zlib1g-dev libicu-dev libharfbuzz-dev unicode-data fonts-dejavu-core fonts-liberation
 libxcb1-dev xvfb xauth xdotool openbox libjpeg-turbo-progs qt6-wayland desktop-file-utils appstream
 librsvg2-bin poppler-utils unzip"
 missing=""
