@@ -595,4 +595,9 @@ void TProject::SetLineMode(EnumLineMode mode)
     m_lineMode = mode;
 }
 
+void TProject::SetRandomSeed(std::uint32_t seed)
+{
+    m_random.seed(seed);
+}
+
 } // namespace Zandrel

@@ -109,6 +109,8 @@ public:
     void SetDistance(float kerning);
     void SetColorMode(EnumColorMode mode);
     void SetLineMode(EnumLineMode mode);
+    // Restarts the sequence that the Random colour mode draws from.
+    void SetRandomSeed(std::uint32_t seed);
 
     std::int32_t GetX() const { return m_view.GetOrigin().x(); }
     std::int32_t GetY() const { return m_view.GetOrigin().y(); }

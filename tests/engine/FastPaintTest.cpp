@@ -114,24 +114,29 @@ std::unique_ptr<TProject> TransparentProject()
     return std::make_unique<TProject>(canvas);
 }
 
-// The project a case starts on: the canvas, shown some way into the drawing area, and a text to lay.
-std::unique_ptr<TProject> ProjectFor(const PaintCase& paintCase)
+// The project a case starts on: the canvas, shown some way into the drawing area,
+// a text to lay in the family, and random colours from the seed.
+std::unique_ptr<TProject> ProjectFor(const PaintCase& paintCase, const QString& family, std::uint32_t seed)
 {
     auto project = paintCase.transparentCanvas ? TransparentProject() : MakeProject(300, 200);
     project->Move(120, 91);
+    UseFamily(*project, family);
+    project->SetRandomSeed(seed);
     SetText(*project, QStringLiteral("Zandrel paints with text, letter by letter. "));
     return project;
 }
 
-// Each case on screens of 1, 1.25, 1.5 and 2 device pixels per pixel, as desktops scale them.
-class FastPaint : public testing::TestWithParam<std::tuple<PaintCase, double>> {};
+// Each case in each test family on screens of 1, 1.25, 1.5 and 2 device pixels per pixel, as desktops scale them.
+class FastPaint : public testing::TestWithParam<std::tuple<PaintCase, QString, double>> {};
 
 // Both the screen kept up to date piece by piece and a whole repaint show the
 // picture that drawing every glyph again shows, at the screen's device resolution.
 TEST_P(FastPaint, MatchesTheFullRedraw)
 {
-    const auto& [paintCase, ratio] = GetParam();
-    auto project = ProjectFor(paintCase);
+    const auto& [paintCase, family, ratio] = GetParam();
+    const std::uint32_t seed = RandomSeed();
+    SCOPED_TRACE("random colours from ZANDREL_TEST_SEED=" + std::to_string(seed));
+    auto project = ProjectFor(paintCase, family, seed);
     Screen screen(*project, ratio);
     paintCase.steps(*project, screen);
 
@@ -283,10 +288,11 @@ INSTANTIATE_TEST_SUITE_P(
                       screen.Drag({150, 300}, {450, 120}, -40);
                   },
                   true}),
-                     testing::Values(1.0, 1.25, 1.5, 2.0)),
+                     testing::ValuesIn(TestFamilies()), testing::Values(1.0, 1.25, 1.5, 2.0)),
     [](const testing::TestParamInfo<FastPaint::ParamType>& info) {
-        const double ratio = std::get<1>(info.param);
-        return std::string(std::get<0>(info.param).name) + "_at_" + std::to_string(int(ratio * 100)) + "_percent";
+        const double ratio = std::get<2>(info.param);
+        return std::string(std::get<0>(info.param).name) + "_" + NameOf(std::get<1>(info.param)) + "_at_" +
+               std::to_string(int(ratio * 100)) + "_percent";
     });
 
 // Zoomed views: kept up to date as glyphs are laid, finished, rendered, undone and
@@ -296,12 +302,14 @@ INSTANTIATE_TEST_SUITE_P(
 // resampled tile by tile, so where glyphs overlap and at tile edges a few pixels
 // may differ by an anti-aliasing step; a glyph missing or left behind would differ
 // by far more, over hundreds of pixels.
-class FastPaintZoomed : public testing::TestWithParam<std::tuple<PaintCase, double, double>> {};
+class FastPaintZoomed : public testing::TestWithParam<std::tuple<PaintCase, QString, double, double>> {};
 
 TEST_P(FastPaintZoomed, MatchesTheFullRedraw)
 {
-    const auto& [paintCase, zoom, ratio] = GetParam();
-    auto project = ProjectFor(paintCase);
+    const auto& [paintCase, family, zoom, ratio] = GetParam();
+    const std::uint32_t seed = RandomSeed();
+    SCOPED_TRACE("random colours from ZANDREL_TEST_SEED=" + std::to_string(seed));
+    auto project = ProjectFor(paintCase, family, seed);
     Screen screen(*project, ratio);
     screen.Drag({140, 130}, {330, 180}, 30);
     project->ZoomAbout(zoom, QPoint(170, 140));
@@ -362,12 +370,13 @@ INSTANTIATE_TEST_SUITE_P(
                       project.RemoveLastArray();
                       screen.Paint(project.TakeChangedArea());
                   }}),
-                     testing::Values(0.25, 4.0, 0.67, 1.5, 0.1, 32.0), testing::Values(1.0, 1.5, 2.0)),
+                     testing::ValuesIn(TestFamilies()), testing::Values(0.25, 4.0, 0.67, 1.5, 0.1, 32.0),
+                     testing::Values(1.0, 1.5, 2.0)),
     [](const testing::TestParamInfo<FastPaintZoomed::ParamType>& info) {
-        const int zoom = int(std::get<1>(info.param) * 100);
-        const int ratio = int(std::get<2>(info.param) * 100);
-        return std::string(std::get<0>(info.param).name) + "_zoom_" + std::to_string(zoom) + "_at_" +
-               std::to_string(ratio) + "_percent";
+        const int zoom = int(std::get<2>(info.param) * 100);
+        const int ratio = int(std::get<3>(info.param) * 100);
+        return std::string(std::get<0>(info.param).name) + "_" + NameOf(std::get<1>(info.param)) + "_zoom_" +
+               std::to_string(zoom) + "_at_" + std::to_string(ratio) + "_percent";
     });
 
 TEST(FastPaintNew, ANewProjectShowsItsBlankCanvas)
@@ -379,7 +388,11 @@ TEST(FastPaintNew, ANewProjectShowsItsBlankCanvas)
 
 TEST(FastRender, PutsThePixelsOfTheGlyphsDrawnDirectly)
 {
+    const std::uint32_t seed = RandomSeed();
+    SCOPED_TRACE("random colours from ZANDREL_TEST_SEED=" + std::to_string(seed));
     auto project = MakeProject(400, 300);
+    UseFamily(*project, TestFamilies().front());
+    project->SetRandomSeed(seed);
     SetText(*project, QStringLiteral("Render me into the canvas, every letter."));
     Screen screen(*project);
     Choose(*project, "colorModeRandom");

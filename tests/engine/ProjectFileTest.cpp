@@ -67,6 +67,7 @@ const QSize kScreen(400, 300);
 
 struct RoundTrip {
     const char* name;
+    const char* family;
     EnumColorMode colorMode;
     EnumLineMode sizeMode;
     bool transparent;
@@ -81,10 +82,10 @@ class ProjectRoundTrip : public testing::TestWithParam<RoundTrip> {};
 TEST_P(ProjectRoundTrip, OpensAsItWasSaved)
 {
     const RoundTrip& c = GetParam();
-    auto original = SmallCanvas(c.transparent);
+    const QString family = QString::fromLatin1(c.family);
+    auto original = SmallCanvas(c.transparent, family);
     SetText(*original, QStringLiteral("Projects keep every stroke, ünïcödé, 字 and 😀 too. "));
-    original->GetFormSetup()->SetValues(
-        FormSetup::Values{InstalledFamilies().last(), 25, QColor(200, 30, 90), 7, c.colorMode, c.sizeMode});
+    original->GetFormSetup()->SetValues(FormSetup::Values{family, 25, QColor(200, 30, 90), 7, c.colorMode, c.sizeMode});
     original->ZoomAbout(c.zoom, QPoint(130, 70));
     Drag(*original, {20, 40}, {300, 80}, 12);
     original->FinishArray();
@@ -128,12 +129,13 @@ TEST_P(ProjectRoundTrip, OpensAsItWasSaved)
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, ProjectRoundTrip,
-    testing::Values(RoundTrip{"normal_opaque", EnumColorModeNormal, EnumLineModeNormal, false, 1.0},
-                    RoundTrip{"gradient_begin_transparent", EnumColorModeGradient, EnumLineModeBegin, true, 1.0},
-                    RoundTrip{"random_gradient_opaque", EnumColorModeRandom, EnumLineModeGradient, false, 1.0},
-                    RoundTrip{"gradient_gradient_transparent_zoomed", EnumColorModeGradient, EnumLineModeGradient,
-                              true, 0.5},
-                    RoundTrip{"normal_begin_zoomed_in", EnumColorModeNormal, EnumLineModeBegin, false, 3.0}),
+    testing::Values(
+        RoundTrip{"normal_opaque", "DejaVu Sans", EnumColorModeNormal, EnumLineModeNormal, false, 1.0},
+        RoundTrip{"gradient_begin_transparent", "Liberation Serif", EnumColorModeGradient, EnumLineModeBegin, true, 1.0},
+        RoundTrip{"random_gradient_opaque", "Liberation Serif", EnumColorModeRandom, EnumLineModeGradient, false, 1.0},
+        RoundTrip{"gradient_gradient_transparent_zoomed", "DejaVu Sans", EnumColorModeGradient, EnumLineModeGradient,
+                  true, 0.5},
+        RoundTrip{"normal_begin_zoomed_in", "Liberation Serif", EnumColorModeNormal, EnumLineModeBegin, false, 3.0}),
     [](const testing::TestParamInfo<RoundTrip>& info) { return std::string(info.param.name); });
 
 // A small saved project, taken apart so that cases can change it and put it together again.

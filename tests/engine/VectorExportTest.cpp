@@ -1,10 +1,12 @@
 #include "engine/TProject.h"
 #include "engine/TVectorExport.h"
+#include "platform/Font.h"
 #include "support/EngineFixtures.h"
 #include "support/PixelCompare.h"
 #include "tools/FormSetup.h"
 
 #include <QFile>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
@@ -13,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace Zandrel {
@@ -23,14 +27,15 @@ using namespace Testing;
 
 // A small picture with a stroke in every colour mode and every size mode, finished,
 // on a canvas with a sharp-edged patch.
-std::unique_ptr<TProject> EveryMode(bool transparent)
+std::unique_ptr<TProject> EveryMode(bool transparent, const QString& family)
 {
     QImage canvas(640, 480, transparent ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     canvas.fill(transparent ? QColor(20, 140, 60, 90) : QColor(250, 245, 230));
     QPainter(&canvas).fillRect(40, 40, 120, 80, QColor(30, 60, 200, transparent ? 160 : 255));
     auto project = std::make_unique<TProject>(canvas);
+    // Any colours serve: the comparisons are between renderers of the same glyphs.
+    project->SetRandomSeed(1);
     SetText(*project, QStringLiteral("V<&\"\x01>ectors keep every stroke sharp: ÅÉ 字 ✓ "));
-    const QString family = project->GetFormSetup()->GetValues().family;
     const std::vector<std::tuple<EnumColorMode, EnumLineMode, QPoint, QPoint>> strokes = {
         {EnumColorModeNormal, EnumLineModeNormal, {20, 40}, {380, 70}},
         {EnumColorModeGradient, EnumLineModeBegin, {20, 150}, {380, 120}},
@@ -62,6 +67,14 @@ QImage OverWhite(const QImage& image)
     return white;
 }
 
+// Whether an installed font can draw the character; without one, no text of it reaches the PDF.
+bool AnyFontHas(QChar character)
+{
+    const QStringList families = InstalledFamilies();
+    return std::any_of(families.begin(), families.end(),
+                       [character](const QString& family) { return QFontMetricsF(QFont(family)).inFont(character); });
+}
+
 double ShareApart(const QImage& a, const QImage& b)
 {
     return double(PixelsApart(a, b)) / (double(a.width()) * a.height());
@@ -74,9 +87,10 @@ TEST(VectorExport, IndependentRenderersDrawWhatRenderDraws)
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
             GTEST_SKIP() << tool << " is not installed (./scripts/install-deps.sh installs it)";
     QTemporaryDir dir;
-    for (const bool transparent : {false, true}) {
-        SCOPED_TRACE(transparent ? "transparent canvas" : "opaque canvas");
-        auto project = EveryMode(transparent);
+    for (const auto& [family, transparent] : {std::pair(TestFamilies()[0], false), std::pair(TestFamilies()[0], true),
+                                              std::pair(TestFamilies()[1], false), std::pair(TestFamilies()[1], true)}) {
+        SCOPED_TRACE((transparent ? "transparent canvas, " : "opaque canvas, ") + family.toStdString());
+        auto project = EveryMode(transparent, family);
         const QString svg = dir.filePath(QStringLiteral("picture.svg"));
         const QString pdf = dir.filePath(QStringLiteral("picture.pdf"));
         ASSERT_TRUE(TVectorExport::Save(*project, svg, TVectorExport::Format::Svg, TVectorExport::Glyphs::Outlines));
@@ -108,7 +122,8 @@ TEST(VectorExport, IndependentRenderersDrawWhatRenderDraws)
 TEST(VectorExport, GlyphsAsTextNameTheirFont)
 {
     QTemporaryDir dir;
-    auto project = EveryMode(false);
+    auto project = EveryMode(false, TestFamilies().front());
+    // Without the family installed, the project keeps the one it had.
     const QString family = project->GetFormSetup()->GetValues().family;
     const QString svg = dir.filePath(QStringLiteral("text.svg"));
     const QString pdf = dir.filePath(QStringLiteral("text.pdf"));
@@ -136,7 +151,9 @@ TEST(VectorExport, GlyphsAsTextNameTheirFont)
     ASSERT_TRUE(extract.waitForFinished(60'000));
     const QString extracted = QString::fromUtf8(extract.readAllStandardOutput());
     for (const QString& character : {QStringLiteral("V"), QStringLiteral("É"), QStringLiteral("✓")})
-        EXPECT_TRUE(extracted.contains(character)) << character.toStdString() << " in " << extracted.toStdString();
+        if (AnyFontHas(character.front())) {
+            EXPECT_TRUE(extracted.contains(character)) << character.toStdString() << " in " << extracted.toStdString();
+        }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/Graphics.h"
 #include "support/PixelCompare.h"
+#include "tools/FormSetup.h"
 #include "tools/FormText.h"
 
 #include <QPainter>
@@ -18,6 +19,35 @@ std::unique_ptr<TProject> MakeProject(int width, int height)
     if (!created)
         return nullptr;
     return created.TakeValue();
+}
+
+const QStringList& TestFamilies()
+{
+    static const QStringList families = {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Serif")};
+    return families;
+}
+
+std::string NameOf(const QString& family)
+{
+    std::string name;
+    for (const QChar c : family)
+        if (c.isLetterOrNumber())
+            name += char(c.toLatin1());
+    return name;
+}
+
+void UseFamily(TProject& project, const QString& family)
+{
+    FormSetup::Values values = project.GetFormSetup()->GetValues();
+    values.family = family;
+    project.GetFormSetup()->SetValues(values);
+}
+
+std::uint32_t RandomSeed()
+{
+    bool given = false;
+    const std::uint32_t seed = qEnvironmentVariable("ZANDREL_TEST_SEED").toUInt(&given);
+    return given ? seed : QRandomGenerator::global()->generate();
 }
 
 void SetText(TProject& project, const QString& text)
@@ -65,13 +95,18 @@ void Drag(TProject& project, QPoint from, QPoint to, int steps)
     project.EndDrag();
 }
 
-std::unique_ptr<TProject> SmallCanvas(bool transparent)
+std::unique_ptr<TProject> SmallCanvas(bool transparent, const QString& family)
 {
-    if (!transparent)
-        return MakeProject(400, 300);
-    QImage canvas(400, 300, QImage::Format_ARGB32_Premultiplied);
-    canvas.fill(QColor(20, 140, 60, 90));
-    return std::make_unique<TProject>(canvas);
+    std::unique_ptr<TProject> project;
+    if (transparent) {
+        QImage canvas(400, 300, QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(QColor(20, 140, 60, 90));
+        project = std::make_unique<TProject>(canvas);
+    } else {
+        project = MakeProject(400, 300);
+    }
+    UseFamily(*project, family);
+    return project;
 }
 
 int MaxChannelDifference(const QImage& a, const QImage& b)

@@ -6,12 +6,25 @@
 #include <QPoint>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
+#include <cstdint>
 #include <memory>
+#include <string>
 
 namespace Zandrel::Testing {
 
 std::unique_ptr<TProject> MakeProject(int width, int height);
+// The families that pixel comparisons run over, named so that no test depends on
+// which family happens to be installed first: a sans and a serif common on Linux.
+const QStringList& TestFamilies();
+// The family as a test name's part: letters and digits only.
+std::string NameOf(const QString& family);
+// Chooses the family in the project's "Properties" window, as the user would.
+void UseFamily(TProject& project, const QString& family);
+// A seed for the Random colour mode: ZANDREL_TEST_SEED when set, otherwise a new
+// one each run. Tests print it when they fail, so that a failure can be repeated.
+std::uint32_t RandomSeed();
 void SetText(TProject& project, const QString& text);
 QString Text(const TProject& project);
 // The project as its drawing area shows it, on a screen-like context of the given
@@ -21,8 +34,8 @@ QImage PaintProject(TProject& project, QSize size, double ratio = 1.0);
 QImage PaintFromCaches(TProject& project, QSize size, double ratio = 1.0);
 // A press-drag-release along the line: a glyph at each of |steps| + 1 evenly spaced points.
 void Drag(TProject& project, QPoint from, QPoint to, int steps);
-// A 400 × 300 project, on a white canvas or on a translucent green one.
-std::unique_ptr<TProject> SmallCanvas(bool transparent);
+// A 400 × 300 project, on a white canvas or on a translucent green one, in the family.
+std::unique_ptr<TProject> SmallCanvas(bool transparent, const QString& family = TestFamilies().front());
 // The largest difference of any channel between two images of the same size.
 int MaxChannelDifference(const QImage& a, const QImage& b);
 // Random opaque pixels, which compress badly.

@@ -100,11 +100,13 @@ TEST_F(SettingsWindow, KerningIsPushedOnlyWhenTheDerivedValueChanges)
 
 TEST_F(SettingsWindow, DerivedKerningIsLimitedToItsRange)
 {
-    const int bigFamily = family->findText(QStringLiteral("DejaVu Sans"));
-    ASSERT_GE(bigFamily, 0);
+    const QString big = TestFamilies().front();
+    const int bigFamily = family->findText(big);
+    if (bigFamily < 0)
+        GTEST_SKIP() << big.toStdString() << " is not installed (./scripts/install-deps.sh installs it)";
     family->setCurrentIndex(bigFamily);
     size->setValue(200);
-    EXPECT_EQ(project->GetFont().GetFamily(), QStringLiteral("DejaVu Sans"));
+    EXPECT_EQ(project->GetFont().GetFamily(), big);
     EXPECT_LE(kerning->value(), 200);
     EXPECT_EQ(kerning->value(), std::min(DerivedKerning(), 200));
 }
@@ -131,8 +133,8 @@ TEST_F(SettingsWindow, FamilyListHoldsTheInstalledFamiliesOnce)
     QStringList sorted = listed;
     std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     EXPECT_EQ(listed, sorted);
-    for (const char* known : {"DejaVu Sans", "Liberation Serif"})
-        EXPECT_TRUE(listed.contains(QLatin1String(known))) << known;
+    for (const QString& known : TestFamilies())
+        EXPECT_EQ(listed.contains(known), QFontDatabase::hasFamily(known)) << known.toStdString();
     for (const char* alias : {"Sans Serif", "Serif", "Monospace"})
         EXPECT_FALSE(listed.contains(QLatin1String(alias))) << alias;
 }
