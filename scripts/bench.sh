@@ -3,7 +3,7 @@
 # An argument "drawing", "text", "projects", "files" or "zoom" runs only that group.
 set -eu
 cd "$(dirname "$0")/.."
-./scripts/install-deps.sh
+./scripts/install-deps.sh bench
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release
 cmake --build build/release --parallel "$(nproc)" --target zandrel_bench
 exec ./build/release/bench/zandrel_bench "$@"

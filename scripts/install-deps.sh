@@ -1,11 +1,35 @@
 #!/bin/sh
-# Installs the Debian packages that building, running and testing Zandrel need.
-# Only what is missing is installed; works as root or through sudo.
+# Installs the Debian packages that Zandrel needs for a purpose: "run" (build and
+# start it, the default), "test" (build and run every test) or "bench" (build and
+# run the benchmarks). Only what is missing is installed; works as root or through sudo.
 set -eu
-packages="build-essential cmake pkg-config qt6-base-dev qt6-qpa-plugins qt6-image-formats-plugins
-libgl-dev libgtest-dev libjpeg-dev zlib1g-dev libicu-dev libharfbuzz-dev unicode-data fonts-dejavu-core fonts-liberation
-libxcb1-dev xvfb xauth xdotool openbox libjpeg-turbo-progs qt6-wayland desktop-file-utils appstream
-librsvg2-bin poppler-utils unzip"
+purpose="${1:-run}"
+
+# Compiling the program, its tests and its benchmarks.
+build="build-essential cmake pkg-config qt6-base-dev libgl-dev libjpeg-dev zlib1g-dev libicu-dev libharfbuzz-dev
+libxcb1-dev libgtest-dev"
+# What the program uses at run time beyond Qt's own libraries: WebP and TIFF,
+# Wayland sessions, and some font for its menus and glyphs. Any font will do: it
+# offers whatever is installed, and a bare system may have none at all.
+run="qt6-image-formats-plugins qt6-wayland fonts-dejavu-core"
+# The second family that the pixel comparisons name (DejaVu is the first); Unicode's grapheme test file; a virtual
+# X server, window manager and input for the end-to-end tests; the desktop's own
+# validators for the install test; independent SVG, PDF and ZIP readers.
+test="fonts-liberation unicode-data xvfb xauth xdotool openbox desktop-file-utils
+appstream librsvg2-bin poppler-utils unzip"
+# The JPEG tools that the benchmarks compare with.
+bench="libjpeg-turbo-progs"
+
+case "$purpose" in
+run) packages="$build $run" ;;
+test) packages="$build $run $test" ;;
+bench) packages="$build $run $bench" ;;
+*)
+    echo "usage: $0 [run|test|bench]" >&2
+    exit 2
+    ;;
+esac
+
 missing=""
 for p in $packages; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

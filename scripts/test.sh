@@ -3,7 +3,7 @@
 # once more under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -eu
 cd "$(dirname "$0")/.."
-./scripts/install-deps.sh
+./scripts/install-deps.sh test
 jobs="$(nproc)"
 
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release
