@@ -1,26 +1,163 @@
 #include "platform/AtomicFile.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <QStorageInfo>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstring>
+
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#endif
 
 namespace Zandrel {
+
+namespace {
+
+QString NoSpaceReason()
+{
+    return QString::fromLocal8Bit(std::strerror(ENOSPC));
+}
+
+// Passes every write on to the file until all of it is written or the system
+// refuses: a write that fills the disk comes back short without a reason, and
+// only the next one says why, which then stays in errorString().
+class CheckedWrites : public QIODevice {
+public:
+    explicit CheckedWrites(QIODevice& file) : m_file(file) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+
+    bool Failed() const { return m_failed; }
+
+    bool seek(qint64 position) override
+    {
+        if (!m_file.seek(position)) {
+            Fail(m_file.errorString());
+            return false;
+        }
+        return QIODevice::seek(position);
+    }
+
+    qint64 size() const override { return m_file.size(); }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+
+    qint64 writeData(const char* data, qint64 length) override
+    {
+        qint64 done = 0;
+        while (done < length) {
+            const qint64 written = m_file.write(data + done, length - done);
+            if (written <= 0) {
+                Fail(written < 0 ? m_file.errorString() : NoSpaceReason());
+                return -1;
+            }
+            done += written;
+        }
+        return length;
+    }
+
+private:
+    void Fail(const QString& reason)
+    {
+        m_failed = true;
+        setErrorString(reason);
+    }
+
+    QIODevice& m_file;
+    bool m_failed = false;
+};
+
+Error CouldNotWrite(const QString& fileName, const QString& reason)
+{
+    return Error{QStringLiteral("\"%1\" could not be written: %2").arg(fileName, reason)};
+}
+
+// Encodes into the open file, the reason of a failure taken from the system where it gave one.
+Status EncodeInto(QFileDevice& file, const std::function<Status(QIODevice&)>& encode)
+{
+    CheckedWrites device(file);
+    const Status encoded = encode(device);
+    if (device.Failed())
+        return Error{device.errorString()};
+    if (!encoded)
+        return encoded;
+    return {};
+}
+
+// Makes room for the file to grow to the size before a byte of it is changed: a
+// disk that fills up halfway would otherwise leave it neither old nor new.
+Status ReserveRoom(QFile& target, qint64 size)
+{
+    const qint64 growth = size - target.size();
+    if (growth <= 0)
+        return {};
+    const QStorageInfo storage(QFileInfo(target.fileName()).absolutePath());
+    if (storage.isValid() && storage.bytesAvailable() < growth)
+        return Error{NoSpaceReason()};
+#ifdef Q_OS_LINUX
+    // Reserved for real, without changing the file's size, where the file system can.
+    if (::fallocate(target.handle(), FALLOC_FL_KEEP_SIZE, 0, size) != 0 && errno != EOPNOTSUPP && errno != ENOSYS)
+        return Error{QString::fromLocal8Bit(std::strerror(errno))};
+#endif
+    return {};
+}
+
+// A writable file in a folder where no new file can be made: the new contents are
+// made complete elsewhere first, and copied over the old file only once there is
+// room for all of them.
+Status WriteInPlace(const QString& fileName, const std::function<Status(QIODevice&)>& encode)
+{
+    QTemporaryFile staged(QDir(QDir::tempPath()).filePath(QStringLiteral("zandrel-save-XXXXXX")));
+    if (!staged.open())
+        return CouldNotWrite(fileName, staged.errorString());
+    if (const Status encoded = EncodeInto(staged, encode); !encoded)
+        return CouldNotWrite(fileName, encoded.ErrorMessage());
+    if (!staged.flush() || !staged.seek(0))
+        return CouldNotWrite(fileName, staged.errorString());
+
+    QFile target(fileName);
+    if (!target.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+        return CouldNotWrite(fileName, target.errorString());
+    const qint64 size = staged.size();
+    if (const Status room = ReserveRoom(target, size); !room)
+        return CouldNotWrite(fileName, room.ErrorMessage());
+    constexpr qint64 kChunk = 1 << 20;
+    CheckedWrites device(target);
+    while (!staged.atEnd()) {
+        const QByteArray chunk = staged.read(kChunk);
+        if (chunk.isEmpty())
+            return CouldNotWrite(fileName, staged.errorString());
+        if (device.write(chunk) != chunk.size())
+            return CouldNotWrite(fileName, device.errorString());
+    }
+    if (!target.resize(size) || !target.flush())
+        return CouldNotWrite(fileName, target.errorString());
+    return {};
+}
+
+} // namespace
 
 Status WriteAtomically(const QString& fileName, const std::function<Status(QIODevice&)>& encode)
 {
     QSaveFile file(fileName);
-    // A writable file in a folder where no new file can be made is written in place.
-    file.setDirectWriteFallback(true);
     // Unbuffered, so that every write reports its own failure: the last piece, left
     // in a buffer, would be flushed inside commit(), which does not report it.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return Error{QStringLiteral("\"%1\" could not be written: %2").arg(fileName, file.errorString())};
-    const Status encoded = encode(file);
-    if (!encoded) {
-        const QString reason = file.error() != QFileDevice::NoError ? file.errorString() : encoded.ErrorMessage();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        const QFileInfo target(fileName);
+        if (target.isFile() && target.isWritable())
+            return WriteInPlace(fileName, encode);
+        return CouldNotWrite(fileName, file.errorString());
+    }
+    if (const Status encoded = EncodeInto(file, encode); !encoded) {
         file.cancelWriting();
-        return Error{QStringLiteral("\"%1\" could not be written: %2").arg(fileName, reason)};
+        return CouldNotWrite(fileName, encoded.ErrorMessage());
     }
     if (!file.commit())
-        return Error{QStringLiteral("\"%1\" could not be written: %2").arg(fileName, file.errorString())};
+        return CouldNotWrite(fileName, file.errorString());
     return {};
 }
 

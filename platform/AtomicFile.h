@@ -11,8 +11,11 @@ namespace Zandrel {
 
 // Writes the file through the encoder beside its destination and renames it into
 // place only when every write succeeded, so that a failed save never leaves a
-// truncated file nor destroys the one it was replacing. The device is unbuffered:
-// each write reports its own failure.
+// truncated file nor destroys the one it was replacing. Where no new file can be
+// made beside it but the old file is writable, the old file is overwritten only
+// once the new contents are complete and there is room for them. The encoder's
+// device is unbuffered and writes all it is given or fails with the system's
+// reason ("No space left on device"), which the error then names.
 Status WriteAtomically(const QString& fileName, const std::function<Status(QIODevice&)>& encode);
 
 } // namespace Zandrel

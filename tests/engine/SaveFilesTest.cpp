@@ -18,7 +18,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
+#include <memory>
+#include <vector>
 #include <utility>
 
 namespace Zandrel {
@@ -27,6 +31,7 @@ namespace {
 using namespace Testing;
 
 constexpr qint64 kPage = 4096;
+const QString kNoSpace = QString::fromLocal8Bit(std::strerror(ENOSPC));
 
 // What the old file held before each save: it must come out of a failed save byte for byte.
 QByteArray OldContents()
@@ -56,6 +61,22 @@ QImage NoiseEncodingTo(qint64 min, qint64 max)
     }
     ADD_FAILURE() << "no noise picture encodes to " << min << ".." << max << " bytes";
     return QImage();
+}
+
+// Runs the work as an ordinary user: root could create files in any folder.
+// Returns whether it succeeded.
+bool AsOrdinaryUser(const std::function<bool()>& work)
+{
+    if (::geteuid() != 0)
+        return work();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        constexpr uid_t kNobody = 65534;
+        const bool dropped = ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
+        ::_exit(dropped && work() ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // Saving over an old file on a small file system of the test's own, which root can fill for real.
@@ -92,11 +113,13 @@ protected:
         ASSERT_TRUE(filler.flush());
     }
 
-    void ExpectFailedSaveKeepsTheOldFile(const QImage& image, ImageFileFormat format = ImageFileFormat::Jpeg)
+    void ExpectFailedSaveKeepsTheOldFile(const QImage& image, ImageFileFormat format = ImageFileFormat::Jpeg,
+                                         const QString& reason = kNoSpace)
     {
         const Status saved = SaveImage(image, existing, format);
         ASSERT_FALSE(saved);
         EXPECT_TRUE(saved.ErrorMessage().contains(existing)) << qPrintable(saved.ErrorMessage());
+        EXPECT_TRUE(saved.ErrorMessage().contains(reason)) << qPrintable(saved.ErrorMessage());
         QFile file(existing);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_TRUE(file.readAll() == OldContents());
@@ -112,7 +135,7 @@ TEST_F(SaveToMount, ReadOnlyFolderFailsCleanly)
 {
     ASSERT_EQ(::mount(nullptr, qPrintable(folder.path()), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
     auto project = MakeProject(50, 50);
-    ExpectFailedSaveKeepsTheOldFile(project->GetBitmap());
+    ExpectFailedSaveKeepsTheOldFile(project->GetBitmap(), ImageFileFormat::Jpeg, QString());
 }
 
 TEST_F(SaveToMount, LosslessFormatsFailCleanlyOnAFullDisk)
@@ -125,24 +148,41 @@ TEST_F(SaveToMount, LosslessFormatsFailCleanlyOnAFullDisk)
 // Project files and vector exports are written as images are: on a disk that fills
 // up before the start, halfway or only at the last page, the save fails naming the
 // file, and the file it was to replace is as it was.
-TEST_F(SaveToMount, ProjectsAndVectorExportsFailCleanlyOnAFullDisk)
+using Writers = std::vector<std::pair<const char*, std::function<Status(const QString&)>>>;
+
+// Every kind of save, of a picture whose files are all much larger than the old file.
+Writers EveryKindOfSave(TProject& project)
 {
-    auto project = std::make_unique<TProject>(Noise({300, 300}));
+    return {
+        {"jpeg", [&](const QString& file) { return SaveImage(project.GetBitmap(), file, ImageFileFormat::Jpeg); }},
+        {"png", [&](const QString& file) { return SaveImage(project.GetBitmap(), file, ImageFileFormat::Png); }},
+        {"project", [&](const QString& file) { return TProjectFile::Save(project, file); }},
+        {"svg",
+         [&](const QString& file) {
+             return TVectorExport::Save(project, file, TVectorExport::Format::Svg, TVectorExport::Glyphs::Outlines);
+         }},
+        {"pdf",
+         [&](const QString& file) {
+             return TVectorExport::Save(project, file, TVectorExport::Format::Pdf, TVectorExport::Glyphs::Text);
+         }},
+    };
+}
+
+std::unique_ptr<TProject> NoiseWithAStroke()
+{
+    auto project = std::make_unique<TProject>(Noise({400, 400}));
     SetText(*project, QStringLiteral("full disk"));
     for (int i = 0; i < 20; ++i)
         project->AddToArray(10 + 12 * i, 100 + i);
     project->FinishArray();
-    const std::vector<std::pair<const char*, std::function<Status(const QString&)>>> writers = {
-        {"project", [&](const QString& file) { return TProjectFile::Save(*project, file); }},
-        {"svg",
-         [&](const QString& file) {
-             return TVectorExport::Save(*project, file, TVectorExport::Format::Svg, TVectorExport::Glyphs::Outlines);
-         }},
-        {"pdf",
-         [&](const QString& file) {
-             return TVectorExport::Save(*project, file, TVectorExport::Format::Pdf, TVectorExport::Glyphs::Text);
-         }},
-    };
+    return project;
+}
+
+TEST_F(SaveToMount, ProjectsAndVectorExportsFailCleanlyOnAFullDisk)
+{
+    auto project = NoiseWithAStroke();
+    Writers writers = EveryKindOfSave(*project);
+    writers.erase(writers.begin(), writers.begin() + 2);
     QTemporaryDir elsewhere;
     for (const auto& [name, write] : writers) {
         const QString measured = elsewhere.filePath(QString::fromLatin1(name));
@@ -154,6 +194,7 @@ TEST_F(SaveToMount, ProjectsAndVectorExportsFailCleanlyOnAFullDisk)
             const Status saved = write(existing);
             ASSERT_FALSE(saved) << name << " with " << free << " of " << size << " bytes free";
             EXPECT_TRUE(saved.ErrorMessage().contains(existing)) << qPrintable(saved.ErrorMessage());
+            EXPECT_TRUE(saved.ErrorMessage().contains(kNoSpace)) << qPrintable(saved.ErrorMessage());
             QFile file(existing);
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
             EXPECT_TRUE(file.readAll() == OldContents()) << name << " with " << free << " bytes free";
@@ -215,20 +256,42 @@ INSTANTIATE_TEST_SUITE_P(
                      [](qint64 jpegSize) { return jpegSize / 2 / kPage * kPage; }}),
     [](const testing::TestParamInfo<FullDiskCase>& info) { return std::string(info.param.name); });
 
-// Runs the work as an ordinary user: root could create files in any folder.
-// Returns whether it succeeded.
-bool AsOrdinaryUser(const std::function<bool()>& work)
+// Where no new file can be made beside the old file but the old file is writable,
+// a save that does not fit fails with the reason before it changes a byte; one
+// that fits, or is smaller, replaces the old file.
+TEST_F(SaveToMount, InPlaceSavesNeverDamageTheOldFile)
 {
-    if (::geteuid() != 0)
-        return work();
-    const pid_t child = ::fork();
-    if (child == 0) {
-        constexpr uid_t kNobody = 65534;
-        const bool dropped = ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
-        ::_exit(dropped && work() ? 0 : 1);
+    constexpr uid_t kNobody = 65534;
+    ASSERT_EQ(::chown(qPrintable(existing), kNobody, kNobody), 0);
+    ASSERT_EQ(::chmod(qPrintable(folder.path()), 0755), 0);
+    auto project = NoiseWithAStroke();
+    QTemporaryDir elsewhere;
+    for (const auto& [name, write] : EveryKindOfSave(*project)) {
+        const QString measured = elsewhere.filePath(QString::fromLatin1(name));
+        ASSERT_TRUE(write(measured)) << name;
+        const qint64 growth = QFileInfo(measured).size() - OldContents().size();
+        ASSERT_GT(growth, 2 * kPage) << name << " of " << QFileInfo(measured).size() << " bytes";
+        for (const qint64 free : {qint64(0), growth / 2 / kPage * kPage}) {
+            QFile::remove(QDir(folder.path()).filePath(QStringLiteral(".filler")));
+            LeaveFree(free);
+            const QString file = existing;
+            EXPECT_TRUE(AsOrdinaryUser([&] {
+                const Status saved = write(file);
+                return !saved && saved.ErrorMessage().contains(file) && saved.ErrorMessage().contains(kNoSpace);
+            })) << name << " with " << free << " of " << growth << " more bytes free";
+            QFile old(existing);
+            ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(old.readAll() == OldContents()) << name << " with " << free << " bytes free";
+            EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList({"old.jpg"}));
+        }
     }
-    int status = 0;
-    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    // A smaller file fits on a full disk; a larger one once there is room.
+    const QImage small = Noise({10, 10});
+    EXPECT_TRUE(AsOrdinaryUser([&] { return bool(SaveImage(small, existing, ImageFileFormat::Png)); }));
+    EXPECT_EQ(QImageReader(existing).size(), QSize(10, 10));
+    QFile::remove(QDir(folder.path()).filePath(QStringLiteral(".filler")));
+    EXPECT_TRUE(AsOrdinaryUser([&] { return bool(TProjectFile::Save(*project, existing)); }));
+    EXPECT_TRUE(TProjectFile::Open(existing));
 }
 
 TEST(SaveInPlace, AWritableFileInAFolderWhereNoFileCanBeMadeIsWrittenInPlace)
