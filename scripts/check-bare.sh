@@ -15,6 +15,8 @@ mirror="http://deb.debian.org/debian"
 command -v debootstrap >/dev/null || apt-get install -y -q --no-install-recommends debootstrap
 
 root="$(mktemp -d /var/tmp/zandrel-bare.XXXXXX)"
+# A root directory as a machine's own: other users may pass through it.
+chmod 755 "$root"
 release() {
     for mounted in dev proc sys; do
         umount -R "$root/$mounted" 2>/dev/null || true
