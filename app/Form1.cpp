@@ -18,6 +18,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -48,6 +49,20 @@ const QString kSvgFilter = QStringLiteral("SVG (*.svg)");
 const QString kPdfFilter = QStringLiteral("PDF (*.pdf)");
 const QString kProjectFilter = QStringLiteral("Zandrel projects (*.zandrel)");
 const QString kProjectSuffix = QStringLiteral("zandrel");
+
+// A few names of a list that may be very long, each of them short enough for a message box.
+QString SomeOf(const QStringList& names)
+{
+    constexpr qsizetype kShown = 10;
+    constexpr qsizetype kLongest = 60;
+    QStringList shown;
+    for (qsizetype i = 0; i < std::min(kShown, names.size()); ++i)
+        shown << (names[i].size() > kLongest ? names[i].left(kLongest) + QChar(0x2026) : names[i]);
+    QString text = shown.join(QStringLiteral(", "));
+    if (names.size() > kShown)
+        text += QStringLiteral(" … and %1 more").arg(QLocale().toString(names.size() - kShown));
+    return text;
+}
 
 bool IsProjectFile(const QString& fileName)
 {
@@ -521,8 +536,7 @@ Status Form1::OpenProjectFile(const QString& fileName)
         QMessageBox::information(this, QStringLiteral("Zandrel"),
                                  QStringLiteral("\"%1\" uses fonts that are not installed here; %2 is drawn in "
                                                 "their place: %3.")
-                                     .arg(fileName, opened.Value().fallbackFamily,
-                                          replaced.join(QStringLiteral(", "))));
+                                     .arg(fileName, opened.Value().fallbackFamily, SomeOf(replaced)));
     return {};
 }
 

@@ -204,6 +204,7 @@ private:
 
     Checker m_check;
     QSet<QString> m_installed;
+    QSet<QString> m_replaced;
     FileContents m_contents;
     std::vector<Font> m_fonts;
 };
@@ -212,8 +213,10 @@ QString ProjectReader::InstalledOrFallback(const QString& family)
 {
     if (m_installed.contains(family))
         return family;
-    if (!m_contents.replacedFamilies.contains(family))
+    if (!m_replaced.contains(family)) {
+        m_replaced.insert(family);
         m_contents.replacedFamilies << family;
+    }
     return m_contents.fallbackFamily;
 }
 
@@ -262,7 +265,9 @@ Result<FileContents> ProjectReader::Read(const QByteArray& json)
                       ReadStroke(pending, QStringLiteral("the pending stroke"), m_contents.pending);
     for (qsizetype i = 0; read && i < finished.size() && !m_check.Refusal(); ++i) {
         Stroke stroke;
-        if (ReadStroke(finished[i].toArray(), QStringLiteral("finished stroke %1").arg(i + 1), stroke))
+        // A finished stroke without glyphs shows nothing and is not kept.
+        if (ReadStroke(finished[i].toArray(), QStringLiteral("finished stroke %1").arg(i + 1), stroke) &&
+            !stroke.empty())
             m_contents.finished.push_back(std::move(stroke));
     }
     if (m_check.Refusal())

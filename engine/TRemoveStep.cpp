@@ -8,7 +8,7 @@ void TRemoveStep::Do()
     if (const std::shared_ptr<const TGlyphLayer::Tiles> under = m_under.lock()) {
         m_tiles = *under;
         m_project.m_finishedLayer.Exchange(m_tiles);
-    } else {
+    } else if (!m_glyphs.empty()) {
         m_project.RebuildFinishedLayer(TProject::BoundsOf(m_glyphs), &m_tiles);
     }
 }
@@ -30,7 +30,7 @@ void TRemoveStep::Redo()
     TakeStroke();
     if (m_tilesKept)
         m_project.m_finishedLayer.Exchange(m_tiles);
-    else
+    else if (!m_glyphs.empty())
         m_project.RebuildFinishedLayer(TProject::BoundsOf(m_glyphs));
 }
 

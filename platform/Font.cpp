@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace Zandrel {
 
@@ -99,14 +100,13 @@ QStringList InstalledFamilies()
     return families;
 }
 
-QPainterPath TextOutline(const QString& text, const Font& font, const QPaintDevice* device, QPointF boxTopLeft)
+namespace {
+
+// The outline of the text laid out as one line in its own direction, each glyph in
+// the font that has it, the upper-left corner of its box at the origin.
+QPainterPath LaidOutOutline(const QString& text, const QFont& resolved, const QPaintDevice* device)
 {
-    // Bound to the device: an outline is otherwise made at the screen's font DPI,
-    // which desktop text scaling sets to 120 or 144.
-    const QFont resolved(font.ForDevice(device), device);
     const QFontMetricsF metrics(resolved, device);
-    // Laid out as one line in the text's own direction, each glyph in the font
-    // that has it; the glyphs' outlines are then set at their places.
     QTextLayout layout(text, resolved);
     QTextOption option = layout.textOption();
     option.setTextDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
@@ -117,7 +117,7 @@ QPainterPath TextOutline(const QString& text, const Font& font, const QPaintDevi
     layout.endLayout();
     if (!line.isValid())
         return QPainterPath();
-    const QPointF origin = boxTopLeft + QPointF(0.0, metrics.ascent()) - QPointF(line.x(), line.y() + line.ascent());
+    const QPointF origin = QPointF(0.0, metrics.ascent()) - QPointF(line.x(), line.y() + line.ascent());
     QPainterPath outline;
     for (const QGlyphRun& run : layout.glyphRuns()) {
         const QRawFont raw = run.rawFont();
@@ -129,6 +129,26 @@ QPainterPath TextOutline(const QString& text, const Font& font, const QPaintDevi
         }
     }
     return outline;
+}
+
+} // namespace
+
+QPainterPath TextOutline(const QString& text, const Font& font, const QPaintDevice* device, QPointF boxTopLeft)
+{
+    // Bound to the device: an outline is otherwise made at the screen's font DPI,
+    // which desktop text scaling sets to 120 or 144.
+    const QFont resolved(font.ForDevice(device), device);
+    // Most glyphs repeat a few characters in a few fonts: each is laid out once.
+    constexpr std::size_t kMaxKept = 8192;
+    thread_local std::unordered_map<QString, QPainterPath> kept;
+    const QString key = text + QChar(0) + resolved.key() + QChar(0) + QString::number(device->logicalDpiY());
+    auto found = kept.find(key);
+    if (found == kept.end()) {
+        if (kept.size() >= kMaxKept)
+            kept.clear();
+        found = kept.emplace(key, LaidOutOutline(text, resolved, device)).first;
+    }
+    return found->second.translated(boxTopLeft);
 }
 
 QPainterPath WithinLimit(QPainterPath outline, const QRectF& limit)

@@ -247,6 +247,31 @@ TEST(ProjectFileRefused, NamesTheFileAndTheReason)
     }
 }
 
+// A finished stroke without glyphs shows nothing: it is not kept, and Remove Last
+// Finished Text removes the last stroke that has glyphs.
+TEST(ProjectFileStrokes, FinishedStrokesWithoutGlyphsAreNotKept)
+{
+    QTemporaryDir dir;
+    const Parts parts = SavedParts(dir);
+    QJsonArray finished = parts.json.value(QStringLiteral("finished")).toArray();
+    ASSERT_EQ(finished.size(), 1);
+    finished.prepend(QJsonArray());
+    finished.append(QJsonArray());
+    finished.append(QJsonArray());
+    const QString file = dir.filePath(QStringLiteral("empty.zandrel"));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(ProjectArchive(Json(With(parts.json, {"finished"}, finished).toObject()), parts.canvas));
+    out.close();
+    Result<TProjectFile::Opened> opened = TProjectFile::Open(file);
+    ASSERT_TRUE(opened) << opened.ErrorMessage().toStdString();
+    TProject& project = *opened.Value().project;
+    ASSERT_EQ(project.GetArrayList().size(), 1u);
+    project.RemoveLastArray();
+    EXPECT_TRUE(project.GetArrayList().empty());
+    EXPECT_FALSE(project.GetArray().empty());
+}
+
 // A family that is not installed is replaced by the first installed one, and named.
 TEST(ProjectFileFonts, AMissingFamilyIsReplacedAndNamed)
 {

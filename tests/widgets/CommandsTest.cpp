@@ -3,6 +3,7 @@
 #include "engine/TProject.h"
 #include "platform/DrawingArea.h"
 #include "support/EngineFixtures.h"
+#include "support/ProjectArchive.h"
 #include "support/Modal.h"
 #include "tools/FormSetup.h"
 #include "tools/FormText.h"
@@ -15,6 +16,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -541,6 +545,35 @@ TEST_F(Commands, ProjectsSaveAndOpenThroughTheFileMenu)
     EXPECT_EQ(form->GetProject(), before);
     EXPECT_EQ(project().GetArrayList().size(), 1u);
     EXPECT_EQ(RecentCaptions(*form).size(), 1);
+}
+
+// Fonts that are not installed are named, at most ten of them, however many the file lists.
+TEST_F(Commands, MissingFamiliesAreNamedInAShortMessage)
+{
+    Stroke(50, true);
+    AnswerFileDialog("fonts", kProjects);
+    File("Save Project…");
+    const QString file = folder.filePath("fonts.zandrel");
+    ProjectEntries entries = ReadEntries(file);
+    QJsonObject json = QJsonDocument::fromJson(entries.json).object();
+    QJsonArray fonts;
+    for (int i = 1; i <= 25; ++i)
+        fonts.append(QJsonArray{QStringLiteral("Missing %1 ").arg(i) + QString(200, QLatin1Char('x')), 14});
+    json[QStringLiteral("fonts")] = fonts;
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(ProjectArchive(QJsonDocument(json).toJson(), entries.canvas));
+    out.close();
+
+    QString message;
+    AnswerFileDialog("fonts.zandrel", kProjects);
+    WhenMessageBoxAppears([&message](const QString& text) { message = text; });
+    File("Open Project…");
+    EXPECT_TRUE(message.contains(QStringLiteral("Missing 10 "))) << qPrintable(message);
+    EXPECT_FALSE(message.contains(QStringLiteral("Missing 11 "))) << qPrintable(message);
+    EXPECT_TRUE(message.contains(QStringLiteral("and 15 more"))) << qPrintable(message);
+    EXPECT_LT(message.size(), 1200);
+    EXPECT_EQ(project().GetArrayList().size(), 1u);
 }
 
 // The filter chooses SVG or PDF; the dialog's option writes glyphs as text.
