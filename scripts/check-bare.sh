@@ -37,8 +37,9 @@ deb $mirror bookworm-updates main
 deb http://deb.debian.org/debian-security bookworm-security main
 EOF
 cp /etc/resolv.conf "$root/etc/resolv.conf"
+commit="$(git rev-parse --short HEAD)"
 mkdir "$root/zandrel"
-git archive HEAD | tar -x -C "$root/zandrel"
+git archive "$commit" | tar -x -C "$root/zandrel"
 mount -t proc proc "$root/proc"
 mount -t sysfs sysfs "$root/sys"
 mount --rbind /dev "$root/dev"
@@ -48,5 +49,5 @@ status=0
 chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
     sh -c 'cd /zandrel && ./scripts/test.sh' || status=$?
-echo "bare Debian 12 at $(git rev-parse --short HEAD): ./scripts/test.sh exited with $status after $(($(date +%s) - start)) s"
+echo "bare Debian 12 at $commit: ./scripts/test.sh exited with $status after $(($(date +%s) - start)) s"
 exit "$status"
