@@ -7,6 +7,7 @@
 #include "platform/ImageCompleteness.h"
 #include "platform/JpegReader.h"
 #include "platform/JpegWriter.h"
+#include "platform/PngWithoutText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace Zandrel {
 
@@ -131,7 +133,10 @@ Result<QImage> ReadBitmap(QIODevice& file)
 {
     auto refused = [](const QString& reason) { return Error{reason}; };
     auto notAnImage = [](const QString& reason) { return Error{reason, true}; };
-    QImageReader reader(&file);
+    std::optional<PngWithoutText> png;
+    if (PngWithoutText::IsPng(file.peek(8)))
+        png.emplace(file);
+    QImageReader reader(png ? static_cast<QIODevice*>(&*png) : &file);
     reader.setAllocationLimit(kReadAllocationLimitMegabytes);
     reader.setAutoTransform(true);
     if (!reader.canRead())

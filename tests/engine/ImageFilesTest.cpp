@@ -158,17 +158,31 @@ QImage Quarters()
     return image;
 }
 
+QByteArray Chunk(const char* type, const QByteArray& data)
+{
+    QByteArray bytes(4, '\0');
+    PutBigEndian(bytes, 0, std::uint32_t(data.size()));
+    const QByteArray body = QByteArray(type, 4) + data;
+    QByteArray crc(4, '\0');
+    PutBigEndian(crc, 0, Crc32(body));
+    return bytes + body + crc;
+}
+
+// The PNG with text chunks of every kind after its header, of some megabytes each.
+QByteArray WithTextChunks(const QByteArray& png)
+{
+    constexpr qsizetype kHeaderEnd = 8 + 8 + 13 + 4;
+    const QByteArray text(8 << 20, 'z');
+    const QByteArray chunks = Chunk("tEXt", "Comment" + QByteArray(1, '\0') + text) +
+                              Chunk("zTXt", "Comment" + QByteArray(2, '\0') + qCompress(text).mid(4)) +
+                              Chunk("iTXt", "Comment" + QByteArray(5, '\0') + text);
+    return png.left(kHeaderEnd) + chunks + png.mid(kHeaderEnd);
+}
+
 // A valid 16-bit RGB PNG of the given size, all black, written row by row.
 QByteArray Png16Bit(std::uint32_t width, std::uint32_t height)
 {
-    auto chunk = [](const char* type, const QByteArray& data) {
-        QByteArray bytes(4, '\0');
-        PutBigEndian(bytes, 0, std::uint32_t(data.size()));
-        const QByteArray body = QByteArray(type, 4) + data;
-        QByteArray crc(4, '\0');
-        PutBigEndian(crc, 0, Crc32(body));
-        return bytes + body + crc;
-    };
+    const auto chunk = Chunk;
     QByteArray header(13, '\0');
     PutBigEndian(header, 0, width);
     PutBigEndian(header, 4, height);
@@ -299,6 +313,8 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"xbm", [] { return QByteArray("#define a_width 10\n#define a_height 2\nstatic char a_bits[] = {\n0x01, 0x02, 0x03, 0x04 };\n"); }, {10, 2}},
         FileCase{"truncated jpeg", [] { return Cut(Encode(Noise({300, 200}), "jpeg")); }, kRefused},
         FileCase{"truncated png", [] { return Cut(Encode(Noise({300, 200}), "png")); }, kRefused},
+        FileCase{"png with long text chunks", [] { return WithTextChunks(Encode(Noise({40, 30}), "png")); }, {40, 30}},
+        FileCase{"png cut short in a text chunk", [] { return WithTextChunks(Encode(Noise({40, 30}), "png")).left(1 << 20); }, kRefused},
         FileCase{"truncated bmp", [] { return Cut(Encode(Noise({300, 200}), "bmp")); }, kRefused},
         FileCase{"truncated gif", [] { return kGif.left(kGif.size() - 4); }, kRefused},
         FileCase{"truncated tiff", [] { return Cut(Encode(Noise({300, 200}), "tiff")); }, kRefused},
@@ -315,6 +331,28 @@ INSTANTIATE_TEST_SUITE_P(
                 c = '_';
         return name;
     });
+
+// Text chunks are skipped unread (Qt's reader would convert each one into the
+// image's text, several copies of it); the pixels are the file's.
+TEST(ImageFilesOther, TextChunksAreNotRead)
+{
+    const QImage pixels = Noise({40, 30});
+    const QByteArray png = WithTextChunks(Encode(pixels, "png"));
+    QBuffer buffer;
+    buffer.setData(png);
+    QImageReader qts(&buffer);
+    ASSERT_FALSE(qts.textKeys().isEmpty()) << "the file holds text that Qt's reader reads";
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("text.png"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(png);
+    file.close();
+    Result<QImage> loaded = LoadBitmap(path);
+    ASSERT_TRUE(loaded) << qPrintable(loaded.ErrorMessage());
+    EXPECT_TRUE(loaded.Value().textKeys().isEmpty());
+    EXPECT_EQ(loaded.Value().convertToFormat(QImage::Format_RGB32), pixels);
+}
 
 TEST(ImageFilesOther, DirectoriesAndMissingFilesAreRefused)
 {

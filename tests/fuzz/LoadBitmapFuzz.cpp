@@ -48,6 +48,15 @@ QList<QByteArray> MakeSeeds()
         seeds << Encode(picture, format);
     seeds << Encode(picture.convertToFormat(QImage::Format_Indexed8), "bmp");
     seeds << Encode(picture.convertToFormat(QImage::Format_Grayscale16), "png");
+    // A PNG with text chunks: a long Latin-1 one, compressed, and one that is not Latin-1.
+    QByteArray withText;
+    QBuffer textBuffer(&withText);
+    textBuffer.open(QIODevice::WriteOnly);
+    QImageWriter textWriter(&textBuffer, "png");
+    textWriter.setText(QStringLiteral("Comment"), QString(3000, QLatin1Char('z')));
+    textWriter.setText(QStringLiteral("Title"), QString::fromUtf8("ünïcödé 字"));
+    textWriter.write(picture);
+    seeds << withText;
     seeds << QByteArray::fromHex("47494638396101000100800000ffffff00000021f90400000000002c00000000010001000002024401003b");
     // A JPEG with an orientation tag.
     QByteArray oriented = Encode(picture, "jpeg");

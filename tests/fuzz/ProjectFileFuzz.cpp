@@ -113,15 +113,30 @@ int main(int argc, char** argv)
     std::printf("input being tried: %s\n", qPrintable(g_inputPath));
     const ProjectEntries seed = MakeSeed(work.path());
     const QByteArray archive = ProjectArchive(seed.json, seed.canvas);
-    const QList<QByteArray> seeds = {archive, seed.json};
     const QJsonObject json = QJsonDocument::fromJson(seed.json).object();
-    Try(archive);
+    // Glyphs far apart from each other, and many fonts that are not installed.
+    QJsonObject scattered = json;
+    QJsonArray far;
+    for (int i = 0; i < 6; ++i)
+        far.append(QJsonArray{QStringLiteral("a"), 1000 + i * 1'000'000, 1000 + i * 700'000, 0, 0, QStringLiteral("#ff000000")});
+    scattered[QStringLiteral("finished")] = QJsonArray{far};
+    QJsonObject manyFonts = json;
+    QJsonArray fonts;
+    for (int i = 0; i < 2000; ++i)
+        fonts.append(QJsonArray{QStringLiteral("Missing %1").arg(i), 14});
+    manyFonts[QStringLiteral("fonts")] = fonts;
+    const QList<QByteArray> bases = {archive,
+                                     ProjectArchive(QJsonDocument(scattered).toJson(QJsonDocument::Compact), seed.canvas),
+                                     ProjectArchive(QJsonDocument(manyFonts).toJson(QJsonDocument::Compact), seed.canvas)};
+    const QList<QByteArray> seeds = bases + QList<QByteArray>{seed.json};
+    for (const QByteArray& base : bases)
+        Try(base);
 
     std::mt19937 random(20261214);
     const long inputs = ForSeconds(seconds, [&] {
         switch (random() % 3) {
         case 0:
-            Try(Mutate(archive, seeds, random));
+            Try(Mutate(bases[qsizetype(random() % bases.size())], seeds, random));
             break;
         case 1:
             Try(ProjectArchive(Mutate(seed.json, seeds, random), seed.canvas));
