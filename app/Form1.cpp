@@ -530,7 +530,13 @@ Status Form1::OpenProjectFile(const QString& fileName)
     Result<TProjectFile::Opened> opened = Busily([&fileName] { return TProjectFile::Open(fileName); });
     if (!opened)
         return opened.GetError();
-    ReplaceProject(std::move(opened.Value().project), Settings::Kept);
+    {
+        // The first paint draws the glyphs around the view into the layers, which
+        // for a large project takes a while: under the wait cursor too.
+        const BusyCursor busy;
+        ReplaceProject(std::move(opened.Value().project), Settings::Kept);
+        pictureBox1->repaint();
+    }
     Remember(fileName);
     if (const QStringList& replaced = opened.Value().replacedFamilies; !replaced.isEmpty())
         QMessageBox::information(this, QStringLiteral("Zandrel"),

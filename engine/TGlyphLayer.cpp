@@ -12,6 +12,19 @@ void TGlyphLayer::SetScale(double scale)
     m_tiles.clear();
 }
 
+void TGlyphLayer::SetRegion(const QRect& tiles)
+{
+    m_region = tiles;
+    std::erase_if(m_tiles, [&tiles](const auto& item) {
+        return !tiles.contains(TileGrid::TileRect(TileGrid::ColumnOf(item.first), TileGrid::RowOf(item.first)));
+    });
+}
+
+bool TGlyphLayer::Keeps(const QRect& area) const
+{
+    return !m_region || m_region->contains(TileGrid::RangeRect(TileGrid::TilesOf(TileGrid::Scaled(area, m_scale))));
+}
+
 QImage& TGlyphLayer::TileAt(int column, int row, Tiles* before)
 {
     const std::uint64_t key = TileGrid::Key(column, row);
@@ -43,7 +56,7 @@ void TGlyphLayer::Add(TSymbol& glyph, Tiles* before)
 
 void TGlyphLayer::AddWithin(TSymbol& glyph, const QRect& within, Tiles* before)
 {
-    const QRect reach = TileSpaceBounds(glyph).intersected(within);
+    const QRect reach = WithinRegion(TileSpaceBounds(glyph).intersected(within));
     if (reach.isEmpty())
         return;
     const TileGrid::Range tiles = TileGrid::TilesOf(reach);
@@ -66,6 +79,9 @@ void TGlyphLayer::Forget(const TileGrid::Range& tiles, Tiles* before)
 void TGlyphLayer::Exchange(Tiles& tiles)
 {
     for (auto& [key, image] : tiles) {
+        // Tiles outside the region are not the layer's: they are drawn anew when it comes to include them.
+        if (m_region && !m_region->contains(TileGrid::TileRect(TileGrid::ColumnOf(key), TileGrid::RowOf(key))))
+            continue;
         QImage& own = m_tiles[key];
         std::swap(own, image);
         if (own.isNull())

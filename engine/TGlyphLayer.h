@@ -8,7 +8,9 @@
 #include <QRect>
 
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace Zandrel {
@@ -18,8 +20,10 @@ class Graphics;
 // Glyphs rasterised once into transparent tiles, so that a repaint composites a
 // few images instead of drawing every glyph again. The tiles are in canvas
 // coordinates scaled to the device pixels of the screen (TileGrid), halved for
-// views far below 100 %, so glyphs stay as sharp as when drawn directly. Tiles exist only where glyphs are: the
-// layer holds 4 bytes for each pixel of the 256 × 256 tiles that glyphs touch, and nothing else.
+// views far below 100 %, so glyphs stay as sharp as when drawn directly. Tiles
+// exist only where glyphs are and within the layer's region, which its owner
+// keeps around the view: the layer holds 4 bytes for each pixel of the 256 × 256
+// tiles there that glyphs touch, however far apart or large the glyphs are.
 class TGlyphLayer {
 public:
     // Tiles by key; in a set taken from a layer, a null image stands for a tile the layer did not have.
@@ -28,6 +32,12 @@ public:
     // Device pixels per canvas pixel. Changing it forgets every tile.
     void SetScale(double scale);
     double GetScale() const { return m_scale; }
+    // The whole tiles (tile space) that the layer keeps; glyphs are drawn only
+    // there, and the tiles outside are forgotten. Everywhere unless set.
+    void SetRegion(const QRect& tiles);
+    const std::optional<QRect>& Region() const { return m_region; }
+    // Whether every tile the area (canvas coordinates) meets is within the region.
+    bool Keeps(const QRect& area) const;
     // Draws the glyph over what the layer holds, as drawing it directly would. The
     // tiles it changes are added to |before| as they were, unless already there.
     void Add(TSymbol& glyph, Tiles* before = nullptr);
@@ -35,6 +45,9 @@ public:
     // coordinates) and draws again, in order, the glyphs that reach into them.
     template <typename Glyphs>
     void Rebuild(const QRect& area, Glyphs&& glyphs, Tiles* before = nullptr);
+    // The same for the tiles that meet an area of tile space.
+    template <typename Glyphs>
+    void RebuildTiles(const QRect& tileSpace, Glyphs&& glyphs, Tiles* before = nullptr);
     // Puts the tiles in place of the layer's tiles at their keys, and leaves the
     // layer's in their place: exchanging twice gives back what was there.
     void Exchange(Tiles& tiles);
@@ -55,16 +68,28 @@ private:
     QImage& TileAt(int column, int row, Tiles* before);
     void DrawInto(QImage& tile, int column, int row, TSymbol& glyph) const;
 
+    // The part of the tile space area within the region.
+    QRect WithinRegion(const QRect& tileSpace) const { return m_region ? tileSpace.intersected(*m_region) : tileSpace; }
+
     double m_scale = 1.0;
+    std::optional<QRect> m_region;
     std::unordered_map<std::uint64_t, QImage> m_tiles;
 };
 
 template <typename Glyphs>
 void TGlyphLayer::Rebuild(const QRect& area, Glyphs&& glyphs, Tiles* before)
 {
-    if (area.isEmpty())
+    if (!area.isEmpty())
+        RebuildTiles(TileGrid::Scaled(area, m_scale), std::forward<Glyphs>(glyphs), before);
+}
+
+template <typename Glyphs>
+void TGlyphLayer::RebuildTiles(const QRect& tileSpace, Glyphs&& glyphs, Tiles* before)
+{
+    const QRect within = WithinRegion(tileSpace);
+    if (within.isEmpty())
         return;
-    const TileGrid::Range tiles = TileGrid::TilesOf(TileGrid::Scaled(area, m_scale));
+    const TileGrid::Range tiles = TileGrid::TilesOf(within);
     Forget(tiles, before);
     const QRect rebuilt = TileGrid::RangeRect(tiles);
     for (TSymbol& glyph : glyphs)

@@ -94,6 +94,8 @@ TProject::TProject(QImage bmp)
     m_random = std::mt19937(std::random_device{}());
     m_lineMode = EnumLineModeNormal;
     m_lineSizeFactor = 1.0f;
+    m_pendingLayer.SetRegion(m_layerRegion);
+    m_finishedLayer.SetRegion(m_layerRegion);
 }
 
 TProject::~TProject() = default;
@@ -167,6 +169,7 @@ void TProject::Paint(Graphics& g, const QRect& area)
                             area.height() * deviceScale);
     // One device pixel more around: device pixels may be counted from a fraction of a pixel away.
     const QRect viewArea = scaledArea.toAlignedRect().adjusted(-1, -1, 1, 1).translated(-origin);
+    KeepLayersAround(viewArea);
     const QRect turning = TileGrid::Scaled(TurningGlyphsBounds(), m_viewScale);
     const TViewCache::Composer compose = [this](Graphics& tile, QPoint tileOffset, const QRect& tileArea) {
         ComposeLayers(tile, tileOffset, tileArea, nullptr);
@@ -277,6 +280,8 @@ void TProject::UseScales(double viewScale, double layerScale)
     if (layerScale == m_layerScale)
         return;
     m_layerScale = layerScale;
+    // The region is in the layers' tile space: the next paint sets it again.
+    m_layerRegion = QRect();
     m_viewCache.Clear();
     FitToScale(m_pendingLayer, &TProject::RebuildPendingLayer);
     FitToScale(m_finishedLayer, &TProject::RebuildFinishedLayer);
@@ -285,10 +290,44 @@ void TProject::UseScales(double viewScale, double layerScale)
 
 void TProject::FitToScale(TGlyphLayer& layer, LayerRebuild drawAgain)
 {
-    if (layer.GetScale() == m_layerScale)
+    if (layer.GetScale() == m_layerScale && layer.Region() == m_layerRegion)
         return;
     layer.SetScale(m_layerScale);
+    layer.SetRegion(m_layerRegion);
     (this->*drawAgain)(QRect(), nullptr);
+}
+
+void TProject::KeepLayersAround(const QRect& viewArea)
+{
+    const QRect canvasArea = TileGrid::Scaled(viewArea, 1.0 / m_viewScale);
+    const QRect shown = TileGrid::RangeRect(TileGrid::TilesOf(TileGrid::Scaled(canvasArea, m_layerScale)));
+    if (m_layerRegion.contains(shown))
+        return;
+    constexpr int kMargin = 3 * TileGrid::kTileSize;
+    const QRect region = shown.adjusted(-kMargin, -kMargin, kMargin, kMargin);
+    const QRect kept = region.intersected(m_layerRegion);
+    m_layerRegion = region;
+    m_pendingLayer.SetRegion(region);
+    m_finishedLayer.SetRegion(region);
+    // Steps keep tiles to exchange; those that left the region are no longer the layers'.
+    m_history.ForgetTiles();
+    // The tiles new to the region are drawn from the glyphs: the strips around what was kept.
+    std::vector<QRect> added;
+    if (kept.isEmpty()) {
+        added.push_back(region);
+    } else {
+        added.push_back(QRect(QPoint(region.left(), region.top()), QPoint(region.right(), kept.top() - 1)));
+        added.push_back(QRect(QPoint(region.left(), kept.bottom() + 1), QPoint(region.right(), region.bottom())));
+        added.push_back(QRect(QPoint(region.left(), kept.top()), QPoint(kept.left() - 1, kept.bottom())));
+        added.push_back(QRect(QPoint(kept.right() + 1, kept.top()), QPoint(region.right(), kept.bottom())));
+    }
+    const std::span<TSymbol> settled = std::span(m_array).first(FirstTurningGlyph());
+    for (const QRect& part : added) {
+        if (part.isEmpty())
+            continue;
+        m_pendingLayer.RebuildTiles(part, settled);
+        m_finishedLayer.RebuildTiles(part, m_arrayList | std::views::join);
+    }
 }
 
 void TProject::RebuildPendingLayer(const QRect& area, TGlyphLayer::Tiles* before)

@@ -97,6 +97,8 @@ public:
     QUndoStack* GetHistory() { return m_history.Stack(); }
     // The pixels the history keeps, and their bound.
     qint64 GetHistoryBytes() const { return m_history.Bytes(); }
+    // The memory that the glyph layers' tiles take.
+    qint64 GetLayerBytes() const { return m_pendingLayer.Bytes() + m_finishedLayer.Bytes(); }
     void SetHistoryBound(qint64 bytes) { m_history.SetMaxBytes(bytes); }
     float GetOffsetFromLastPoint(std::int32_t x, std::int32_t y) const;
     static float GetAngle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
@@ -165,9 +167,14 @@ private:
     void RebuildPendingLayer(const QRect& area, TGlyphLayer::Tiles* before = nullptr);
     void RebuildFinishedLayer(const QRect& area, TGlyphLayer::Tiles* before = nullptr);
     using LayerRebuild = void (TProject::*)(const QRect&, TGlyphLayer::Tiles*);
-    // A layer at another resolution than the screen's (from before a change of screen,
-    // or the empty one a step starts with) is drawn again from its glyphs.
+    // A layer at another resolution than the screen's or with another region (from
+    // before a change of screen or view, or the empty one a step starts with) is
+    // drawn again from its glyphs.
     void FitToScale(TGlyphLayer& layer, LayerRebuild drawAgain);
+    // The layers keep the tiles around the area (view tile space) that is shown: a
+    // region a few tiles wider, moved only when the view leaves it. Glyphs far from
+    // the view take no memory until it comes near them.
+    void KeepLayersAround(const QRect& viewArea);
     // The last two pending glyphs can still turn: laying a glyph re-aims the one before it.
     std::size_t FirstTurningGlyph() const;
     QRect TurningGlyphsBounds() const;
@@ -202,6 +209,8 @@ private:
     // the resolution at which the glyph layers are rasterised.
     double m_viewScale = 1.0;
     double m_layerScale = 1.0;
+    // The layers' region in their tile space; nothing until the project is first shown.
+    QRect m_layerRegion;
     QRect m_changedArea;
     TLayStep* m_openDrag = nullptr;
     THistory m_history;

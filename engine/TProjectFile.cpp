@@ -20,6 +20,7 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 
 namespace Zandrel {
@@ -201,13 +202,27 @@ private:
     bool ReadContinuation(const QJsonObject& object, TProject::Continuation& continuation);
     bool ReadView(const QJsonObject& object, TView& view);
     QString InstalledOrFallback(const QString& family);
+    // Glyphs of one colour share one brush.
+    QBrush BrushOf(std::uint32_t argb);
 
     Checker m_check;
     QSet<QString> m_installed;
     QSet<QString> m_replaced;
     FileContents m_contents;
     std::vector<Font> m_fonts;
+    std::unordered_map<std::uint32_t, QBrush> m_brushes;
 };
+
+QBrush ProjectReader::BrushOf(std::uint32_t argb)
+{
+    constexpr std::size_t kMaxShared = 4096;
+    if (const auto found = m_brushes.find(argb); found != m_brushes.end())
+        return found->second;
+    QBrush brush(QColor::fromRgba(argb));
+    if (m_brushes.size() < kMaxShared)
+        m_brushes.emplace(argb, brush);
+    return brush;
+}
 
 QString ProjectReader::InstalledOrFallback(const QString& family)
 {
@@ -386,7 +401,7 @@ bool ProjectReader::ReadStroke(const QJsonArray& glyphs, const QString& where, S
                           m_check.Color(glyph.at(5), QStringLiteral("the colour of %1").arg(what), color);
         if (!read)
             return false;
-        stroke.emplace_back(text, x, y, angle, QBrush(QColor::fromRgba(color)), m_fonts[std::size_t(font)]);
+        stroke.emplace_back(text, x, y, angle, BrushOf(color), m_fonts[std::size_t(font)]);
     }
     return true;
 }

@@ -5,6 +5,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace Zandrel {
@@ -20,7 +21,10 @@ Status TRenderStep::Do()
         return Error{QStringLiteral("The finished texts cannot be drawn into this canvas.")};
     m_canvas.Capture(canvas, inked);
     Graphics go(painter);
-    if (m_project.m_finishedLayer.GetScale() == 1.0) {
+    const bool layerHasAll = std::all_of(inked.begin(), inked.end(), [this](const QRect& area) {
+        return m_project.m_finishedLayer.Keeps(area);
+    });
+    if (m_project.m_finishedLayer.GetScale() == 1.0 && layerHasAll) {
         // The finished glyphs are already rasterised at the canvas's pixels: only their tiles reach the canvas.
         m_project.m_finishedLayer.Composite(go, QPoint(0, 0), canvas.rect());
     } else {

@@ -29,9 +29,8 @@ void TSymbol::Draw(Graphics& go, std::int32_t xOffset, std::int32_t yOffset)
     // The glyph is laid out in canvas coordinates and then shifted by whole pixels,
     // so that it covers the same pixels on screen, in a cached layer and in the canvas.
     const QPointF topLeft = BoxTopLeft(go.MeasureStringWidth(m_symbol, m_font));
-    m_matrix = RotationAt(m_angle, static_cast<float>(m_x), static_cast<float>(m_y)) *
-               QTransform::fromTranslate(xOffset, yOffset);
-    go.SetTransform(m_matrix);
+    go.SetTransform(RotationAt(m_angle, static_cast<float>(m_x), static_cast<float>(m_y)) *
+                    QTransform::fromTranslate(xOffset, yOffset));
     go.DrawString(m_symbol, m_font, m_brush, float(topLeft.x()), float(topLeft.y()), Limit());
 }
 

@@ -63,7 +63,6 @@ private:
     QBrush m_brush;
     Font m_font;
     std::int32_t m_fntHeight;
-    QTransform m_matrix;
     QRectF m_reach;
     QRect m_bounds;
 };

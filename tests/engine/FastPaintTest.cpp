@@ -1,4 +1,5 @@
 #include "engine/TProject.h"
+#include "engine/TileGrid.h"
 #include "platform/Graphics.h"
 #include "support/EngineFixtures.h"
 #include "support/PixelCompare.h"
@@ -257,6 +258,24 @@ INSTANTIATE_TEST_SUITE_P(
                       screen.Undo();
                       screen.Drag({120, 300}, {520, 140}, 0);
                   }},
+        PaintCase{"far_pans_between_strokes_then_undo_and_redo",
+                  [](TProject& project, Screen& screen) {
+                      FinishedAndPending(project, screen);
+                      project.FinishArray();
+                      project.Move(-4000, -3000);
+                      screen.PaintAll();
+                      screen.Drag({100, 300}, {500, 200}, 40);
+                      project.FinishArray();
+                      project.Move(4000, 3000);
+                      screen.PaintAll();
+                      screen.Undo();
+                      screen.Undo();
+                      screen.Undo();
+                      screen.Redo();
+                      screen.Drag({120, 300}, {520, 140}, 0);
+                      project.RemoveLastArray();
+                      screen.Paint(project.TakeChangedArea());
+                  }},
         PaintCase{"undo_redo_of_cancel_and_render",
                   [](TProject& project, Screen& screen) {
                       Choose(project, "colorModeGradient");
@@ -378,6 +397,47 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(info.param).name) + "_" + NameOf(std::get<1>(info.param)) + "_zoom_" +
                std::to_string(zoom) + "_at_" + std::to_string(ratio) + "_percent";
     });
+
+// The layers keep tiles only around what is shown: glyphs far apart, or far
+// larger than the view, take memory for the tiles near the view, not for every
+// tile they touch; what is shown is still what drawing every glyph shows.
+TEST(LayerMemory, FollowsTheViewNotTheGlyphs)
+{
+    constexpr qint64 kTile = qint64(TileGrid::kTileSize) * TileGrid::kTileSize * 4;
+    // For both layers, the tiles that a 640 × 480 view meets, wherever it lies, and three more on each side.
+    const qint64 bound = 2 * qint64(4 + 6) * (3 + 6) * kTile;
+    struct Case {
+        const char* name;
+        QString text;
+        int size;
+        int spacing;
+    };
+    for (const Case& c : {Case{"scattered", QStringLiteral("a"), 14, 1024},
+                          Case{"huge", QString(64, QChar(0x2588)), 200, 40}}) {
+        SCOPED_TRACE(c.name);
+        auto project = MakeProject(64, 48);
+        UseFamily(*project, TestFamilies().front());
+        Screen screen(*project);
+        SetSize(*project, c.size);
+        if (c.size == 200)
+            Choose(*project, "lineModeBegin");
+        for (int i = 0; i < 300; ++i) {
+            SetText(*project, c.text);
+            project->AddToArray(100 + (i % 20) * c.spacing, 100 + (i / 20) * c.spacing);
+            project->EndDrag();
+            project->FinishArray();
+        }
+        screen.PaintAll();
+        EXPECT_LE(project->GetLayerBytes(), bound);
+        for (const QPoint far : {QPoint(-10 * c.spacing, -7 * c.spacing), QPoint(10 * c.spacing, 7 * c.spacing)}) {
+            project->Move(far.x(), far.y());
+            screen.PaintAll();
+            EXPECT_LE(project->GetLayerBytes(), bound);
+            EXPECT_LE(MaxChannelDifference(screen.Image(), PaintProject(*project, kScreen)), 2);
+        }
+        EXPECT_NE(InkBounds(screen.Image(), qRgb(128, 128, 128)), QRect());
+    }
+}
 
 TEST(FastPaintNew, ANewProjectShowsItsBlankCanvas)
 {

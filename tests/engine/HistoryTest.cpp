@@ -155,6 +155,8 @@ TEST(HistoryMemory, StaysWithinItsBoundForgettingTheOldestSteps)
     auto project = MakeProject(600, 300);
     const qint64 bound = qint64(4) * 1024 * 1024;
     project->SetHistoryBound(bound);
+    // Shown, as the program shows it: the layers keep the tiles around what is shown.
+    Painted(*project, 1.0);
     for (int i = 0; i < 40; ++i) {
         Drag(*project, {10, 20 + 6 * i}, {590, 280 - 6 * i});
         project->FinishArray();
