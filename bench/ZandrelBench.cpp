@@ -8,6 +8,8 @@
 #include "engine/TVectorExport.h"
 #include "platform/Bitmap.h"
 #include "platform/Graphics.h"
+#include "platform/ZipReader.h"
+#include "platform/ZipWriter.h"
 #include "tools/FormSetup.h"
 #include "tools/FormText.h"
 
@@ -19,6 +21,9 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
 #include <QProcess>
 #include <QSpinBox>
@@ -533,6 +538,148 @@ void ProjectScenarios(const QString& folder)
     std::fflush(stdout);
 }
 
+// A project file made by hand, within the limits the format promises: a 64 × 48
+// canvas (with a text chunk of the given size), the fonts and one finished stroke.
+void HandMadeProject(const QString& fileName, const QJsonArray& fonts, const QJsonArray& glyphs, int textBytes = 0)
+{
+    const QJsonObject root{
+        {QStringLiteral("format"), QStringLiteral("zandrel-project")},
+        {QStringLiteral("version"), 1},
+        {QStringLiteral("view"), QJsonObject{{QStringLiteral("x"), 0}, {QStringLiteral("y"), 0}, {QStringLiteral("zoom"), 1}}},
+        {QStringLiteral("settings"),
+         QJsonObject{{QStringLiteral("family"), QStringLiteral("DejaVu Sans")}, {QStringLiteral("size"), 14},
+                     {QStringLiteral("color"), QStringLiteral("#ff000000")}, {QStringLiteral("kerning"), 7},
+                     {QStringLiteral("colorMode"), QStringLiteral("normal")}, {QStringLiteral("sizeMode"), QStringLiteral("normal")}}},
+        {QStringLiteral("continuation"),
+         QJsonObject{{QStringLiteral("x"), 0}, {QStringLiteral("y"), 0}, {QStringLiteral("color"), QStringLiteral("#ff000000")},
+                     {QStringLiteral("spacing"), 7}, {QStringLiteral("sizeFactor"), 1}}},
+        {QStringLiteral("pending"), QJsonArray()},
+        {QStringLiteral("finished"), QJsonArray{glyphs}},
+        {QStringLiteral("fonts"), fonts},
+    };
+    QImage canvas(64, 48, QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    if (textBytes > 0)
+        canvas.setText(QStringLiteral("Comment"), QString(textBytes, QLatin1Char('z')));
+    QFile file(fileName);
+    file.open(QIODevice::WriteOnly);
+    ZipWriter archive(file);
+    archive.AddDeflated(QStringLiteral("project.json"), QJsonDocument(root).toJson(QJsonDocument::Compact));
+    archive.AddStored(QStringLiteral("canvas.png"),
+                      [&canvas](QIODevice& entry) { return WriteLosslessImage(canvas, entry, ImageFileFormat::Png); });
+    archive.Finish();
+}
+
+QJsonArray Glyph(const QString& text, int x, int y, double angle, int font)
+{
+    return QJsonArray{text, x, y, angle, font, QStringLiteral("#ff000000")};
+}
+
+// Opens the project and paints a 1600 × 1200 view of it, as the program shows a project it opened.
+double OpenAndShow(const QString& fileName)
+{
+    return Milliseconds([&] {
+        Result<TProjectFile::Opened> opened = TProjectFile::Open(fileName);
+        if (!opened) {
+            std::fprintf(stderr, "%s\n", qPrintable(opened.ErrorMessage()));
+            return;
+        }
+        QImage screen = Screen();
+        Repaint(*opened.Value().project, screen, QRect(QPoint(0, 0), kDrawingArea));
+        opened.Value().project->Close();
+    });
+}
+
+// Opens and shows the project in this process, which does nothing else, and
+// prints the peak memory above what the process held before, and the time.
+int MeasureOpen(const QString& fileName)
+{
+    const long baseline = StatusKilobytes("VmRSS:");
+    const double ms = OpenAndShow(fileName);
+    std::printf("%.1f %.0f\n", (StatusKilobytes("VmHWM:") - baseline) / 1024.0, ms);
+    return 0;
+}
+
+// Peak memory above the baseline against a bound, and the time, of opening and
+// showing a project, in a process of its own: memory that preparing the file took
+// and gave back would otherwise hide what opening takes.
+void OpenWithinBound(const char* name, const QString& fileName, double boundMb)
+{
+    QProcess process;
+    process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("measure-open"), fileName});
+    process.waitForFinished(-1);
+    const QList<QByteArray> figures = process.readAllStandardOutput().trimmed().split(' ');
+    const double peak = figures.value(0).toDouble();
+    std::printf("%s peak_mb=%.1f bound_mb=%.1f ratio=%.4f open_and_show_ms=%s\n", name, peak, boundMb, peak / boundMb,
+                figures.value(1).constData());
+    std::fflush(stdout);
+}
+
+// Files that are within the format's limits but were made to take memory or time:
+// glyphs far apart or huge, many missing or sized fonts, a million glyphs, a long
+// PNG text chunk. Each is opened and shown; the yardstick of the times is parsing
+// the file's JSON alone, the least any reader of it does.
+void HostileScenarios(const QString& folder)
+{
+    const QJsonArray dejaVu{QJsonArray{QStringLiteral("DejaVu Sans"), 14}};
+    for (const int count : {8000, 1000000}) {
+        QJsonArray glyphs;
+        for (int i = 0; i < count; ++i)
+            glyphs.append(Glyph(QStringLiteral("a"), 1000 + (i % 1000) * 1024, 1000 + (i / 1000) * 1024, 0, 0));
+        const QString file = folder + QStringLiteral("/scattered.zandrel");
+        HandMadeProject(file, dejaVu, glyphs);
+        OpenWithinBound(("open_project_" + std::to_string(count) + "_glyphs_1024_px_apart").c_str(), file, 512);
+    }
+    {
+        QJsonArray glyphs;
+        for (int i = 0; i < 4; ++i)
+            glyphs.append(Glyph(QString(64, QChar(0x2588)), 500, 500, 45, 0));
+        const QString file = folder + QStringLiteral("/huge.zandrel");
+        HandMadeProject(file, QJsonArray{QJsonArray{QStringLiteral("DejaVu Sans"), 1400}}, glyphs);
+        OpenWithinBound("open_project_4_glyphs_of_1400_points", file, 256);
+    }
+    {
+        const QString file = folder + QStringLiteral("/text.zandrel");
+        HandMadeProject(file, dejaVu, QJsonArray{Glyph(QStringLiteral("a"), 10, 10, 0, 0)}, 100 << 20);
+        OpenWithinBound("open_project_canvas_with_100_mb_png_text", file, 256);
+    }
+    auto timed = [&folder](const char* name, const QJsonArray& fonts, const QJsonArray& glyphs) {
+        const QString file = folder + QStringLiteral("/timed.zandrel");
+        HandMadeProject(file, fonts, glyphs);
+        const double open = OpenAndShow(file);
+        const double parse = Milliseconds([&file] {
+            QFile archive(file);
+            archive.open(QIODevice::ReadOnly);
+            Result<ZipReader> zip = ZipReader::Open(archive);
+            QJsonDocument::fromJson(zip.Value().Read(QStringLiteral("project.json"), TProjectFile::kMaxJsonBytes).Value());
+        });
+        Report(name, open, parse);
+    };
+    {
+        QJsonArray fonts;
+        QJsonArray glyphs;
+        for (int i = 0; i < 1000000; ++i)
+            fonts.append(QJsonArray{QStringLiteral("Missing Family %1").arg(i), 14});
+        glyphs.append(Glyph(QStringLiteral("a"), 10, 10, 0, 0));
+        timed("open_project_1000000_missing_families_vs_json_parse", fonts, glyphs);
+    }
+    {
+        QJsonArray fonts;
+        QJsonArray glyphs;
+        for (int i = 0; i < 100000; ++i) {
+            fonts.append(QJsonArray{QStringLiteral("DejaVu Sans"), 5 + i * 0.001});
+            glyphs.append(Glyph(QStringLiteral("a"), 10 + i % 1500, 10 + (i / 1500) * 10, 0, i));
+        }
+        timed("open_project_100000_font_sizes_vs_json_parse", fonts, glyphs);
+    }
+    {
+        QJsonArray glyphs;
+        for (int i = 0; i < 1000000; ++i)
+            glyphs.append(Glyph(QString(QChar(u'a' + i % 26)), 10 + i % 1500, 10 + (i / 1500) % 1100, (i * 7) % 360, 0));
+        timed("open_project_1000000_glyphs_vs_json_parse", dejaVu, glyphs);
+    }
+}
+
 } // namespace
 } // namespace Zandrel
 
@@ -542,6 +689,8 @@ int main(int argc, char** argv)
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
     const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (only == QLatin1String("measure-open") && argc > 2)
+        return Zandrel::MeasureOpen(QString::fromLocal8Bit(argv[2]));
     auto wanted = [&only](const char* group) { return only.isEmpty() || only == QLatin1String(group); };
     QTemporaryDir folder;
 
@@ -562,6 +711,8 @@ int main(int argc, char** argv)
         Zandrel::LongTextScenarios();
     if (wanted("projects"))
         Zandrel::ProjectScenarios(folder.path());
+    if (wanted("hostile"))
+        Zandrel::HostileScenarios(folder.path());
     if (wanted("files")) {
         Zandrel::FileScenarios(folder.path());
         Zandrel::MemoryScenarios(folder.path());

@@ -193,7 +193,8 @@ struct FileContents {
 
 class ProjectReader {
 public:
-    Result<FileContents> Read(const QByteArray& json);
+    // Lets go of the JSON's bytes once they are parsed.
+    Result<FileContents> Read(QByteArray json);
 
 private:
     bool ReadFonts(const QJsonArray& fonts);
@@ -202,16 +203,29 @@ private:
     bool ReadContinuation(const QJsonObject& object, TProject::Continuation& continuation);
     bool ReadView(const QJsonObject& object, TView& view);
     QString InstalledOrFallback(const QString& family);
-    // Glyphs of one colour share one brush.
+    // Glyphs of one colour share one brush, and glyphs of one character one string.
     QBrush BrushOf(std::uint32_t argb);
+    QString Shared(const QString& text);
 
     Checker m_check;
     QSet<QString> m_installed;
     QSet<QString> m_replaced;
     FileContents m_contents;
     std::vector<Font> m_fonts;
+    std::map<std::pair<QString, float>, Font> m_madeFonts;
     std::unordered_map<std::uint32_t, QBrush> m_brushes;
+    QSet<QString> m_texts;
 };
+
+QString ProjectReader::Shared(const QString& text)
+{
+    constexpr qsizetype kMaxShared = 4096;
+    if (const auto found = m_texts.constFind(text); found != m_texts.constEnd())
+        return *found;
+    if (m_texts.size() < kMaxShared)
+        m_texts.insert(text);
+    return text;
+}
 
 QBrush ProjectReader::BrushOf(std::uint32_t argb)
 {
@@ -228,17 +242,17 @@ QString ProjectReader::InstalledOrFallback(const QString& family)
 {
     if (m_installed.contains(family))
         return family;
-    if (!m_replaced.contains(family)) {
-        m_replaced.insert(family);
+    const qsizetype known = m_replaced.size();
+    m_replaced.insert(family);
+    if (m_replaced.size() != known)
         m_contents.replacedFamilies << family;
-    }
     return m_contents.fallbackFamily;
 }
 
-Result<FileContents> ProjectReader::Read(const QByteArray& json)
+Result<FileContents> ProjectReader::Read(QByteArray json)
 {
     QJsonParseError parsed{};
-    const QJsonDocument document = QJsonDocument::fromJson(json, &parsed);
+    const QJsonDocument document = QJsonDocument::fromJson(std::exchange(json, QByteArray()), &parsed);
     if (parsed.error != QJsonParseError::NoError || !document.isObject())
         return Error{QStringLiteral("its %1 is not valid JSON (%2 at byte %3).")
                          .arg(kJsonEntry, parsed.errorString())
@@ -363,6 +377,7 @@ bool ProjectReader::ReadFonts(const QJsonArray& fonts)
     if (fonts.size() > TProjectFile::kMaxGlyphs)
         return m_check.Refuse(QStringLiteral("it lists %1 fonts, more than it can have glyphs.").arg(fonts.size()));
     m_fonts.reserve(fonts.size());
+    m_replaced.reserve(fonts.size());
     for (qsizetype i = 0; i < fonts.size(); ++i) {
         const QJsonArray font = fonts[i].toArray();
         const QString family = font.at(0).toString();
@@ -372,7 +387,12 @@ bool ProjectReader::ReadFonts(const QJsonArray& fonts)
         if (!m_check.Real(font.at(1), 0.0, kMaxGlyphSize, QStringLiteral("the size of font %1 (points)").arg(i + 1),
                           size))
             return false;
-        m_fonts.emplace_back(InstalledOrFallback(family), float(size));
+        // Fonts that come out alike, such as missing families drawn in the fallback, are made once.
+        const std::pair<QString, float> key(InstalledOrFallback(family), float(size));
+        auto made = m_madeFonts.find(key);
+        if (made == m_madeFonts.end())
+            made = m_madeFonts.emplace(key, Font(key.first, key.second)).first;
+        m_fonts.push_back(made->second);
     }
     return true;
 }
@@ -383,7 +403,7 @@ bool ProjectReader::ReadStroke(const QJsonArray& glyphs, const QString& where, S
     for (qsizetype i = 0; i < glyphs.size(); ++i) {
         const QJsonArray glyph = glyphs[i].toArray();
         const QString what = QStringLiteral("glyph %1 of %2").arg(i + 1).arg(where);
-        const QString text = glyph.at(0).toString();
+        const QString text = Shared(glyph.at(0).toString());
         std::int32_t x = 0;
         std::int32_t y = 0;
         float angle = 0.0f;
@@ -445,11 +465,10 @@ Result<TProjectFile::Opened> TProjectFile::Open(const QString& fileName)
     Result<QByteArray> json = archive.Value().Read(kJsonEntry, kMaxJsonBytes);
     if (!json)
         return refused(json.ErrorMessage());
-    Result<FileContents> contents = ProjectReader().Read(json.Value());
+    // Each part lets go of its bytes once read, so that a large canvas is not held twice over.
+    Result<FileContents> contents = ProjectReader().Read(json.TakeValue());
     if (!contents)
         return refused(contents.ErrorMessage());
-    // Each part lets go of its bytes once read, so that a large canvas is not held twice over.
-    json = QByteArray();
     Result<QByteArray> png = archive.Value().Read(kCanvasEntry, kMaxCanvasBytes);
     if (!png)
         return refused(png.ErrorMessage());

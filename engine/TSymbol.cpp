@@ -47,7 +47,7 @@ QPainterPath TSymbol::Outline() const
     const QPaintDevice* device = ReferenceDevice();
     const QFontMetricsF metrics(m_font.ForDevice(device), device);
     const QPointF topLeft = BoxTopLeft(static_cast<float>(metrics.horizontalAdvance(m_symbol)));
-    const QPainterPath outline = WithinLimit(TextOutline(m_symbol, m_font, device, topLeft), Limit());
+    const QPainterPath outline = WithinLimit(TextOutline(m_symbol, m_font, topLeft), Limit());
     return RotationAt(m_angle, static_cast<float>(m_x), static_cast<float>(m_y)).map(outline);
 }
 
@@ -81,7 +81,7 @@ QRectF TSymbol::ComputeReach() const
     const QFontMetricsF metrics(m_font.ForDevice(device), device);
     const qreal width = metrics.horizontalAdvance(m_symbol);
     const QPointF boxTopLeft(m_x - width / 2.0, m_y - m_fntHeight / 2);
-    const QPainterPath outline = TextOutline(m_symbol, m_font, device, boxTopLeft);
+    const QPainterPath outline = TextOutline(m_symbol, m_font, boxTopLeft);
     const QRectF ink = outline.isEmpty()
                            ? QRectF(boxTopLeft, QSizeF(width, std::max<qreal>(m_fntHeight, metrics.height())))
                            : outline.controlPointRect();

@@ -10,6 +10,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainterPath>
+#include <QRawFont>
 
 #include <algorithm>
 #include <cmath>
@@ -50,6 +51,8 @@ Font::Font(const QString& family, float emSizeInPoints) : m_size(emSizeInPoints)
     // position and angle, and no sub-pixel colour fringes reach the canvas.
     m_font.setHintingPreference(QFont::PreferNoHinting);
     m_font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::NoSubpixelAntialias));
+    const QRawFont drawn = QRawFont::fromFont(QFont(m_font, ReferenceDevice()));
+    m_drawnPixels = drawn.isValid() ? drawn.pixelSize() : GetPixelSize();
 }
 
 QString Font::GetFamily() const
@@ -133,22 +136,27 @@ QPainterPath LaidOutOutline(const QString& text, const QFont& resolved, const QP
 
 } // namespace
 
-QPainterPath TextOutline(const QString& text, const Font& font, const QPaintDevice* device, QPointF boxTopLeft)
+QPainterPath TextOutline(const QString& text, const Font& font, QPointF boxTopLeft)
 {
-    // Bound to the device: an outline is otherwise made at the screen's font DPI,
-    // which desktop text scaling sets to 120 or 144.
-    const QFont resolved(font.ForDevice(device), device);
-    // Most glyphs repeat a few characters in a few fonts: each is laid out once.
+    // Laid out once for each text and family at one large size and scaled: outlines
+    // without hinting and advances by the design grow in proportion to the size, and
+    // a picture may hold a different size for every glyph. The size drawn is the
+    // same on every device.
+    constexpr int kLayoutPixels = 2048;
+    QFont large(font.ForDevice(ReferenceDevice()));
+    large.setPixelSize(kLayoutPixels);
     constexpr std::size_t kMaxKept = 8192;
     thread_local std::unordered_map<QString, QPainterPath> kept;
-    const QString key = text + QChar(0) + resolved.key() + QChar(0) + QString::number(device->logicalDpiY());
+    const QString key = text + QChar(0) + large.key();
     auto found = kept.find(key);
     if (found == kept.end()) {
         if (kept.size() >= kMaxKept)
             kept.clear();
-        found = kept.emplace(key, LaidOutOutline(text, resolved, device)).first;
+        found = kept.emplace(key, LaidOutOutline(text, large, ReferenceDevice())).first;
     }
-    return found->second.translated(boxTopLeft);
+    const qreal scale = font.GetDrawnPixelSize() / kLayoutPixels;
+    return (QTransform::fromScale(scale, scale) * QTransform::fromTranslate(boxTopLeft.x(), boxTopLeft.y()))
+        .map(found->second);
 }
 
 QPainterPath WithinLimit(QPainterPath outline, const QRectF& limit)

@@ -23,6 +23,9 @@ public:
     float GetSize() const { return m_size; }
     // The em size in pixels at 96 DPI.
     double GetPixelSize() const;
+    // The em size at which the font's glyphs are laid out and drawn: Qt's font
+    // engines take the em size in pixels rounded to a whole number.
+    double GetDrawnPixelSize() const { return m_drawnPixels; }
     // Line spacing in whole pixels at 96 DPI, rounded up.
     int GetHeight() const;
     // The font resolved for a device so that its pixel size is the one it has at 96 DPI.
@@ -31,14 +34,16 @@ public:
 private:
     QFont m_font;
     float m_size;
+    double m_drawnPixels;
 };
 
 // The installed font families that offer an upright style, each once, by the
 // family's own name, in alphabetical order; no aliases such as "Sans Serif".
 QStringList InstalledFamilies();
 
-// The outline of the text laid out for the device, the upper-left corner of its box at the point.
-QPainterPath TextOutline(const QString& text, const Font& font, const QPaintDevice* device, QPointF boxTopLeft);
+// The outline of the text laid out in the font, the upper-left corner of its box at
+// the point. It is the same on every device: a font's pixel size is.
+QPainterPath TextOutline(const QString& text, const Font& font, QPointF boxTopLeft);
 
 // The outline cut to the rectangle, where it reaches beyond it.
 QPainterPath WithinLimit(QPainterPath outline, const QRectF& limit);

@@ -94,7 +94,7 @@ void Graphics::DrawString(const QString& text, const Font& font, const QBrush& b
 {
     // The outline is filled rather than the text drawn: glyph bitmaps would be
     // blended differently on an opaque screen and on a transparent layer.
-    const QPainterPath outline = WithinLimit(TextOutline(text, font, m_painter.device(), QPointF(left, top)), limit);
+    const QPainterPath outline = WithinLimit(TextOutline(text, font, QPointF(left, top)), limit);
     // Between whole scales the painter's own arithmetic cannot put a glyph exactly
     // on whole device pixels (it divides by the scale and multiplies again), and a
     // glyph would shift by a fraction of a pixel depending on where it is drawn:

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Builds the benchmarks (Release) and runs them: one line per scenario.
-# An argument "drawing", "text", "projects", "files" or "zoom" runs only that group.
+# An argument "drawing", "text", "projects", "hostile", "files" or "zoom" runs only that group.
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh bench

@@ -27,7 +27,7 @@ TEST(TextOutline, DoesNotDependOnWhatTheInterfaceDrewBefore)
         const Font font(family, 14.0f);
         std::vector<QPainterPath> before;
         for (const QString& text : kTexts)
-            before.push_back(TextOutline(text, font, ReferenceDevice(), QPointF(10.0, 10.0)));
+            before.push_back(TextOutline(text, font, QPointF(10.0, 10.0)));
         QFont interfaceFont(family);
         interfaceFont.setPixelSize(13);
         for (const qreal fraction : {0.25, 0.5, 0.75}) {
@@ -36,7 +36,7 @@ TEST(TextOutline, DoesNotDependOnWhatTheInterfaceDrewBefore)
             painter.drawText(QPointF(3.0 + fraction, 30.0), QStringLiteral("Zandrel gfi, the interface"));
         }
         for (qsizetype i = 0; i < kTexts.size(); ++i)
-            EXPECT_TRUE(TextOutline(kTexts[i], font, ReferenceDevice(), QPointF(10.0, 10.0)) == before[i])
+            EXPECT_TRUE(TextOutline(kTexts[i], font, QPointF(10.0, 10.0)) == before[i])
                 << family.toStdString() << ": " << kTexts[i].toStdString();
     }
 }
@@ -61,7 +61,7 @@ TEST(TextOutline, MatchesQtsOwnLayoutOfTheText)
         const QFont resolved(font.ForDevice(ReferenceDevice()), ReferenceDevice());
         const QPointF boxTopLeft(17.25, 9.5);
         for (const QString& text : kTexts) {
-            const QPainterPath ours = TextOutline(text, font, ReferenceDevice(), boxTopLeft);
+            const QPainterPath ours = TextOutline(text, font, boxTopLeft);
             QPainterPath qts;
             qts.addText(boxTopLeft + QPointF(0.0, QFontMetricsF(resolved).ascent()), resolved, text);
             const std::string name = family.toStdString() + ": " + text.toStdString();
