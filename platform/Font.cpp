@@ -138,23 +138,27 @@ QPainterPath LaidOutOutline(const QString& text, const QFont& resolved, const QP
 
 QPainterPath TextOutline(const QString& text, const Font& font, QPointF boxTopLeft)
 {
-    // Laid out once for each text and family at one large size and scaled: outlines
-    // without hinting and advances by the design grow in proportion to the size, and
-    // a picture may hold a different size for every glyph. The size drawn is the
-    // same on every device.
+    // A single character is laid out once for each family at one large size and
+    // scaled: an outline without hinting grows in proportion to the size, and a
+    // picture may hold a different size for every glyph. Where a cluster's marks
+    // are placed without the font's own anchors, their places do not grow in
+    // proportion: a cluster is laid out at the size drawn. That size is the same
+    // on every device.
     constexpr int kLayoutPixels = 2048;
-    QFont large(font.ForDevice(ReferenceDevice()));
-    large.setPixelSize(kLayoutPixels);
+    const bool oneCharacter = text.size() == 1 || (text.size() == 2 && text.front().isHighSurrogate());
+    const int pixels = oneCharacter ? kLayoutPixels : std::max(1, qRound(font.GetDrawnPixelSize()));
+    QFont laidOut(font.ForDevice(ReferenceDevice()));
+    laidOut.setPixelSize(pixels);
     constexpr std::size_t kMaxKept = 8192;
     thread_local std::unordered_map<QString, QPainterPath> kept;
-    const QString key = text + QChar(0) + large.key();
+    const QString key = text + QChar(0) + laidOut.key();
     auto found = kept.find(key);
     if (found == kept.end()) {
         if (kept.size() >= kMaxKept)
             kept.clear();
-        found = kept.emplace(key, LaidOutOutline(text, large, ReferenceDevice())).first;
+        found = kept.emplace(key, LaidOutOutline(text, laidOut, ReferenceDevice())).first;
     }
-    const qreal scale = font.GetDrawnPixelSize() / kLayoutPixels;
+    const qreal scale = font.GetDrawnPixelSize() / pixels;
     return (QTransform::fromScale(scale, scale) * QTransform::fromTranslate(boxTopLeft.x(), boxTopLeft.y()))
         .map(found->second);
 }
