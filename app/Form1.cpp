@@ -2,6 +2,7 @@
 
 #include "app/FormNew.h"
 #include "app/Preferences.h"
+#include "engine/Geometry.h"
 #include "engine/TProject.h"
 #include "engine/TProjectFile.h"
 #include "engine/TVectorExport.h"
@@ -38,8 +39,6 @@
 namespace Zandrel {
 
 namespace {
-
-const QColor kBackground(128, 128, 128);
 
 const QString kJpegFilter = QStringLiteral("JPEG soubory (*.jpg)");
 const QString kAllFilesFilter = QStringLiteral("Vsechny soubory (*.*)");
@@ -161,7 +160,7 @@ void Form1::InitializeComponent()
     auto* clientArea = new QWidget(this);
     clientArea->setObjectName(QStringLiteral("clientArea"));
     QPalette palette = clientArea->palette();
-    palette.setColor(QPalette::Window, kBackground);
+    palette.setColor(QPalette::Window, TProject::kBackground);
     clientArea->setPalette(palette);
     clientArea->setAutoFillBackground(true);
     setCentralWidget(clientArea);
@@ -760,10 +759,7 @@ void Form1::pictureBox1_MouseUp(const MouseEventArgs& e)
     if (mouse.GetLMB())
         return;
     const QPoint pressed = mouse.GetRMBDown();
-    const std::int64_t dx = std::int64_t(pressed.x()) - e.X;
-    const std::int64_t dy = std::int64_t(pressed.y()) - e.Y;
-    const float distance = static_cast<float>(std::sqrt(static_cast<double>(dx * dx + dy * dy)));
-    if (distance < kClickDistance)
+    if (Length(std::int64_t(pressed.x()) - e.X, std::int64_t(pressed.y()) - e.Y) < kClickDistance)
         contextMenu1->popup(pictureBox1->mapToGlobal(QPoint(e.X, e.Y)));
 }
 

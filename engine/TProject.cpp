@@ -1,5 +1,7 @@
 #include "engine/TProject.h"
 
+#include "engine/DrawingLimits.h"
+#include "engine/Geometry.h"
 #include "engine/TCancelStep.h"
 #include "engine/TFinishStep.h"
 #include "engine/TLayStep.h"
@@ -25,11 +27,6 @@ namespace Zandrel {
 
 namespace {
 
-const QColor kBackground(128, 128, 128);
-
-// The Gradient size mode grows without end; past the largest size the Begin mode
-// reaches (7 × 200 points) it stops growing, so a long stroke stays fluid.
-constexpr float kMaxGradientSize = 1400.0f;
 
 // Laying a glyph re-aims the one before it, so the last two glyphs of the pending stroke can still turn.
 constexpr std::size_t kTurningGlyphs = 2;
@@ -47,9 +44,7 @@ std::int32_t WrappingAdd(std::int32_t value, std::uint32_t addend)
 // Direction of (dx, dy), dy positive upwards, in degrees counter-clockwise from the right.
 float AngleOf(std::int32_t dx, std::int32_t dy)
 {
-    // Squares in 64 bits: past 46,340 pixels their sum leaves 32 bits.
-    const std::int64_t sum = std::int64_t(dx) * dx + std::int64_t(dy) * dy;
-    const float len = static_cast<float>(std::sqrt(static_cast<double>(sum)));
+    const float len = Length(dx, dy);
     if (static_cast<double>(len) < 0.001)
         return 0.0f;
     const float c = static_cast<float>(dx) / len;
@@ -133,11 +128,7 @@ void TProject::Draw(Graphics& g)
     if (layerScale == viewScale) {
         g.SetBaseTransform(CanvasToDevice(viewScale, origin));
         g.SetTextRenderingAntiAlias();
-        for (TSymbol& symbol : m_array)
-            symbol.Draw(g, 0, 0);
-        for (Stroke& stroke : m_arrayList)
-            for (TSymbol& symbol : stroke)
-                symbol.Draw(g, 0, 0);
+        ForEachGlyph([&g](const TSymbol& symbol) { symbol.Draw(g, 0, 0); });
         return;
     }
     // Zoomed away from the layers' resolution, the picture is what the glyphs give
@@ -573,7 +564,8 @@ Font TProject::FontForNextGlyph(std::int32_t count)
 {
     if (m_lineMode == EnumLineModeGradient) {
         const float factored = static_cast<float>(m_formSetup->GetFontHeight()) * m_lineSizeFactor;
-        const float size = std::min(factored, kMaxGradientSize);
+        // Past the largest size it stops growing, so that a long stroke stays fluid.
+        const float size = std::min(factored, kMaxGlyphSize);
         m_distance = static_cast<float>(static_cast<double>(size) / 3.0);
         m_lineSizeFactor = m_lineSizeFactor + 0.1f;
         return Font(m_font.GetFamily(), size);

@@ -45,6 +45,8 @@ public:
     };
     // For a finished stroke, the finished layer's tiles as they were before it was drawn, while known.
     using TilesUnder = std::weak_ptr<const TGlyphLayer::Tiles>;
+    // The gray that the drawing area shows beside the canvas.
+    static inline const QColor kBackground{128, 128, 128};
 
     // A project on a blank white canvas of |x| × |y| pixels, or why that canvas could not be made.
     static Result<std::unique_ptr<TProject>> CreateBlank(std::int32_t x, std::int32_t y);
@@ -120,6 +122,16 @@ public:
     std::int32_t GetHeight() const { return m_height; }
     const QImage& GetBitmap() const { return m_bitmap; }
     const Stroke& GetArray() const { return m_array; }
+    // Calls |visit| on every glyph in drawing order: the pending stroke under the finished ones.
+    template <typename Visit>
+    void ForEachGlyph(Visit&& visit) const
+    {
+        for (const TSymbol& glyph : m_array)
+            visit(glyph);
+        for (const Stroke& stroke : m_arrayList)
+            for (const TSymbol& glyph : stroke)
+                visit(glyph);
+    }
     const std::vector<Stroke>& GetArrayList() const { return m_arrayList; }
     const Font& GetFont() const { return m_font; }
     const QBrush& GetBrush() const { return m_brush; }

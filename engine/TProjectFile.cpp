@@ -1,5 +1,6 @@
 #include "engine/TProjectFile.h"
 
+#include "engine/DrawingLimits.h"
 #include "engine/TProject.h"
 #include "platform/AtomicFile.h"
 #include "platform/Bitmap.h"
@@ -30,8 +31,6 @@ namespace {
 const QString kJsonEntry = QStringLiteral("project.json");
 const QString kCanvasEntry = QStringLiteral("canvas.png");
 const QString kFormat = QStringLiteral("zandrel-project");
-// The largest size a glyph reaches: the Begin mode's seven times the largest size.
-constexpr double kMaxGlyphSize = 7.0 * FormSetup::kMaxSize;
 
 const std::array<QString, 3> kColorModes = {QStringLiteral("normal"), QStringLiteral("gradient"),
                                             QStringLiteral("random")};

@@ -24,7 +24,7 @@ TSymbol::TSymbol(QString symbol, std::int32_t x, std::int32_t y, float angle, QB
 {
 }
 
-void TSymbol::Draw(Graphics& go, std::int32_t xOffset, std::int32_t yOffset)
+void TSymbol::Draw(Graphics& go, std::int32_t xOffset, std::int32_t yOffset) const
 {
     // The glyph is laid out in canvas coordinates and then shifted by whole pixels,
     // so that it covers the same pixels on screen, in a cached layer and in the canvas.

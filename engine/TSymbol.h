@@ -23,7 +23,7 @@ public:
     TSymbol(QString symbol, std::int32_t x, std::int32_t y, float angle, QBrush brush, Font font);
 
     // Draws the glyph shifted by the offset and leaves its transform installed on the context.
-    void Draw(Graphics& go, std::int32_t xOffset, std::int32_t yOffset);
+    void Draw(Graphics& go, std::int32_t xOffset, std::int32_t yOffset) const;
     void SetAngle(float angle);
     // The filled shape Draw draws, in canvas coordinates, turned.
     QPainterPath Outline() const;

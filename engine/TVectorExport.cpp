@@ -21,16 +21,6 @@ namespace {
 // SVG is written in pieces of about this size: the file is unbuffered.
 constexpr qsizetype kPiece = 1 << 20;
 
-// Calls |visit| on every glyph in drawing order: the pending stroke under the finished ones.
-void ForEachGlyph(const TProject& project, const std::function<void(const TSymbol&)>& visit)
-{
-    for (const TSymbol& glyph : project.GetArray())
-        visit(glyph);
-    for (const Stroke& stroke : project.GetArrayList())
-        for (const TSymbol& glyph : stroke)
-            visit(glyph);
-}
-
 class SvgWriter {
 public:
     explicit SvgWriter(QIODevice& device) : m_device(device) { m_text.reserve(kPiece + 4096); }
@@ -139,7 +129,7 @@ Status WriteSvg(const TProject& project, QIODevice& device, TVectorExport::Glyph
     png = QByteArray();
     svg << "\"/>\n";
     Status status;
-    ForEachGlyph(project, [&](const TSymbol& glyph) {
+    project.ForEachGlyph([&](const TSymbol& glyph) {
         if (!status)
             return;
         if (glyphs == TVectorExport::Glyphs::Outlines) {
@@ -185,7 +175,7 @@ Status WritePdf(const TProject& project, QIODevice& file, TVectorExport::Glyphs 
     painter.setRenderHint(QPainter::LosslessImageRendering);
     painter.drawImage(QPointF(0, 0), project.GetBitmap());
     painter.setPen(Qt::NoPen);
-    ForEachGlyph(project, [&](const TSymbol& glyph) {
+    project.ForEachGlyph([&](const TSymbol& glyph) {
         if (glyphs == TVectorExport::Glyphs::Outlines) {
             painter.fillPath(glyph.Outline(), glyph.GetBrush());
             return;

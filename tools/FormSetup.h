@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/DrawingLimits.h"
 #include "engine/Enums.h"
 #include "platform/Font.h"
 #include "platform/ToolWindow.h"
@@ -35,10 +36,10 @@ public:
         EnumLineMode lineMode;
         bool operator==(const Values&) const = default;
     };
-    static constexpr std::int32_t kMinSize = 5;
-    static constexpr std::int32_t kMaxSize = 200;
-    static constexpr std::int32_t kMinKerning = 1;
-    static constexpr std::int32_t kMaxKerning = 200;
+    static constexpr std::int32_t kMinSize = kMinFontSize;
+    static constexpr std::int32_t kMaxSize = kMaxFontSize;
+    static constexpr std::int32_t kMinKerning = Zandrel::kMinKerning;
+    static constexpr std::int32_t kMaxKerning = Zandrel::kMaxKerning;
 
     explicit FormSetup(TProject* project);
 
