@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string_view>
 
 namespace Zandrel {
 
@@ -16,5 +18,19 @@ enum EnumLineMode : std::int32_t {
     EnumLineModeGradient = 1,
     EnumLineModeBegin = 2,
 };
+
+// The modes' names, as project files keep them, by value.
+inline constexpr std::array<std::string_view, 3> kColorModeNames = {"normal", "gradient", "random"};
+inline constexpr std::array<std::string_view, 3> kLineModeNames = {"normal", "gradient", "begin"};
+
+// Whether a stored number is a mode that this version knows.
+constexpr bool IsColorMode(std::int64_t value)
+{
+    return value >= 0 && value < std::int64_t(kColorModeNames.size());
+}
+constexpr bool IsLineMode(std::int64_t value)
+{
+    return value >= 0 && value < std::int64_t(kLineModeNames.size());
+}
 
 } // namespace Zandrel

@@ -32,25 +32,20 @@ const QString kJsonEntry = QStringLiteral("project.json");
 const QString kCanvasEntry = QStringLiteral("canvas.png");
 const QString kFormat = QStringLiteral("zandrel-project");
 
-const std::array<QString, 3> kColorModes = {QStringLiteral("normal"), QStringLiteral("gradient"),
-                                            QStringLiteral("random")};
-const std::array<std::pair<EnumLineMode, QString>, 3> kSizeModes = {{
-    {EnumLineModeNormal, QStringLiteral("normal")},
-    {EnumLineModeBegin, QStringLiteral("begin")},
-    {EnumLineModeGradient, QStringLiteral("gradient")},
-}};
+template <std::size_t N>
+std::array<QString, N> Names(const std::array<std::string_view, N>& names)
+{
+    std::array<QString, N> texts;
+    for (std::size_t i = 0; i < N; ++i)
+        texts[i] = QString::fromLatin1(names[i].data(), qsizetype(names[i].size()));
+    return texts;
+}
+const std::array<QString, 3> kColorModes = Names(kColorModeNames);
+const std::array<QString, 3> kSizeModes = Names(kLineModeNames);
 
 QString ColorText(std::uint32_t argb)
 {
     return QStringLiteral("#%1").arg(argb, 8, 16, QLatin1Char('0'));
-}
-
-QString SizeModeName(EnumLineMode mode)
-{
-    for (const auto& [value, name] : kSizeModes)
-        if (value == mode)
-            return name;
-    return kSizeModes.front().second;
 }
 
 // The glyphs of a project and the font table they refer to, as the file keeps them.
@@ -98,7 +93,7 @@ QByteArray ProjectJson(TProject& project)
         {QStringLiteral("color"), ColorText(settings.color.rgba())},
         {QStringLiteral("kerning"), settings.kerning},
         {QStringLiteral("colorMode"), kColorModes[settings.colorMode]},
-        {QStringLiteral("sizeMode"), SizeModeName(settings.lineMode)},
+        {QStringLiteral("sizeMode"), kSizeModes[settings.lineMode]},
     };
     root[QStringLiteral("continuation")] = QJsonObject{
         {QStringLiteral("x"), continuation.lastPoint.x()},
@@ -310,9 +305,6 @@ bool ProjectReader::ReadSettings(const QJsonObject& settings, FormSetup::Values&
     std::uint32_t color = 0;
     std::size_t colorMode = 0;
     std::size_t sizeMode = 0;
-    std::array<QString, 3> sizeModeNames;
-    for (std::size_t i = 0; i < kSizeModes.size(); ++i)
-        sizeModeNames[i] = kSizeModes[i].second;
     const bool read =
         m_check.Integer(settings.value(QStringLiteral("size")), FormSetup::kMinSize, FormSetup::kMaxSize,
                         QStringLiteral("the settings' font size"), size) &&
@@ -321,7 +313,7 @@ bool ProjectReader::ReadSettings(const QJsonObject& settings, FormSetup::Values&
         m_check.Color(settings.value(QStringLiteral("color")), QStringLiteral("the settings' colour"), color) &&
         m_check.Name(settings.value(QStringLiteral("colorMode")), kColorModes, QStringLiteral("the colour mode"),
                      colorMode) &&
-        m_check.Name(settings.value(QStringLiteral("sizeMode")), sizeModeNames, QStringLiteral("the size mode"),
+        m_check.Name(settings.value(QStringLiteral("sizeMode")), kSizeModes, QStringLiteral("the size mode"),
                      sizeMode);
     const QString family = settings.value(QStringLiteral("family")).toString();
     if (read && family.isEmpty())
@@ -333,7 +325,7 @@ bool ProjectReader::ReadSettings(const QJsonObject& settings, FormSetup::Values&
                                QColor::fromRgba(color),
                                static_cast<std::int32_t>(kerning),
                                static_cast<EnumColorMode>(colorMode),
-                               kSizeModes[sizeMode].first};
+                               static_cast<EnumLineMode>(sizeMode)};
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/FileDialogs.h"
 
+#include "platform/SettingsKeys.h"
+
 #include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
@@ -11,12 +13,11 @@ namespace Zandrel {
 
 namespace {
 
-const QString kFolderKey = QStringLiteral("files/lastFolder");
 
 // The folder of the last file chosen, while it exists; at first the current directory.
 QString StartFolder()
 {
-    const QString remembered = QSettings().value(kFolderKey).toString();
+    const QString remembered = QSettings().value(SettingsKeys::kLastFolder).toString();
     return !remembered.isEmpty() && QFileInfo(remembered).isDir() ? remembered : QDir::currentPath();
 }
 
@@ -29,7 +30,7 @@ std::optional<QString> Ask(QFileDialog& dialog, const QStringList& filters)
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     const QString chosen = dialog.selectedFiles().front();
-    QSettings().setValue(kFolderKey, QFileInfo(chosen).absolutePath());
+    QSettings().setValue(SettingsKeys::kLastFolder, QFileInfo(chosen).absolutePath());
     return chosen;
 }
 

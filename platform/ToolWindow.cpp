@@ -1,5 +1,7 @@
 #include "platform/ToolWindow.h"
 
+#include "platform/SettingsKeys.h"
+
 #include "platform/PlaceWhenFramed.h"
 
 #include <QCloseEvent>
@@ -44,7 +46,7 @@ void ToolWindow::PlaceAtRightEdge(Qt::Edge verticalEdge)
 
 QString ToolWindow::PositionKey() const
 {
-    return QStringLiteral("windows/%1").arg(objectName());
+    return SettingsKeys::WindowPlace(objectName());
 }
 
 void ToolWindow::moveEvent(QMoveEvent* event)

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+// Where the program keeps what it remembers between starts (QSettings), in one place.
+namespace Zandrel::SettingsKeys {
+
+// The drawing values last used in "Properties", in a group of their own.
+inline const QString kDrawingGroup = QStringLiteral("drawing");
+inline const QString kFamily = QStringLiteral("family");
+inline const QString kSize = QStringLiteral("size");
+inline const QString kColor = QStringLiteral("color");
+inline const QString kKerning = QStringLiteral("kerning");
+inline const QString kColorMode = QStringLiteral("colorMode");
+inline const QString kSizeMode = QStringLiteral("sizeMode");
+// The files opened and saved last, newest first.
+inline const QString kRecentFiles = QStringLiteral("files/recent");
+// The folder of the file last chosen in a file dialog.
+inline const QString kLastFolder = QStringLiteral("files/lastFolder");
+
+// Where the user last moved a tool window, by the window's object name.
+inline QString WindowPlace(const QString& window)
+{
+    return QStringLiteral("windows/%1").arg(window);
+}
+
+} // namespace Zandrel::SettingsKeys
