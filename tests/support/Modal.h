@@ -3,6 +3,8 @@
 #include <QWidget>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 class QString;
 
@@ -24,5 +26,9 @@ void AnswerMessageBox(const QString& button, QString* text = nullptr);
 // Accepts or cancels the next new-project dialog, after setting its fields if sizes are given.
 void AcceptNewDialog(int width = 0, int height = 0);
 void CancelNewDialog();
+
+// Stops waiting for the windows that have not come, and names them: the test that
+// waited for them fails (a wait left over would answer a later test's window).
+std::vector<std::string> GiveUpWaiting();
 
 } // namespace Zandrel::Testing

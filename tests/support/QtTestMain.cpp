@@ -1,14 +1,24 @@
+#include "support/Modal.h"
+
 #include <QApplication>
 #include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 // Every test starts as on a fresh account: nothing remembered from another test.
+// A window that the test waited for and that never came fails the test.
 class FreshSettings : public testing::EmptyTestEventListener {
     void OnTestStart(const testing::TestInfo&) override { QSettings().clear(); }
+    void OnTestEnd(const testing::TestInfo&) override
+    {
+        for (const std::string& what : Zandrel::Testing::GiveUpWaiting())
+            ADD_FAILURE() << "the test waited for " << what << ", which never came";
+    }
 };
 
 } // namespace
@@ -26,6 +36,8 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("zandrel-tests"));
     QCoreApplication::setApplicationName(QStringLiteral("zandrel-tests"));
+    // After the printer: the end of a test reaches the listeners last to first, so
+    // a window that never came fails the test before the printer reports it.
     testing::UnitTest::GetInstance()->listeners().Append(new FreshSettings);
     return RUN_ALL_TESTS();
 }
