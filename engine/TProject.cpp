@@ -1,7 +1,5 @@
 #include "engine/TProject.h"
 
-#include "engine/DrawingLimits.h"
-#include "engine/Geometry.h"
 #include "engine/TCancelStep.h"
 #include "engine/TFinishStep.h"
 #include "engine/TLayStep.h"
@@ -9,7 +7,6 @@
 #include "engine/TRenderStep.h"
 #include "engine/TileGrid.h"
 #include "platform/Bitmap.h"
-#include "platform/Color.h"
 #include "platform/Graphics.h"
 #include "tools/FormSetup.h"
 #include "tools/FormText.h"
@@ -27,33 +24,8 @@ namespace Zandrel {
 
 namespace {
 
-
 // Laying a glyph re-aims the one before it, so the last two glyphs of the pending stroke can still turn.
 constexpr std::size_t kTurningGlyphs = 2;
-
-std::uint32_t Unsigned(std::int32_t value)
-{
-    return static_cast<std::uint32_t>(value);
-}
-
-std::int32_t WrappingAdd(std::int32_t value, std::uint32_t addend)
-{
-    return static_cast<std::int32_t>(Unsigned(value) + addend);
-}
-
-// Direction of (dx, dy), dy positive upwards, in degrees counter-clockwise from the right.
-float AngleOf(std::int32_t dx, std::int32_t dy)
-{
-    const float len = Length(dx, dy);
-    if (static_cast<double>(len) < 0.001)
-        return 0.0f;
-    const float c = static_cast<float>(dx) / len;
-    float a = static_cast<float>(std::acos(static_cast<double>(c)));
-    if (dy < 0)
-        a = static_cast<float>(6.283185307179586 - static_cast<double>(a));
-    const double degrees = (static_cast<double>(a) * 180.0) / 3.141592653589793;
-    return static_cast<float>(degrees);
-}
 
 } // namespace
 
@@ -75,7 +47,7 @@ TProject::TProject(QImage bmp)
     , m_bitmap(std::move(bmp))
     , m_font(QStringLiteral("Arial"), 14.0f)
     , m_brush(Qt::black)
-    , m_distance(10.0f)
+    , m_layout(10.0f)
 {
     m_formText = std::make_unique<FormText>();
     m_formText->show();
@@ -84,11 +56,9 @@ TProject::TProject(QImage bmp)
     m_formSetup->show();
     m_font = m_formSetup->GetFont();
     m_brush = m_formSetup->GetBrush();
-    m_distance = m_formSetup->GetKerning();
+    m_layout.SetDistance(m_formSetup->GetKerning());
     m_colorMode = EnumColorModeNormal;
-    m_random = std::mt19937(std::random_device{}());
     m_lineMode = EnumLineModeNormal;
-    m_lineSizeFactor = 1.0f;
     m_pendingLayer.SetRegion(m_layerRegion);
     m_finishedLayer.SetRegion(m_layerRegion);
 }
@@ -406,15 +376,12 @@ void TProject::CanvasChanged(const QRect& canvasArea)
 
 TProject::Continuation TProject::GetContinuation() const
 {
-    return Continuation{m_lastPoint, m_lastBrush, m_distance, m_lineSizeFactor};
+    return m_layout.GetContinuation();
 }
 
 void TProject::ExchangeContinuation(Continuation& other)
 {
-    std::swap(m_lastPoint, other.lastPoint);
-    std::swap(m_lastBrush, other.lastBrush);
-    std::swap(m_distance, other.distance);
-    std::swap(m_lineSizeFactor, other.lineSizeFactor);
+    m_layout.ExchangeContinuation(other);
 }
 
 void TProject::Move(std::int32_t xOffset, std::int32_t yOffset)
@@ -501,9 +468,7 @@ void TProject::AddToArray(std::int32_t x, std::int32_t y)
     float angle = 0.0f;
     const std::int32_t count = static_cast<std::int32_t>(m_array.size());
     if (count <= 0) {
-        m_lastBrush = ToArgb(m_formSetup->GetColor());
-        m_distance = m_formSetup->GetKerning();
-        m_lineSizeFactor = 1.0f;
+        m_layout.StartStroke(m_formSetup->GetColor(), m_formSetup->GetKerning());
     } else if (count == 1) {
         TSymbol& only = m_array[0];
         const float a = -GetAngle(only.GetX(), only.GetY(), x, y);
@@ -520,8 +485,8 @@ void TProject::AddToArray(std::int32_t x, std::int32_t y)
         angle = -GetAngle(last.GetX(), last.GetY(), x, y);
     }
     QString character = TakeCharacter();
-    QBrush brush = BrushForNextGlyph();
-    Font font = FontForNextGlyph(count);
+    QBrush brush = m_layout.NextBrush(m_colorMode, m_brush);
+    Font font = m_layout.NextFont(m_lineMode, count, m_font, m_formSetup->GetFontHeight());
     m_array.emplace_back(std::move(character), x, y, angle, std::move(brush), std::move(font));
     NoteChanged(m_array.back().GetBounds());
     // The glyph two before the new one can no longer turn: it is drawn once, for good.
@@ -530,7 +495,7 @@ void TProject::AddToArray(std::int32_t x, std::int32_t y)
         m_pendingLayer.Add(settled, m_openDrag->PendingTilesBefore());
         m_viewCache.Invalidate(TileGrid::Scaled(settled.GetBounds(), m_viewScale));
     }
-    m_lastPoint = QPoint(x, y);
+    m_layout.Laid(QPoint(x, y));
 }
 
 QString TProject::TakeCharacter()
@@ -540,65 +505,20 @@ QString TProject::TakeCharacter()
     return QStringLiteral("*");
 }
 
-QBrush TProject::BrushForNextGlyph()
-{
-    switch (m_colorMode) {
-    case EnumColorModeGradient: {
-        QBrush brush(FromArgb(m_lastBrush));
-        m_lastBrush = WrappingAdd(m_lastBrush, 5u);
-        if (Unsigned(m_lastBrush) < 0xFF000000u)
-            m_lastBrush = WrappingAdd(m_lastBrush, 0xFF000000u);
-        return brush;
-    }
-    case EnumColorModeRandom: {
-        std::uniform_int_distribution<std::int32_t> channels(0, 0xFFFFFF - 1);
-        const std::int32_t n = channels(m_random);
-        return QBrush(FromArgb(WrappingAdd(n, 0xFF000000u)));
-    }
-    default:
-        return m_brush;
-    }
-}
-
-Font TProject::FontForNextGlyph(std::int32_t count)
-{
-    if (m_lineMode == EnumLineModeGradient) {
-        const float factored = static_cast<float>(m_formSetup->GetFontHeight()) * m_lineSizeFactor;
-        // Past the largest size it stops growing, so that a long stroke stays fluid.
-        const float size = std::min(factored, kMaxGlyphSize);
-        m_distance = static_cast<float>(static_cast<double>(size) / 3.0);
-        m_lineSizeFactor = m_lineSizeFactor + 0.1f;
-        return Font(m_font.GetFamily(), size);
-    }
-    if (m_lineMode == EnumLineModeBegin && count < 7) {
-        const std::int32_t s = m_formSetup->GetFontHeight() * (7 - count);
-        m_distance = static_cast<float>(static_cast<double>(s) / 3.0);
-        return Font(m_font.GetFamily(), static_cast<float>(s));
-    }
-    return m_font;
-}
-
 float TProject::GetOffsetFromLastPoint(std::int32_t x, std::int32_t y) const
 {
-    const QPoint at = m_view.ToCanvas(QPoint(x, y));
-    x = at.x();
-    y = at.y();
-    const std::int32_t dx = x - m_lastPoint.x();
-    const std::int32_t dy = y - m_lastPoint.y();
-    // Squares in 64 bits: past 46,340 pixels their sum leaves 32 bits.
-    const std::int64_t s = std::int64_t(dx) * dx + std::int64_t(dy) * dy;
-    return static_cast<float>(std::sqrt(static_cast<double>(static_cast<float>(s))));
+    return m_layout.OffsetFrom(m_view.ToCanvas(QPoint(x, y)));
 }
 
 float TProject::GetAngle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2)
 {
-    return AngleOf(x2 - x1, y1 - y2);
+    return TStrokeLayout::GetAngle(x1, y1, x2, y2);
 }
 
 float TProject::GetAngle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
                          std::int32_t x3, std::int32_t y3)
 {
-    return AngleOf((x2 - x1) + (x3 - x2), (y1 - y2) + (y2 - y3));
+    return TStrokeLayout::GetAngle(x1, y1, x2, y2, x3, y3);
 }
 
 void TProject::SetBrush(const QColor& color)
@@ -613,7 +533,7 @@ void TProject::SetFont(const Font& fnt)
 
 void TProject::SetDistance(float kerning)
 {
-    m_distance = kerning;
+    m_layout.SetDistance(kerning);
 }
 
 void TProject::SetColorMode(EnumColorMode mode)
@@ -628,7 +548,7 @@ void TProject::SetLineMode(EnumLineMode mode)
 
 void TProject::SetRandomSeed(std::uint32_t seed)
 {
-    m_random.seed(seed);
+    m_layout.SetRandomSeed(seed);
 }
 
 } // namespace Zandrel

@@ -2,6 +2,7 @@
 
 #include "engine/Enums.h"
 #include "engine/TGlyphLayer.h"
+#include "engine/TStrokeLayout.h"
 #include "engine/TCanvasLevels.h"
 #include "engine/THistory.h"
 #include "engine/TView.h"
@@ -20,7 +21,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <random>
 #include <vector>
 
 namespace Zandrel {
@@ -37,12 +37,7 @@ using Stroke = std::vector<TSymbol>;
 class TProject {
 public:
     // What the next glyph of the pending stroke starts from.
-    struct Continuation {
-        QPoint lastPoint;
-        std::int32_t lastBrush;
-        float distance;
-        float lineSizeFactor;
-    };
+    using Continuation = TStrokeLayout::Continuation;
     // For a finished stroke, the finished layer's tiles as they were before it was drawn, while known.
     using TilesUnder = std::weak_ptr<const TGlyphLayer::Tiles>;
     // The gray that the drawing area shows beside the canvas.
@@ -107,7 +102,7 @@ public:
     static float GetAngle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
                           std::int32_t x3, std::int32_t y3);
 
-    float GetDistance() const { return m_distance; }
+    float GetDistance() const { return m_layout.GetDistance(); }
     void SetBrush(const QColor& color);
     void SetFont(const Font& fnt);
     void SetDistance(float kerning);
@@ -192,8 +187,6 @@ private:
     QRect TurningGlyphsBounds() const;
     // The glyphs that can still turn, rasterised at the layers' resolution.
     TGlyphLayer TurningLayer();
-    QBrush BrushForNextGlyph();
-    Font FontForNextGlyph(std::int32_t count);
 
     TView m_view;
     std::int32_t m_width;
@@ -202,15 +195,11 @@ private:
     Stroke m_array;
     std::vector<Stroke> m_arrayList;
     std::vector<TilesUnder> m_finishedUnder;
-    QPoint m_lastPoint;
     Font m_font;
     QBrush m_brush;
     EnumColorMode m_colorMode = EnumColorModeNormal;
-    std::int32_t m_lastBrush = 0;
     EnumLineMode m_lineMode = EnumLineModeNormal;
-    float m_lineSizeFactor = 1.0f;
-    std::mt19937 m_random;
-    float m_distance;
+    TStrokeLayout m_layout;
     std::unique_ptr<FormText> m_formText;
     std::unique_ptr<FormSetup> m_formSetup;
     TGlyphLayer m_pendingLayer;
