@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/BusyCursor.h"
+
+namespace Zandrel {
+
+// Work that may take a while on a big canvas, under the wait cursor.
+template <typename Work>
+auto Busily(Work&& work)
+{
+    const BusyCursor busy;
+    return work();
+}
+
+} // namespace Zandrel

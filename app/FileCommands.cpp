@@ -1,0 +1,320 @@
+// The window's file commands: new, open and save images and projects, export,
+// recent files, and the questions they ask before a picture is set aside.
+#include "app/Busily.h"
+#include "app/Form1.h"
+#include "app/FormNew.h"
+#include "app/Preferences.h"
+#include "engine/TProject.h"
+#include "engine/TProjectFile.h"
+#include "engine/TVectorExport.h"
+#include "platform/Bitmap.h"
+#include "platform/BusyCursor.h"
+#include "platform/DrawingArea.h"
+#include "platform/FileDialogs.h"
+#include "tools/FormSetup.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QUndoGroup>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace Zandrel {
+
+namespace {
+
+const QString kJpegFilter = QStringLiteral("JPEG soubory (*.jpg)");
+const QString kAllFilesFilter = QStringLiteral("Vsechny soubory (*.*)");
+const QStringList kOpenFilters = {kJpegFilter, kAllFilesFilter,
+                                  QStringLiteral("Images (*.jpg *.jpeg *.png *.bmp *.gif *.tif *.tiff *.webp)")};
+const QString kSvgFilter = QStringLiteral("SVG (*.svg)");
+const QString kPdfFilter = QStringLiteral("PDF (*.pdf)");
+const QString kProjectFilter = QStringLiteral("Zandrel projects (*.zandrel)");
+const QString kProjectSuffix = QStringLiteral("zandrel");
+
+// A few names of a list that may be very long, each of them short enough for a message box.
+QString SomeOf(const QStringList& names)
+{
+    constexpr qsizetype kShown = 10;
+    constexpr qsizetype kLongest = 60;
+    QStringList shown;
+    for (qsizetype i = 0; i < std::min(kShown, names.size()); ++i)
+        shown << (names[i].size() > kLongest ? names[i].left(kLongest) + QChar(0x2026) : names[i]);
+    QString text = shown.join(QStringLiteral(", "));
+    if (names.size() > kShown)
+        text += QStringLiteral(" … and %1 more").arg(QLocale().toString(names.size() - kShown));
+    return text;
+}
+
+bool IsProjectFile(const QString& fileName)
+{
+    return fileName.endsWith(QLatin1Char('.') + kProjectSuffix, Qt::CaseInsensitive);
+}
+
+// Save As's filters with the format each writes and the suffix it gives a bare name.
+struct SaveFilter {
+    QString filter;
+    ImageFileFormat format;
+    QString suffix;
+};
+const std::vector<SaveFilter> kSaveFilters = {
+    {kJpegFilter, ImageFileFormat::Jpeg, QStringLiteral("jpg")},
+    {kAllFilesFilter, ImageFileFormat::Jpeg, QString()},
+    {QStringLiteral("PNG (*.png)"), ImageFileFormat::Png, QStringLiteral("png")},
+    {QStringLiteral("WebP, lossless (*.webp)"), ImageFileFormat::WebP, QStringLiteral("webp")},
+    {QStringLiteral("TIFF (*.tif *.tiff)"), ImageFileFormat::Tiff, QStringLiteral("tif")},
+};
+
+// The format the chosen filter writes; with "all files", the one the name's extension names.
+ImageFileFormat FormatFor(const SaveChoice& choice)
+{
+    if (choice.filter == kAllFilesFilter)
+        return FormatOfFileName(choice.fileName);
+    for (const SaveFilter& entry : kSaveFilters)
+        if (entry.filter == choice.filter)
+            return entry.format;
+    return ImageFileFormat::Jpeg;
+}
+
+} // namespace
+
+void Form1::menuItem9_Click()
+{
+    if (!MaySetProjectAside())
+        return;
+    FormNew dialog(this);
+    dialog.exec();
+    if (!dialog.IsOK())
+        return;
+    const std::int32_t width = dialog.GetWidth();
+    const std::int32_t height = dialog.GetHeight();
+    Result<std::unique_ptr<TProject>> created =
+        Busily([width, height] { return TProject::CreateBlank(width, height); });
+    if (!created) {
+        ShowError(created.ErrorMessage());
+        return;
+    }
+    ReplaceProject(created.TakeValue());
+    pictureBox1->update();
+}
+
+void Form1::menuItem10_Click()
+{
+    if (!project || !MaySetProjectAside())
+        return;
+    // A file that cannot be opened leaves the current project as it was: without a
+    // word if it is no image at all, with the reason if it is an image that is refused.
+    if (const std::optional<QString> fileName = AskOpenFileName(this, QStringLiteral("Open Image"), kOpenFilters)) {
+        const Status opened = OpenImageFile(*fileName);
+        if (!opened && !opened.GetError().notApplicable)
+            ShowError(opened.ErrorMessage());
+    }
+    pictureBox1->update();
+}
+
+Status Form1::OpenImageFile(const QString& fileName)
+{
+    const BusyCursor busy;
+    Result<QImage> bitmap = LoadBitmap(fileName);
+    if (!bitmap)
+        return bitmap.GetError();
+    ReplaceProject(std::make_unique<TProject>(bitmap.TakeValue()));
+    Remember(fileName);
+    return {};
+}
+
+Status Form1::OpenFile(const QString& fileName)
+{
+    return IsProjectFile(fileName) ? OpenProjectFile(fileName) : OpenImageFile(fileName);
+}
+
+void Form1::OpenRecent(const QString& fileName)
+{
+    if (!MaySetProjectAside())
+        return;
+    if (const Status opened = OpenFile(fileName); !opened) {
+        if (!QFileInfo::exists(fileName)) {
+            Preferences::ForgetRecentFile(fileName);
+            ShowRecentFiles();
+        }
+        ShowError(opened.ErrorMessage());
+    }
+    pictureBox1->update();
+}
+
+void Form1::Remember(const QString& fileName)
+{
+    Preferences::AddRecentFile(fileName);
+    ShowRecentFiles();
+}
+
+void Form1::ShowRecentFiles()
+{
+    recentMenu->clear();
+    const QStringList files = Preferences::RecentFiles();
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString& file = files[i];
+        const QString name = QFileInfo(file).fileName().replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction* item = recentMenu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(name));
+        item->setStatusTip(file);
+        item->setToolTip(file);
+        connect(item, &QAction::triggered, this, [this, file] { OpenRecent(file); });
+    }
+    recentMenu->setEnabled(!files.isEmpty());
+}
+
+void Form1::SaveProject()
+{
+    if (!project)
+        return;
+    const std::optional<SaveChoice> choice =
+        AskSaveFileName(this, QStringLiteral("Save Project"), {kProjectFilter, kAllFilesFilter}, {kProjectSuffix});
+    if (!choice)
+        return;
+    const Status saved = Busily([this, &choice] { return TProjectFile::Save(*project, choice->fileName); });
+    if (!saved) {
+        ShowError(saved.ErrorMessage());
+        return;
+    }
+    Remember(choice->fileName);
+}
+
+void Form1::ExportVector()
+{
+    if (!project)
+        return;
+    const std::optional<SaveChoice> choice =
+        AskSaveFileName(this, QStringLiteral("Export Vector"), {kSvgFilter, kPdfFilter},
+                        {QStringLiteral("svg"), QStringLiteral("pdf")},
+                        QStringLiteral("Glyphs as text in their fonts"));
+    if (!choice)
+        return;
+    const auto format = choice->filter == kPdfFilter ? TVectorExport::Format::Pdf : TVectorExport::Format::Svg;
+    const auto glyphs = choice->optionChecked ? TVectorExport::Glyphs::Text : TVectorExport::Glyphs::Outlines;
+    const Status saved = Busily(
+        [this, &choice, format, glyphs] { return TVectorExport::Save(*project, choice->fileName, format, glyphs); });
+    if (!saved)
+        ShowError(saved.ErrorMessage());
+}
+
+void Form1::OpenProject()
+{
+    if (!MaySetProjectAside())
+        return;
+    // A file that is refused leaves the current project as it was.
+    if (const std::optional<QString> fileName =
+            AskOpenFileName(this, QStringLiteral("Open Project"), {kProjectFilter, kAllFilesFilter})) {
+        const Status opened = OpenProjectFile(*fileName);
+        if (!opened)
+            ShowError(opened.ErrorMessage());
+    }
+    pictureBox1->update();
+}
+
+Status Form1::OpenProjectFile(const QString& fileName)
+{
+    Result<TProjectFile::Opened> opened = Busily([&fileName] { return TProjectFile::Open(fileName); });
+    if (!opened)
+        return opened.GetError();
+    {
+        // The first paint draws the glyphs around the view into the layers, which
+        // for a large project takes a while: under the wait cursor too.
+        const BusyCursor busy;
+        ReplaceProject(std::move(opened.Value().project), Settings::Kept);
+        pictureBox1->repaint();
+    }
+    Remember(fileName);
+    if (const QStringList& replaced = opened.Value().replacedFamilies; !replaced.isEmpty())
+        QMessageBox::information(this, QStringLiteral("Zandrel"),
+                                 QStringLiteral("\"%1\" uses fonts that are not installed here; %2 is drawn in "
+                                                "their place: %3.")
+                                     .arg(fileName, opened.Value().fallbackFamily, SomeOf(replaced)));
+    return {};
+}
+
+void Form1::menuItem2_Click()
+{
+    SaveAs();
+}
+
+bool Form1::SaveAs()
+{
+    if (!project)
+        return false;
+    // Only the canvas is saved: finished texts not rendered into it would be left out without a word.
+    bool renderFirst = false;
+    if (const std::size_t finished = project->GetArrayList().size(); finished > 0) {
+        QMessageBox question(QMessageBox::Question, QStringLiteral("Zandrel"),
+                             QStringLiteral("%1 finished texts are not in the image yet.").arg(finished),
+                             QMessageBox::NoButton, this);
+        QPushButton* render = question.addButton(QStringLiteral("Render and Save"), QMessageBox::AcceptRole);
+        QPushButton* without = question.addButton(QStringLiteral("Save Without Them"), QMessageBox::DestructiveRole);
+        question.addButton(QMessageBox::Cancel);
+        question.setDefaultButton(render);
+        question.exec();
+        if (question.clickedButton() != render && question.clickedButton() != without)
+            return false;
+        renderFirst = question.clickedButton() == render;
+    }
+    QStringList filters;
+    QStringList suffixes;
+    for (const SaveFilter& entry : kSaveFilters) {
+        filters << entry.filter;
+        suffixes << entry.suffix;
+    }
+    const std::optional<SaveChoice> choice = AskSaveFileName(this, QStringLiteral("Save As"), filters, suffixes);
+    if (!choice)
+        return false;
+    if (renderFirst) {
+        const Status rendered = Busily([this] { return project->WriteArrays(); });
+        pictureBox1->update();
+        if (!rendered) {
+            ShowError(rendered.ErrorMessage());
+            return false;
+        }
+    }
+    const Status saved = Busily([this, &choice] { return project->Save(choice->fileName, FormatFor(*choice)); });
+    if (!saved)
+        ShowError(saved.ErrorMessage());
+    return bool(saved);
+}
+
+bool Form1::MaySetProjectAside()
+{
+    if (!project || !project->IsModified())
+        return true;
+    const QMessageBox::StandardButton answer =
+        QMessageBox::question(this, QStringLiteral("Zandrel"), QStringLiteral("Save changes to the picture?"),
+                              QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+    if (answer == QMessageBox::Discard)
+        return true;
+    return answer == QMessageBox::Save && SaveAs();
+}
+
+void Form1::ReplaceProject(std::unique_ptr<TProject> replacement, Settings settings)
+{
+    if (project) {
+        Preferences::RememberDrawingValues(project->GetFormSetup()->GetValues());
+        project->Close();
+    }
+    if (settings == Settings::Remembered)
+        if (const std::optional<FormSetup::Values> values = Preferences::DrawingValues())
+            replacement->GetFormSetup()->SetValues(*values);
+    history->addStack(replacement->GetHistory());
+    history->setActiveStack(replacement->GetHistory());
+    project = std::move(replacement);
+    ShowView();
+}
+
+void Form1::ShowError(const QString& message)
+{
+    QMessageBox::warning(this, QStringLiteral("Zandrel"), message);
+}
+
+} // namespace Zandrel
