@@ -125,7 +125,7 @@ void Form1::ShowView()
     const bool shown = project != nullptr;
     horizontalScroll->setEnabled(shown);
     verticalScroll->setEnabled(shown);
-    zoomLabel->setText(shown ? QStringLiteral("%1%").arg(qRound(project->GetView().GetZoom() * 100)) : QString());
+    zoomLabel->setText(shown ? tr("%1%").arg(qRound(project->GetView().GetZoom() * 100)) : QString());
     if (!shown)
         return;
     const QRect canvas = project->GetView().ToDrawingArea(QRect(0, 0, project->GetWidth(), project->GetHeight()));

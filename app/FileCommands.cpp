@@ -14,6 +14,7 @@
 #include "tools/FormSetup.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLocale>
 #include <QMenu>
@@ -48,7 +49,7 @@ QString SomeOf(const QStringList& names)
         shown << (names[i].size() > kLongest ? names[i].left(kLongest) + QChar(0x2026) : names[i]);
     QString text = shown.join(QStringLiteral(", "));
     if (names.size() > kShown)
-        text += QStringLiteral(" … and %1 more").arg(QLocale().toString(names.size() - kShown));
+        text += QCoreApplication::translate("Form1", " … and %1 more").arg(QLocale().toString(names.size() - kShown));
     return text;
 }
 
@@ -110,7 +111,7 @@ void Form1::menuItem10_Click()
         return;
     // A file that cannot be opened leaves the current project as it was: without a
     // word if it is no image at all, with the reason if it is an image that is refused.
-    if (const std::optional<QString> fileName = AskOpenFileName(this, QStringLiteral("Open Image"), kOpenFilters)) {
+    if (const std::optional<QString> fileName = AskOpenFileName(this, tr("Open Image"), kOpenFilters)) {
         const Status opened = OpenImageFile(*fileName);
         if (!opened && !opened.GetError().notApplicable)
             ShowError(opened.ErrorMessage());
@@ -174,7 +175,7 @@ void Form1::SaveProject()
     if (!project)
         return;
     const std::optional<SaveChoice> choice =
-        AskSaveFileName(this, QStringLiteral("Save Project"), {kProjectFilter, kAllFilesFilter}, {kProjectSuffix});
+        AskSaveFileName(this, tr("Save Project"), {kProjectFilter, kAllFilesFilter}, {kProjectSuffix});
     if (!choice)
         return;
     const Status saved = Busily([this, &choice] { return TProjectFile::Save(*project, choice->fileName); });
@@ -190,9 +191,9 @@ void Form1::ExportVector()
     if (!project)
         return;
     const std::optional<SaveChoice> choice =
-        AskSaveFileName(this, QStringLiteral("Export Vector"), {kSvgFilter, kPdfFilter},
+        AskSaveFileName(this, tr("Export Vector"), {kSvgFilter, kPdfFilter},
                         {QStringLiteral("svg"), QStringLiteral("pdf")},
-                        QStringLiteral("Glyphs as text in their fonts"));
+                        tr("Glyphs as text in their fonts"));
     if (!choice)
         return;
     const auto format = choice->filter == kPdfFilter ? TVectorExport::Format::Pdf : TVectorExport::Format::Svg;
@@ -209,7 +210,7 @@ void Form1::OpenProject()
         return;
     // A file that is refused leaves the current project as it was.
     if (const std::optional<QString> fileName =
-            AskOpenFileName(this, QStringLiteral("Open Project"), {kProjectFilter, kAllFilesFilter})) {
+            AskOpenFileName(this, tr("Open Project"), {kProjectFilter, kAllFilesFilter})) {
         const Status opened = OpenProjectFile(*fileName);
         if (!opened)
             ShowError(opened.ErrorMessage());
@@ -231,9 +232,9 @@ Status Form1::OpenProjectFile(const QString& fileName)
     }
     Remember(fileName);
     if (const QStringList& replaced = opened.Value().replacedFamilies; !replaced.isEmpty())
-        QMessageBox::information(this, QStringLiteral("Zandrel"),
-                                 QStringLiteral("\"%1\" uses fonts that are not installed here; %2 is drawn in "
-                                                "their place: %3.")
+        QMessageBox::information(this, tr("Zandrel"),
+                                 tr("\"%1\" uses fonts that are not installed here; %2 is drawn in "
+                                    "their place: %3.")
                                      .arg(fileName, opened.Value().fallbackFamily, SomeOf(replaced)));
     return {};
 }
@@ -250,11 +251,11 @@ bool Form1::SaveAs()
     // Only the canvas is saved: finished texts not rendered into it would be left out without a word.
     bool renderFirst = false;
     if (const std::size_t finished = project->GetArrayList().size(); finished > 0) {
-        QMessageBox question(QMessageBox::Question, QStringLiteral("Zandrel"),
-                             QStringLiteral("%1 finished texts are not in the image yet.").arg(finished),
+        QMessageBox question(QMessageBox::Question, tr("Zandrel"),
+                             tr("%1 finished texts are not in the image yet.").arg(finished),
                              QMessageBox::NoButton, this);
-        QPushButton* render = question.addButton(QStringLiteral("Render and Save"), QMessageBox::AcceptRole);
-        QPushButton* without = question.addButton(QStringLiteral("Save Without Them"), QMessageBox::DestructiveRole);
+        QPushButton* render = question.addButton(tr("Render and Save"), QMessageBox::AcceptRole);
+        QPushButton* without = question.addButton(tr("Save Without Them"), QMessageBox::DestructiveRole);
         question.addButton(QMessageBox::Cancel);
         question.setDefaultButton(render);
         question.exec();
@@ -268,7 +269,7 @@ bool Form1::SaveAs()
         filters << entry.filter;
         suffixes << entry.suffix;
     }
-    const std::optional<SaveChoice> choice = AskSaveFileName(this, QStringLiteral("Save As"), filters, suffixes);
+    const std::optional<SaveChoice> choice = AskSaveFileName(this, tr("Save As"), filters, suffixes);
     if (!choice)
         return false;
     if (renderFirst) {
@@ -290,7 +291,7 @@ bool Form1::MaySetProjectAside()
     if (!project || !project->IsModified())
         return true;
     const QMessageBox::StandardButton answer =
-        QMessageBox::question(this, QStringLiteral("Zandrel"), QStringLiteral("Save changes to the picture?"),
+        QMessageBox::question(this, tr("Zandrel"), tr("Save changes to the picture?"),
                               QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
     if (answer == QMessageBox::Discard)
         return true;
@@ -314,7 +315,7 @@ void Form1::ReplaceProject(std::unique_ptr<TProject> replacement, Settings setti
 
 void Form1::ShowError(const QString& message)
 {
-    QMessageBox::warning(this, QStringLiteral("Zandrel"), message);
+    QMessageBox::warning(this, tr("Zandrel"), message);
 }
 
 } // namespace Zandrel

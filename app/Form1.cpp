@@ -63,7 +63,7 @@ void Form1::InitializeComponent()
 {
     const AutoScale scale(font());
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Form1"));
+    setWindowTitle(tr("Form1"));
 
     auto* clientArea = new QWidget(this);
     clientArea->setObjectName(QStringLiteral("clientArea"));
@@ -97,24 +97,24 @@ void Form1::InitializeFileMenu()
 {
     mainMenu1 = menuBar();
     mainMenu1->setObjectName(QStringLiteral("mainMenu1"));
-    menuItem1 = mainMenu1->addMenu(QStringLiteral("&File"));
+    menuItem1 = mainMenu1->addMenu(tr("&File"));
     menuItem1->setObjectName(QStringLiteral("menuItem1"));
-    menuItem9 = AddMenuItem(menuItem1, QStringLiteral("&New"));
-    menuItem10 = AddMenuItem(menuItem1, QStringLiteral("&Open Image"));
-    recentMenu = menuItem1->addMenu(QStringLiteral("Open &Recent"));
+    menuItem9 = AddMenuItem(menuItem1, tr("&New"));
+    menuItem10 = AddMenuItem(menuItem1, tr("&Open Image"));
+    recentMenu = menuItem1->addMenu(tr("Open &Recent"));
     recentMenu->setObjectName(QStringLiteral("recentMenu"));
     ShowRecentFiles();
     menuItem8 = AddMenuItem(menuItem1, QStringLiteral("-"));
-    menuItem2 = AddMenuItem(menuItem1, QStringLiteral("Save &As"));
-    exportVectorItem = AddMenuItem(menuItem1, QStringLiteral("&Export Vector…"));
+    menuItem2 = AddMenuItem(menuItem1, tr("Save &As"));
+    exportVectorItem = AddMenuItem(menuItem1, tr("&Export Vector…"));
     exportVectorItem->setObjectName(QStringLiteral("exportVectorItem"));
     AddMenuItem(menuItem1, QStringLiteral("-"));
-    saveProjectItem = AddMenuItem(menuItem1, QStringLiteral("Save &Project…"));
+    saveProjectItem = AddMenuItem(menuItem1, tr("Save &Project…"));
     saveProjectItem->setObjectName(QStringLiteral("saveProjectItem"));
-    openProjectItem = AddMenuItem(menuItem1, QStringLiteral("Open Pro&ject…"));
+    openProjectItem = AddMenuItem(menuItem1, tr("Open Pro&ject…"));
     openProjectItem->setObjectName(QStringLiteral("openProjectItem"));
     AddMenuItem(menuItem1, QStringLiteral("-"));
-    quitItem = AddMenuItem(menuItem1, QStringLiteral("&Quit"));
+    quitItem = AddMenuItem(menuItem1, tr("&Quit"));
     quitItem->setObjectName(QStringLiteral("quitItem"));
     menuItem9->setShortcuts(QKeySequence::New);
     menuItem10->setShortcuts(QKeySequence::Open);
@@ -138,12 +138,12 @@ void Form1::InitializeFileMenu()
 void Form1::InitializeEditMenu()
 {
     history = new QUndoGroup(this);
-    editMenu = mainMenu1->addMenu(QStringLiteral("&Edit"));
+    editMenu = mainMenu1->addMenu(tr("&Edit"));
     editMenu->setObjectName(QStringLiteral("editMenu"));
-    undoItem = history->createUndoAction(this, QStringLiteral("&Undo"));
+    undoItem = history->createUndoAction(this, tr("&Undo"));
     undoItem->setObjectName(QStringLiteral("undoItem"));
     undoItem->setShortcuts(QKeySequence::Undo);
-    redoItem = history->createRedoAction(this, QStringLiteral("&Redo"));
+    redoItem = history->createRedoAction(this, tr("&Redo"));
     redoItem->setObjectName(QStringLiteral("redoItem"));
     redoItem->setShortcuts(KeysFor(QKeySequence::Redo, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
                                                         QKeySequence(Qt::CTRL | Qt::Key_Y)}));
@@ -159,11 +159,11 @@ void Form1::InitializeContextMenu()
 {
     contextMenu1 = new QMenu(this);
     contextMenu1->setObjectName(QStringLiteral("contextMenu1"));
-    menuItem3 = AddMenuItem(contextMenu1, QStringLiteral("&Finish Text"));
-    menuItem7 = AddMenuItem(contextMenu1, QStringLiteral("&Cancel Text"));
+    menuItem3 = AddMenuItem(contextMenu1, tr("&Finish Text"));
+    menuItem7 = AddMenuItem(contextMenu1, tr("&Cancel Text"));
     menuItem4 = AddMenuItem(contextMenu1, QStringLiteral("-"));
-    menuItem5 = AddMenuItem(contextMenu1, QStringLiteral("&Render All Finished Texts to Image"));
-    menuItem6 = AddMenuItem(contextMenu1, QStringLiteral("Remove &Last Finished Text"));
+    menuItem5 = AddMenuItem(contextMenu1, tr("&Render All Finished Texts to Image"));
+    menuItem6 = AddMenuItem(contextMenu1, tr("Remove &Last Finished Text"));
     connect(menuItem3, &QAction::triggered, this, &Form1::menuItem3_Click);
     connect(menuItem7, &QAction::triggered, this, &Form1::menuItem7_Click);
     connect(menuItem5, &QAction::triggered, this, &Form1::menuItem5_Click);
@@ -173,7 +173,7 @@ void Form1::InitializeContextMenu()
 void Form1::InitializeStrokeMenu()
 {
     // The context menu's commands, in the menu bar too, where their keys can be seen.
-    strokeMenu = mainMenu1->addMenu(QStringLiteral("&Stroke"));
+    strokeMenu = mainMenu1->addMenu(tr("&Stroke"));
     strokeMenu->setObjectName(QStringLiteral("strokeMenu"));
     strokeMenu->addActions(contextMenu1->actions());
     menuItem3->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
@@ -187,12 +187,12 @@ void Form1::InitializeStrokeMenu()
 
 void Form1::InitializeViewMenu()
 {
-    viewMenu = mainMenu1->addMenu(QStringLiteral("&View"));
+    viewMenu = mainMenu1->addMenu(tr("&View"));
     viewMenu->setObjectName(QStringLiteral("viewMenu"));
-    zoomInItem = AddMenuItem(viewMenu, QStringLiteral("Zoom &In"));
-    zoomOutItem = AddMenuItem(viewMenu, QStringLiteral("Zoom &Out"));
-    actualSizeItem = AddMenuItem(viewMenu, QStringLiteral("&Actual Size"));
-    fitItem = AddMenuItem(viewMenu, QStringLiteral("&Fit"));
+    zoomInItem = AddMenuItem(viewMenu, tr("Zoom &In"));
+    zoomOutItem = AddMenuItem(viewMenu, tr("Zoom &Out"));
+    actualSizeItem = AddMenuItem(viewMenu, tr("&Actual Size"));
+    fitItem = AddMenuItem(viewMenu, tr("&Fit"));
     // Ctrl++ is typed with Shift on most keyboards, Ctrl+= without.
     zoomInItem->setShortcuts(KeysFor(QKeySequence::ZoomIn, {QKeySequence(Qt::CTRL | Qt::Key_Plus),
                                                             QKeySequence(Qt::CTRL | Qt::Key_Equal)}));

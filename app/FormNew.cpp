@@ -20,15 +20,15 @@ void FormNew::InitializeComponent()
 {
     const AutoScale scale(font());
     setObjectName(QStringLiteral("FormNew"));
-    setWindowTitle(QStringLiteral("Create Project"));
+    setWindowTitle(tr("Create Project"));
     setModal(true);
 
-    button1 = AddButton(this, QStringLiteral("button1"), QStringLiteral("OK"), scale.Rect(8, 96, 72, 24));
-    label1 = AddLabel(this, QStringLiteral("label1"), QStringLiteral("Width"), scale.Rect(8, 18, 56, 16));
+    button1 = AddButton(this, QStringLiteral("button1"), tr("OK"), scale.Rect(8, 96, 72, 24));
+    label1 = AddLabel(this, QStringLiteral("label1"), tr("Width"), scale.Rect(8, 18, 56, 16));
     numericUpDown1 = AddUpDown(this, QStringLiteral("numericUpDown1"), 1, 10000, 1600, scale.Rect(72, 16, 88, 20));
     numericUpDown2 = AddUpDown(this, QStringLiteral("numericUpDown2"), 1, 10000, 1200, scale.Rect(72, 48, 88, 20));
-    label2 = AddLabel(this, QStringLiteral("label2"), QStringLiteral("Height"), scale.Rect(8, 50, 56, 16));
-    button2 = AddButton(this, QStringLiteral("button2"), QStringLiteral("Cancel"), scale.Rect(96, 96, 72, 24));
+    label2 = AddLabel(this, QStringLiteral("label2"), tr("Height"), scale.Rect(8, 50, 56, 16));
+    button2 = AddButton(this, QStringLiteral("button2"), tr("Cancel"), scale.Rect(96, 96, 72, 24));
 
     // Enter presses OK, Escape cancels; focus runs width, height, OK, Cancel.
     button1->setDefault(true);

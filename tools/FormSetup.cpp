@@ -32,7 +32,7 @@ void FormSetup::InitializeComponent()
 {
     const AutoScale scale(font());
     setObjectName(QStringLiteral("FormSetup"));
-    setWindowTitle(QStringLiteral("Properties"));
+    setWindowTitle(tr("Properties"));
 
     tabControl1 = new QTabWidget(this);
     tabControl1->setObjectName(QStringLiteral("tabControl1"));
@@ -51,21 +51,21 @@ void FormSetup::InitializeFontsPage()
     const AutoScale scale(font());
     tabPage1 = new QWidget;
     tabPage1->setObjectName(QStringLiteral("tabPage1"));
-    tabControl1->addTab(tabPage1, QStringLiteral("Fonts"));
+    tabControl1->addTab(tabPage1, tr("Fonts"));
 
     comboBox1 = new QComboBox(tabPage1);
     comboBox1->setObjectName(QStringLiteral("comboBox1"));
     comboBox1->setEditable(false);
     comboBox1->setGeometry(scale.Rect(64, 8, 216, 21));
-    label1 = AddLabel(tabPage1, QStringLiteral("label1"), QStringLiteral("Font Type"), scale.Rect(0, 10, 64, 16));
+    label1 = AddLabel(tabPage1, QStringLiteral("label1"), tr("Font Type"), scale.Rect(0, 10, 64, 16));
     numericUpDown1 = AddUpDown(tabPage1, QStringLiteral("numericUpDown1"), kMinSize, kMaxSize, 5, scale.Rect(64, 48, 48, 20));
     numericUpDown1->SetReadOnly(true);
-    label2 = AddLabel(tabPage1, QStringLiteral("label2"), QStringLiteral("Font Size"), scale.Rect(0, 50, 64, 16));
+    label2 = AddLabel(tabPage1, QStringLiteral("label2"), tr("Font Size"), scale.Rect(0, 50, 64, 16));
     button1 = new ColorButton(tabPage1);
     button1->setObjectName(QStringLiteral("button1"));
     button1->setGeometry(scale.Rect(216, 48, 64, 24));
-    label3 = AddLabel(tabPage1, QStringLiteral("label3"), QStringLiteral("Font Color"), scale.Rect(144, 52, 64, 16));
-    label4 = AddLabel(tabPage1, QStringLiteral("label4"), QStringLiteral("Kerning"), scale.Rect(0, 90, 64, 16));
+    label3 = AddLabel(tabPage1, QStringLiteral("label3"), tr("Font Color"), scale.Rect(144, 52, 64, 16));
+    label4 = AddLabel(tabPage1, QStringLiteral("label4"), tr("Kerning"), scale.Rect(0, 90, 64, 16));
     numericUpDown2 = AddUpDown(tabPage1, QStringLiteral("numericUpDown2"), kMinKerning, kMaxKerning, 5, scale.Rect(64, 88, 48, 20));
     numericUpDown2->SetReadOnly(true);
 
@@ -84,10 +84,10 @@ void FormSetup::InitializeColorsPage()
     const AutoScale scale(font());
     tabPage2 = new QWidget;
     tabPage2->setObjectName(QStringLiteral("tabPage2"));
-    tabControl1->addTab(tabPage2, QStringLiteral("Colors"));
-    colorModeNormal = AddRadioButton(tabPage2, QStringLiteral("colorModeNormal"), QStringLiteral("Normal"), scale.Rect(40, 24, 160, 16), true);
-    colorModeGradient = AddRadioButton(tabPage2, QStringLiteral("colorModeGradient"), QStringLiteral("Gradient"), scale.Rect(40, 48, 160, 16), false);
-    colorModeRandom = AddRadioButton(tabPage2, QStringLiteral("colorModeRandom"), QStringLiteral("Random"), scale.Rect(40, 72, 160, 16), false);
+    tabControl1->addTab(tabPage2, tr("Colors"));
+    colorModeNormal = AddRadioButton(tabPage2, QStringLiteral("colorModeNormal"), tr("Normal"), scale.Rect(40, 24, 160, 16), true);
+    colorModeGradient = AddRadioButton(tabPage2, QStringLiteral("colorModeGradient"), tr("Gradient"), scale.Rect(40, 48, 160, 16), false);
+    colorModeRandom = AddRadioButton(tabPage2, QStringLiteral("colorModeRandom"), tr("Random"), scale.Rect(40, 72, 160, 16), false);
     connect(colorModeNormal, &QRadioButton::toggled, this, &FormSetup::colorModeNormal_CheckedChanged);
     connect(colorModeGradient, &QRadioButton::toggled, this, &FormSetup::colorModeGradient_CheckedChanged);
     connect(colorModeRandom, &QRadioButton::toggled, this, &FormSetup::colorModeRandom_CheckedChanged);
@@ -98,10 +98,10 @@ void FormSetup::InitializeSizePage()
     const AutoScale scale(font());
     tabPage3 = new QWidget;
     tabPage3->setObjectName(QStringLiteral("tabPage3"));
-    tabControl1->addTab(tabPage3, QStringLiteral("Size"));
-    lineModeNormal = AddRadioButton(tabPage3, QStringLiteral("lineModeNormal"), QStringLiteral("Normal"), scale.Rect(40, 32, 112, 16), true);
-    lineModeBegin = AddRadioButton(tabPage3, QStringLiteral("lineModeBegin"), QStringLiteral("Begin"), scale.Rect(40, 56, 112, 16), false);
-    lineModeGradient = AddRadioButton(tabPage3, QStringLiteral("lineModeGradient"), QStringLiteral("Gradient"), scale.Rect(40, 80, 112, 16), false);
+    tabControl1->addTab(tabPage3, tr("Size"));
+    lineModeNormal = AddRadioButton(tabPage3, QStringLiteral("lineModeNormal"), tr("Normal"), scale.Rect(40, 32, 112, 16), true);
+    lineModeBegin = AddRadioButton(tabPage3, QStringLiteral("lineModeBegin"), tr("Begin"), scale.Rect(40, 56, 112, 16), false);
+    lineModeGradient = AddRadioButton(tabPage3, QStringLiteral("lineModeGradient"), tr("Gradient"), scale.Rect(40, 80, 112, 16), false);
     connect(lineModeNormal, &QRadioButton::toggled, this, &FormSetup::lineModeNormal_CheckedChanged);
     connect(lineModeBegin, &QRadioButton::toggled, this, &FormSetup::lineModeBegin_CheckedChanged);
     connect(lineModeGradient, &QRadioButton::toggled, this, &FormSetup::lineModeGradient_CheckedChanged);

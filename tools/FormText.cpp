@@ -43,7 +43,7 @@ void FormText::InitializeComponent()
 {
     const AutoScale scale(font());
     setObjectName(QStringLiteral("FormText"));
-    setWindowTitle(QStringLiteral("Text"));
+    setWindowTitle(tr("Text"));
     richTextBox1 = new QPlainTextEdit(this);
     richTextBox1->setObjectName(QStringLiteral("richTextBox1"));
     richTextBox1->setGeometry(scale.Rect(0, 0, 512, 216));
