@@ -3,9 +3,9 @@
 #include "app/Form1.h"
 #include "engine/Geometry.h"
 #include "engine/TProject.h"
-#include "platform/BusyCursor.h"
-#include "platform/DrawingArea.h"
-#include "platform/Graphics.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/widgets/BusyCursor.h"
+#include "platform/widgets/DrawingArea.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -7,10 +7,10 @@
 #include "engine/TProject.h"
 #include "engine/TProjectFile.h"
 #include "engine/TVectorExport.h"
-#include "platform/Bitmap.h"
-#include "platform/BusyCursor.h"
-#include "platform/DrawingArea.h"
-#include "platform/FileDialogs.h"
+#include "platform/io/Bitmap.h"
+#include "platform/widgets/BusyCursor.h"
+#include "platform/widgets/DrawingArea.h"
+#include "platform/widgets/FileDialogs.h"
 #include "tools/FormSetup.h"
 
 #include <QAction>

@@ -3,10 +3,10 @@
 #include "app/Busily.h"
 #include "app/Preferences.h"
 #include "engine/TProject.h"
-#include "platform/AutoScale.h"
-#include "platform/DrawingArea.h"
-#include "platform/Menus.h"
-#include "platform/PlaceWhenFramed.h"
+#include "platform/widgets/AutoScale.h"
+#include "platform/widgets/DrawingArea.h"
+#include "platform/widgets/Menus.h"
+#include "platform/widgets/PlaceWhenFramed.h"
 #include "tools/FormSetup.h"
 
 #include <QApplication>

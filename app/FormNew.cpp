@@ -1,8 +1,8 @@
 #include "app/FormNew.h"
 
-#include "platform/AutoScale.h"
-#include "platform/Controls.h"
-#include "platform/NumericUpDown.h"
+#include "platform/widgets/AutoScale.h"
+#include "platform/widgets/Controls.h"
+#include "platform/widgets/NumericUpDown.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,5 +1,5 @@
 #include "app/Form1.h"
-#include "platform/Display.h"
+#include "platform/widgets/Display.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

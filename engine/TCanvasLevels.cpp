@@ -1,6 +1,6 @@
 #include "engine/TCanvasLevels.h"
 
-#include "platform/BitmapMemory.h"
+#include "platform/io/BitmapMemory.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "engine/TGlyphLayer.h"
 
-#include "platform/Graphics.h"
+#include "platform/graphics/Graphics.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/TSymbol.h"
 #include "engine/TileGrid.h"
+#include "engine/TSymbol.h"
 
 #include <QImage>
 #include <QPoint>

@@ -2,12 +2,12 @@
 
 #include "engine/TCancelStep.h"
 #include "engine/TFinishStep.h"
+#include "engine/TileGrid.h"
 #include "engine/TLayStep.h"
 #include "engine/TRemoveStep.h"
 #include "engine/TRenderStep.h"
-#include "engine/TileGrid.h"
-#include "platform/Bitmap.h"
-#include "platform/Graphics.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/io/Bitmap.h"
 #include "tools/FormSetup.h"
 #include "tools/FormText.h"
 

@@ -1,15 +1,15 @@
 #pragma once
 
 #include "engine/Enums.h"
-#include "engine/TGlyphLayer.h"
-#include "engine/TStrokeLayout.h"
 #include "engine/TCanvasLevels.h"
+#include "engine/TGlyphLayer.h"
 #include "engine/THistory.h"
+#include "engine/TStrokeLayout.h"
+#include "engine/TSymbol.h"
 #include "engine/TView.h"
 #include "engine/TViewCache.h"
-#include "engine/TSymbol.h"
-#include "platform/Bitmap.h"
-#include "platform/Font.h"
+#include "platform/graphics/Font.h"
+#include "platform/io/Bitmap.h"
 #include "platform/Result.h"
 
 #include <QBrush>

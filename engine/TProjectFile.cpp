@@ -2,11 +2,11 @@
 
 #include "engine/DrawingLimits.h"
 #include "engine/TProject.h"
-#include "platform/AtomicFile.h"
-#include "platform/Bitmap.h"
-#include "platform/Color.h"
-#include "platform/ZipReader.h"
-#include "platform/ZipWriter.h"
+#include "platform/graphics/Color.h"
+#include "platform/io/AtomicFile.h"
+#include "platform/io/Bitmap.h"
+#include "platform/io/ZipReader.h"
+#include "platform/io/ZipWriter.h"
 #include "tools/FormSetup.h"
 
 #include <QBuffer>

@@ -1,7 +1,7 @@
 #include "engine/TRenderStep.h"
 
 #include "engine/TileGrid.h"
-#include "platform/Graphics.h"
+#include "platform/graphics/Graphics.h"
 
 #include <QPainter>
 

@@ -2,7 +2,7 @@
 
 #include "engine/DrawingLimits.h"
 #include "engine/Geometry.h"
-#include "platform/Color.h"
+#include "platform/graphics/Color.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/Enums.h"
-#include "platform/Font.h"
+#include "platform/graphics/Font.h"
 
 #include <QBrush>
 #include <QColor>

@@ -1,6 +1,6 @@
 #include "engine/TSymbol.h"
 
-#include "platform/Graphics.h"
+#include "platform/graphics/Graphics.h"
 
 #include <QFontMetricsF>
 #include <QPainterPath>

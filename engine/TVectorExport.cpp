@@ -1,9 +1,9 @@
 #include "engine/TVectorExport.h"
 
 #include "engine/TProject.h"
-#include "platform/AtomicFile.h"
-#include "platform/Bitmap.h"
-#include "platform/DeferredFailureDevice.h"
+#include "platform/io/AtomicFile.h"
+#include "platform/io/Bitmap.h"
+#include "platform/io/DeferredFailureDevice.h"
 
 #include <QBuffer>
 #include <QPainter>

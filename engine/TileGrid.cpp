@@ -1,6 +1,6 @@
 #include "engine/TileGrid.h"
 
-#include "platform/Font.h"
+#include "platform/graphics/Font.h"
 
 #include <cmath>
 

@@ -1,12 +1,12 @@
 #include "tools/FormSetup.h"
 
 #include "engine/TProject.h"
-#include "platform/AutoScale.h"
-#include "platform/ColorButton.h"
-#include "platform/ColorChooser.h"
-#include "platform/Controls.h"
-#include "platform/Font.h"
-#include "platform/NumericUpDown.h"
+#include "platform/graphics/Font.h"
+#include "platform/widgets/AutoScale.h"
+#include "platform/widgets/ColorButton.h"
+#include "platform/widgets/ColorChooser.h"
+#include "platform/widgets/Controls.h"
+#include "platform/widgets/NumericUpDown.h"
 
 #include <QComboBox>
 #include <QFontDatabase>

@@ -2,8 +2,8 @@
 
 #include "engine/DrawingLimits.h"
 #include "engine/Enums.h"
-#include "platform/Font.h"
-#include "platform/ToolWindow.h"
+#include "platform/graphics/Font.h"
+#include "platform/widgets/ToolWindow.h"
 
 #include <QBrush>
 #include <QColor>

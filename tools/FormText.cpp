@@ -1,7 +1,7 @@
 #include "tools/FormText.h"
 
-#include "platform/AutoScale.h"
-#include "platform/Graphemes.h"
+#include "platform/graphics/Graphemes.h"
+#include "platform/widgets/AutoScale.h"
 
 #include <QEvent>
 #include <QTextCursor>

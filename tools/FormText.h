@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ToolWindow.h"
+#include "platform/widgets/ToolWindow.h"
 
 #include <QString>
 

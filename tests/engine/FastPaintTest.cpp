@@ -1,6 +1,6 @@
-#include "engine/TProject.h"
 #include "engine/TileGrid.h"
-#include "platform/Graphics.h"
+#include "engine/TProject.h"
+#include "platform/graphics/Graphics.h"
 #include "support/EngineFixtures.h"
 #include "support/PixelCompare.h"
 #include "tools/FormSetup.h"

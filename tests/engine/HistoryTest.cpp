@@ -1,5 +1,5 @@
 #include "engine/TProject.h"
-#include "platform/Graphics.h"
+#include "platform/graphics/Graphics.h"
 #include "support/EngineFixtures.h"
 #include "tools/FormSetup.h"
 

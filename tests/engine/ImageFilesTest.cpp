@@ -1,5 +1,5 @@
 #include "engine/TProject.h"
-#include "platform/Bitmap.h"
+#include "platform/io/Bitmap.h"
 #include "support/EngineFixtures.h"
 
 #include <QBuffer>

@@ -1,6 +1,6 @@
 #include "engine/TProject.h"
 #include "engine/TProjectFile.h"
-#include "platform/Graphics.h"
+#include "platform/graphics/Graphics.h"
 #include "support/EngineFixtures.h"
 #include "support/ProjectArchive.h"
 #include "tools/FormSetup.h"

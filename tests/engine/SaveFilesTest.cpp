@@ -1,7 +1,7 @@
 #include "engine/TProject.h"
 #include "engine/TProjectFile.h"
 #include "engine/TVectorExport.h"
-#include "platform/Bitmap.h"
+#include "platform/io/Bitmap.h"
 #include "support/EngineFixtures.h"
 
 #include <QBuffer>

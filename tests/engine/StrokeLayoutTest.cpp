@@ -1,5 +1,5 @@
 #include "engine/TProject.h"
-#include "platform/ColorButton.h"
+#include "platform/widgets/ColorButton.h"
 #include "support/EngineFixtures.h"
 #include "tools/FormSetup.h"
 #include "tools/FormText.h"

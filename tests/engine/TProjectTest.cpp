@@ -1,6 +1,6 @@
 #include "engine/TProject.h"
-#include "platform/Bitmap.h"
-#include "platform/Font.h"
+#include "platform/graphics/Font.h"
+#include "platform/io/Bitmap.h"
 #include "support/EngineFixtures.h"
 #include "tools/FormSetup.h"
 

@@ -1,6 +1,6 @@
 #include "engine/DrawingLimits.h"
 #include "engine/TStrokeLayout.h"
-#include "platform/Color.h"
+#include "platform/graphics/Color.h"
 #include "support/EngineFixtures.h"
 
 #include <gtest/gtest.h>

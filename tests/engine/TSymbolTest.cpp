@@ -1,6 +1,6 @@
 #include "engine/TSymbol.h"
-#include "platform/Font.h"
-#include "platform/Graphics.h"
+#include "platform/graphics/Font.h"
+#include "platform/graphics/Graphics.h"
 #include "support/EngineFixtures.h"
 
 #include <QFontMetricsF>

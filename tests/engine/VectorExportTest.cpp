@@ -1,6 +1,6 @@
 #include "engine/TProject.h"
 #include "engine/TVectorExport.h"
-#include "platform/Font.h"
+#include "platform/graphics/Font.h"
 #include "support/EngineFixtures.h"
 #include "support/PixelCompare.h"
 #include "tools/FormSetup.h"

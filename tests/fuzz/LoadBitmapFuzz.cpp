@@ -4,7 +4,7 @@
 // corpus itself for a bounded time, so that the sanitizer test run can include it.
 
 #include "FuzzSupport.h"
-#include "platform/Bitmap.h"
+#include "platform/io/Bitmap.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -4,9 +4,9 @@
 // sound archive (a byte-level change would only meet the archive's checksum), either
 // as text or by putting unusual values at random places in it.
 
-#include "FuzzSupport.h"
 #include "engine/TProject.h"
 #include "engine/TProjectFile.h"
+#include "FuzzSupport.h"
 #include "support/ProjectArchive.h"
 #include "tools/FormText.h"
 

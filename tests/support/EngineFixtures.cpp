@@ -1,6 +1,6 @@
 #include "support/EngineFixtures.h"
 
-#include "platform/Graphics.h"
+#include "platform/graphics/Graphics.h"
 #include "support/PixelCompare.h"
 #include "tools/FormSetup.h"
 #include "tools/FormText.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ZipReader.h"
-#include "platform/ZipWriter.h"
+#include "platform/io/ZipReader.h"
+#include "platform/io/ZipWriter.h"
 
 #include <QBuffer>
 #include <QByteArray>

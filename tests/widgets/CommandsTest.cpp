@@ -1,10 +1,10 @@
 #include "app/Form1.h"
 #include "app/Preferences.h"
 #include "engine/TProject.h"
-#include "platform/DrawingArea.h"
+#include "platform/widgets/DrawingArea.h"
 #include "support/EngineFixtures.h"
-#include "support/ProjectArchive.h"
 #include "support/Modal.h"
+#include "support/ProjectArchive.h"
 #include "tools/FormSetup.h"
 #include "tools/FormText.h"
 

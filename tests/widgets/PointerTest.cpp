@@ -1,6 +1,6 @@
 #include "app/Form1.h"
 #include "engine/TProject.h"
-#include "platform/DrawingArea.h"
+#include "platform/widgets/DrawingArea.h"
 #include "support/Modal.h"
 #include "tools/FormSetup.h"
 

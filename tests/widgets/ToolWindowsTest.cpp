@@ -1,6 +1,6 @@
 #include "engine/TProject.h"
-#include "platform/ColorButton.h"
-#include "platform/Font.h"
+#include "platform/graphics/Font.h"
+#include "platform/widgets/ColorButton.h"
 #include "support/EngineFixtures.h"
 #include "support/Modal.h"
 #include "tools/FormSetup.h"

@@ -1,4 +1,4 @@
-#include "platform/FileDialogs.h"
+#include "platform/widgets/FileDialogs.h"
 
 #include "platform/SettingsKeys.h"
 

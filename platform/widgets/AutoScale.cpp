@@ -1,4 +1,4 @@
-#include "platform/AutoScale.h"
+#include "platform/widgets/AutoScale.h"
 
 #include <QFont>
 #include <QFontMetricsF>

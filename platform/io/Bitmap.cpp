@@ -1,13 +1,13 @@
-#include "platform/Bitmap.h"
+#include "platform/io/Bitmap.h"
 
-#include "platform/AtomicFile.h"
-#include "platform/BitmapMemory.h"
-#include "platform/DeferredFailureDevice.h"
-#include "platform/Font.h"
-#include "platform/ImageCompleteness.h"
-#include "platform/JpegReader.h"
-#include "platform/JpegWriter.h"
-#include "platform/PngWithoutText.h"
+#include "platform/graphics/Font.h"
+#include "platform/io/AtomicFile.h"
+#include "platform/io/BitmapMemory.h"
+#include "platform/io/DeferredFailureDevice.h"
+#include "platform/io/ImageCompleteness.h"
+#include "platform/io/JpegReader.h"
+#include "platform/io/JpegWriter.h"
+#include "platform/io/PngWithoutText.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "platform/BitmapMemory.h"
+#include "platform/io/BitmapMemory.h"
 
 #include <cstdlib>
 #include <limits>

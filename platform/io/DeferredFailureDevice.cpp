@@ -1,4 +1,4 @@
-#include "platform/DeferredFailureDevice.h"
+#include "platform/io/DeferredFailureDevice.h"
 
 namespace Zandrel {
 

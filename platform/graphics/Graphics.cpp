@@ -1,6 +1,6 @@
-#include "platform/Graphics.h"
+#include "platform/graphics/Graphics.h"
 
-#include "platform/Font.h"
+#include "platform/graphics/Font.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,8 +1,8 @@
-#include "platform/JpegReader.h"
+#include "platform/io/JpegReader.h"
 
-#include "platform/Bitmap.h"
-#include "platform/BitmapMemory.h"
-#include "platform/JpegErrors.h"
+#include "platform/io/Bitmap.h"
+#include "platform/io/BitmapMemory.h"
+#include "platform/io/JpegErrors.h"
 
 #include <QIODevice>
 

@@ -1,4 +1,4 @@
-#include "platform/Menus.h"
+#include "platform/widgets/Menus.h"
 
 #include <QMenu>
 

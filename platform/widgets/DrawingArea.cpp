@@ -1,6 +1,6 @@
-#include "platform/DrawingArea.h"
+#include "platform/widgets/DrawingArea.h"
 
-#include "platform/Graphics.h"
+#include "platform/graphics/Graphics.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>

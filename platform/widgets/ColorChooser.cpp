@@ -1,4 +1,4 @@
-#include "platform/ColorChooser.h"
+#include "platform/widgets/ColorChooser.h"
 
 #include <QColorDialog>
 

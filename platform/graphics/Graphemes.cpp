@@ -1,4 +1,4 @@
-#include "platform/Graphemes.h"
+#include "platform/graphics/Graphemes.h"
 
 #include <algorithm>
 

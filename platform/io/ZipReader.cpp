@@ -1,4 +1,4 @@
-#include "platform/ZipReader.h"
+#include "platform/io/ZipReader.h"
 
 #include <QtEndian>
 

@@ -1,8 +1,8 @@
-#include "platform/ToolWindow.h"
+#include "platform/widgets/ToolWindow.h"
 
 #include "platform/SettingsKeys.h"
 
-#include "platform/PlaceWhenFramed.h"
+#include "platform/widgets/PlaceWhenFramed.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

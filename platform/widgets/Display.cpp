@@ -1,4 +1,4 @@
-#include "platform/Display.h"
+#include "platform/widgets/Display.h"
 
 #include <QByteArray>
 #include <QtGlobal>

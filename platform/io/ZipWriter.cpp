@@ -1,4 +1,4 @@
-#include "platform/ZipWriter.h"
+#include "platform/io/ZipWriter.h"
 
 #include <QtEndian>
 

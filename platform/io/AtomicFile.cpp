@@ -1,4 +1,4 @@
-#include "platform/AtomicFile.h"
+#include "platform/io/AtomicFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "platform/PngWithoutText.h"
+#include "platform/io/PngWithoutText.h"
 
 #include <QtEndian>
 

@@ -1,4 +1,4 @@
-#include "platform/JpegErrors.h"
+#include "platform/io/JpegErrors.h"
 
 #include <jerror.h>
 

@@ -1,4 +1,4 @@
-#include "platform/ImageCompleteness.h"
+#include "platform/io/ImageCompleteness.h"
 
 #include <QIODevice>
 

@@ -1,4 +1,4 @@
-#include "platform/PlaceWhenFramed.h"
+#include "platform/widgets/PlaceWhenFramed.h"
 
 #include <QEvent>
 #include <QScreen>

@@ -1,4 +1,4 @@
-#include "platform/NumericUpDown.h"
+#include "platform/widgets/NumericUpDown.h"
 
 #include <QLineEdit>
 

@@ -1,4 +1,4 @@
-#include "platform/GlyphShapes.h"
+#include "platform/graphics/GlyphShapes.h"
 
 #include <QByteArray>
 #include <QTransform>

@@ -1,6 +1,6 @@
-#include "platform/Controls.h"
+#include "platform/widgets/Controls.h"
 
-#include "platform/NumericUpDown.h"
+#include "platform/widgets/NumericUpDown.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,6 +1,6 @@
-#include "platform/Font.h"
+#include "platform/graphics/Font.h"
 
-#include "platform/GlyphShapes.h"
+#include "platform/graphics/GlyphShapes.h"
 
 #include <QFontDatabase>
 #include <QGlyphRun>

@@ -1,6 +1,6 @@
-#include "platform/JpegWriter.h"
+#include "platform/io/JpegWriter.h"
 
-#include "platform/JpegErrors.h"
+#include "platform/io/JpegErrors.h"
 
 #include <QIODevice>
 #include <QImage>
