@@ -21,6 +21,7 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 
@@ -118,15 +119,19 @@ public:
             m_refusal = reason;
         return false;
     }
-    bool Integer(const QJsonValue& value, qint64 min, qint64 max, const QString& what, qint64& out)
+    // |what| names the value in a refusal: a text, or what makes one only when it is
+    // needed, since a file may hold millions of values.
+    template <typename What>
+    bool Integer(const QJsonValue& value, qint64 min, qint64 max, const What& what, qint64& out)
     {
         const double number = value.toDouble(std::nan(""));
         if (!value.isDouble() || number != std::floor(number) || number < double(min) || number > double(max))
-            return Refuse(QStringLiteral("%1 is not a whole number from %2 to %3.").arg(what).arg(min).arg(max));
+            return Refuse(QStringLiteral("%1 is not a whole number from %2 to %3.").arg(Said(what)).arg(min).arg(max));
         out = static_cast<qint64>(number);
         return true;
     }
-    bool Coordinate(const QJsonValue& value, const QString& what, std::int32_t& out)
+    template <typename What>
+    bool Coordinate(const QJsonValue& value, const What& what, std::int32_t& out)
     {
         qint64 number = 0;
         if (!Integer(value, -TProjectFile::kMaxCoordinate, TProjectFile::kMaxCoordinate, what, number))
@@ -135,43 +140,56 @@ public:
         return true;
     }
     // A finite number above |above| and at most |max|.
-    bool Real(const QJsonValue& value, double above, double max, const QString& what, double& out)
+    template <typename What>
+    bool Real(const QJsonValue& value, double above, double max, const What& what, double& out)
     {
         out = value.toDouble(std::nan(""));
         if (!value.isDouble() || !std::isfinite(out) || out <= above || out > max)
-            return Refuse(QStringLiteral("%1 is not a number above %2 and at most %3.").arg(what).arg(above).arg(max));
+            return Refuse(
+                QStringLiteral("%1 is not a number above %2 and at most %3.").arg(Said(what)).arg(above).arg(max));
         return true;
     }
-    bool Finite(const QJsonValue& value, const QString& what, float& out)
+    template <typename What>
+    bool Finite(const QJsonValue& value, const What& what, float& out)
     {
         const double number = value.toDouble(std::nan(""));
         if (!value.isDouble() || !std::isfinite(float(number)))
-            return Refuse(QStringLiteral("%1 is not a finite number.").arg(what));
+            return Refuse(QStringLiteral("%1 is not a finite number.").arg(Said(what)));
         out = float(number);
         return true;
     }
-    bool Color(const QJsonValue& value, const QString& what, std::uint32_t& out)
+    template <typename What>
+    bool Color(const QJsonValue& value, const What& what, std::uint32_t& out)
     {
         const QString text = value.toString();
         bool ok = text.size() == 9 && text.startsWith(QLatin1Char('#'));
         if (ok)
-            out = text.mid(1).toUInt(&ok, 16);
+            out = QStringView(text).mid(1).toUInt(&ok, 16);
         if (!ok)
-            return Refuse(QStringLiteral("%1 is not a colour written as #AARRGGBB.").arg(what));
+            return Refuse(QStringLiteral("%1 is not a colour written as #AARRGGBB.").arg(Said(what)));
         return true;
     }
-    template <std::size_t N>
-    bool Name(const QJsonValue& value, const std::array<QString, N>& names, const QString& what, std::size_t& out)
+    template <std::size_t N, typename What>
+    bool Name(const QJsonValue& value, const std::array<QString, N>& names, const What& what, std::size_t& out)
     {
         for (std::size_t i = 0; i < N; ++i)
             if (value.toString() == names[i]) {
                 out = i;
                 return true;
             }
-        return Refuse(QStringLiteral("%1 is not one this version knows.").arg(what));
+        return Refuse(QStringLiteral("%1 is not one this version knows.").arg(Said(what)));
     }
 
 private:
+    template <typename What>
+    static QString Said(const What& what)
+    {
+        if constexpr (std::is_invocable_v<What>)
+            return what();
+        else
+            return QString(what);
+    }
+
     std::optional<QString> m_refusal;
 };
 
@@ -375,8 +393,8 @@ bool ProjectReader::ReadFonts(const QJsonArray& fonts)
         double size = 0.0;
         if (family.isEmpty())
             return m_check.Refuse(QStringLiteral("font %1 has no family.").arg(i + 1));
-        if (!m_check.Real(font.at(1), 0.0, kMaxGlyphSize, QStringLiteral("the size of font %1 (points)").arg(i + 1),
-                          size))
+        if (!m_check.Real(font.at(1), 0.0, kMaxGlyphSize,
+                          [i] { return QStringLiteral("the size of font %1 (points)").arg(i + 1); }, size))
             return false;
         // Fonts that come out alike, such as missing families drawn in the fallback, are made once.
         const std::pair<QString, float> key(InstalledOrFallback(family), float(size));
@@ -393,7 +411,7 @@ bool ProjectReader::ReadStroke(const QJsonArray& glyphs, const QString& where, S
     stroke.reserve(glyphs.size());
     for (qsizetype i = 0; i < glyphs.size(); ++i) {
         const QJsonArray glyph = glyphs[i].toArray();
-        const QString what = QStringLiteral("glyph %1 of %2").arg(i + 1).arg(where);
+        const auto what = [i, &where] { return QStringLiteral("glyph %1 of %2").arg(i + 1).arg(where); };
         const QString text = Shared(glyph.at(0).toString());
         std::int32_t x = 0;
         std::int32_t y = 0;
@@ -402,14 +420,15 @@ bool ProjectReader::ReadStroke(const QJsonArray& glyphs, const QString& where, S
         std::uint32_t color = 0;
         if (text.isEmpty() || text.size() > TProjectFile::kMaxGlyphText)
             return m_check.Refuse(QStringLiteral("%1 has no text or a text longer than %2 characters.")
-                                      .arg(what)
+                                      .arg(what())
                                       .arg(TProjectFile::kMaxGlyphText));
-        const bool read = m_check.Coordinate(glyph.at(1), QStringLiteral("the anchor of %1").arg(what), x) &&
-                          m_check.Coordinate(glyph.at(2), QStringLiteral("the anchor of %1").arg(what), y) &&
-                          m_check.Finite(glyph.at(3), QStringLiteral("the angle of %1").arg(what), angle) &&
-                          m_check.Integer(glyph.at(4), 0, qint64(m_fonts.size()) - 1,
-                                          QStringLiteral("the font of %1").arg(what), font) &&
-                          m_check.Color(glyph.at(5), QStringLiteral("the colour of %1").arg(what), color);
+        const auto anchor = [&what] { return QStringLiteral("the anchor of %1").arg(what()); };
+        const bool read =
+            m_check.Coordinate(glyph.at(1), anchor, x) && m_check.Coordinate(glyph.at(2), anchor, y) &&
+            m_check.Finite(glyph.at(3), [&what] { return QStringLiteral("the angle of %1").arg(what()); }, angle) &&
+            m_check.Integer(glyph.at(4), 0, qint64(m_fonts.size()) - 1,
+                            [&what] { return QStringLiteral("the font of %1").arg(what()); }, font) &&
+            m_check.Color(glyph.at(5), [&what] { return QStringLiteral("the colour of %1").arg(what()); }, color);
         if (!read)
             return false;
         stroke.emplace_back(text, x, y, angle, BrushOf(color), m_fonts[std::size_t(font)]);
