@@ -1,5 +1,6 @@
 #include "app/Form1.h"
 #include "platform/widgets/Display.h"
+#include "tools/ToolWindows.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -49,6 +50,7 @@ int main(int argc, char** argv)
     char name[] = "zandrel";
     char* qtArgv[] = {name, nullptr};
     QApplication application(qtArgc, qtArgv);
+    Zandrel::UseToolWindowsForProjects();
     // Remembered settings and recent files live under this name.
     QCoreApplication::setOrganizationName(QStringLiteral("zandrel"));
     QCoreApplication::setApplicationName(QStringLiteral("zandrel"));

@@ -12,6 +12,7 @@
 #include "platform/io/ZipWriter.h"
 #include "tools/FormSetup.h"
 #include "tools/FormText.h"
+#include "tools/ToolWindows.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -77,7 +78,7 @@ void Report(const char* scenario, double median, double yardstick)
 std::unique_ptr<TProject> ProjectWithGlyphs(int glyphs, int points)
 {
     auto project = TProject::CreateBlank(kDrawingArea.width(), kDrawingArea.height()).TakeValue();
-    project->GetFormSetup()->findChild<QSpinBox*>(QStringLiteral("numericUpDown1"))->setValue(points);
+    SettingsWindowOf(*project)->findChild<QSpinBox*>(QStringLiteral("numericUpDown1"))->setValue(points);
     for (int i = 0; i < glyphs; ++i) {
         const int row = (i / 100) % 100;
         project->AddToArray(10 + (i % 100) * 15 + (i / 10000) % 7, 10 + row * 12 + (i / 10000) % 5);
@@ -292,7 +293,7 @@ QString OneLine(int characters)
 
 QPlainTextEdit* TextBox(TProject& project)
 {
-    return project.GetFormText()->findChild<QPlainTextEdit*>(QStringLiteral("richTextBox1"));
+    return TextWindowOf(project)->findChild<QPlainTextEdit*>(QStringLiteral("richTextBox1"));
 }
 
 // Laying a glyph with a 1,000,000-character text against a 10-character one (both
@@ -313,12 +314,12 @@ void LongTextScenarios()
                 x = x < 1500 ? x + 14 : 100;
                 if (project->GetArray().size() >= 40)
                     project->CancelArray();
-                if (project->GetFormText()->GetCharacterCount() == 0)
+                if (TextWindowOf(*project)->GetCharacterCount() == 0)
                     TextBox(*project)->setPlainText(text);
                 project->TakeChangedArea();
             });
         if (removal)
-            *removal = Milliseconds([&] { project->GetFormText()->GetText(); });
+            *removal = Milliseconds([&] { TextWindowOf(*project)->GetText(); });
         project->Close();
         return laying;
     };
@@ -688,6 +689,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
+    Zandrel::UseToolWindowsForProjects();
     const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     if (only == QLatin1String("measure-open") && argc > 2)
         return Zandrel::MeasureOpen(QString::fromLocal8Bit(argv[2]));

@@ -8,8 +8,6 @@
 #include "engine/TRenderStep.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/io/Bitmap.h"
-#include "tools/FormSetup.h"
-#include "tools/FormText.h"
 
 #include <QPainter>
 
@@ -26,6 +24,8 @@ namespace {
 
 // Laying a glyph re-aims the one before it, so the last two glyphs of the pending stroke can still turn.
 constexpr std::size_t kTurningGlyphs = 2;
+
+TToolWindows* g_toolWindows = nullptr;
 
 } // namespace
 
@@ -49,11 +49,11 @@ TProject::TProject(QImage bmp)
     , m_brush(Qt::black)
     , m_layout(10.0f)
 {
-    m_formText = std::make_unique<FormText>();
-    m_formText->show();
+    if (!g_toolWindows)
+        qFatal("A project was made before the program said where its tool windows come from.");
+    m_formText = g_toolWindows->MakeText();
     // The settings window already pushes a font and a spacing into this project while it is built.
-    m_formSetup = std::make_unique<FormSetup>(this);
-    m_formSetup->show();
+    m_formSetup = g_toolWindows->MakeSettings(*this);
     m_font = m_formSetup->GetFont();
     m_brush = m_formSetup->GetBrush();
     m_layout.SetDistance(m_formSetup->GetKerning());
@@ -64,6 +64,11 @@ TProject::TProject(QImage bmp)
 }
 
 TProject::~TProject() = default;
+
+void TProject::UseToolWindows(TToolWindows& windows)
+{
+    g_toolWindows = &windows;
+}
 
 void TProject::Restore(Stroke pending, std::vector<Stroke> finished, const Continuation& continuation,
                        const TView& view)

@@ -6,6 +6,7 @@
 #include "engine/THistory.h"
 #include "engine/TStrokeLayout.h"
 #include "engine/TSymbol.h"
+#include "engine/TToolWindows.h"
 #include "engine/TView.h"
 #include "engine/TViewCache.h"
 #include "platform/graphics/Font.h"
@@ -25,8 +26,6 @@
 
 namespace Zandrel {
 
-class FormSetup;
-class FormText;
 class Graphics;
 class TLayStep;
 
@@ -132,8 +131,10 @@ public:
     const QBrush& GetBrush() const { return m_brush; }
     EnumColorMode GetColorMode() const { return m_colorMode; }
     EnumLineMode GetLineMode() const { return m_lineMode; }
-    FormText* GetFormText() const { return m_formText.get(); }
-    FormSetup* GetFormSetup() const { return m_formSetup.get(); }
+    TCharacterSource* GetFormText() const { return m_formText.get(); }
+    TSettingsSource* GetFormSetup() const { return m_formSetup.get(); }
+    // Where every project gets its tool windows from; the program sets it before it makes a project.
+    static void UseToolWindows(TToolWindows& windows);
 
 private:
     friend class TLayStep;
@@ -200,8 +201,8 @@ private:
     EnumColorMode m_colorMode = EnumColorModeNormal;
     EnumLineMode m_lineMode = EnumLineModeNormal;
     TStrokeLayout m_layout;
-    std::unique_ptr<FormText> m_formText;
-    std::unique_ptr<FormSetup> m_formSetup;
+    std::unique_ptr<TCharacterSource> m_formText;
+    std::unique_ptr<TSettingsSource> m_formSetup;
     TGlyphLayer m_pendingLayer;
     TGlyphLayer m_finishedLayer;
     TViewCache m_viewCache;

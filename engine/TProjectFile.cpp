@@ -7,7 +7,6 @@
 #include "platform/io/Bitmap.h"
 #include "platform/io/ZipReader.h"
 #include "platform/io/ZipWriter.h"
-#include "tools/FormSetup.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -76,7 +75,7 @@ private:
 
 QByteArray ProjectJson(TProject& project)
 {
-    const FormSetup::Values settings = project.GetFormSetup()->GetValues();
+    const TDrawingValues settings = project.GetFormSetup()->GetValues();
     const TProject::Continuation continuation = project.GetContinuation();
     GlyphWriter glyphs;
     QJsonArray finished;
@@ -194,7 +193,7 @@ private:
 };
 
 struct FileContents {
-    FormSetup::Values settings;
+    TDrawingValues settings;
     TProject::Continuation continuation;
     TView view;
     Stroke pending;
@@ -211,7 +210,7 @@ public:
 private:
     bool ReadFonts(const QJsonArray& fonts);
     bool ReadStroke(const QJsonArray& glyphs, const QString& where, Stroke& stroke);
-    bool ReadSettings(const QJsonObject& settings, FormSetup::Values& values);
+    bool ReadSettings(const QJsonObject& settings, TDrawingValues& values);
     bool ReadContinuation(const QJsonObject& object, TProject::Continuation& continuation);
     bool ReadView(const QJsonObject& object, TView& view);
     QString InstalledOrFallback(const QString& family);
@@ -316,7 +315,7 @@ Result<FileContents> ProjectReader::Read(QByteArray json)
     return std::move(m_contents);
 }
 
-bool ProjectReader::ReadSettings(const QJsonObject& settings, FormSetup::Values& values)
+bool ProjectReader::ReadSettings(const QJsonObject& settings, TDrawingValues& values)
 {
     qint64 size = 0;
     qint64 kerning = 0;
@@ -324,9 +323,9 @@ bool ProjectReader::ReadSettings(const QJsonObject& settings, FormSetup::Values&
     std::size_t colorMode = 0;
     std::size_t sizeMode = 0;
     const bool read =
-        m_check.Integer(settings.value(QStringLiteral("size")), FormSetup::kMinSize, FormSetup::kMaxSize,
+        m_check.Integer(settings.value(QStringLiteral("size")), kMinFontSize, kMaxFontSize,
                         QStringLiteral("the settings' font size"), size) &&
-        m_check.Integer(settings.value(QStringLiteral("kerning")), FormSetup::kMinKerning, FormSetup::kMaxKerning,
+        m_check.Integer(settings.value(QStringLiteral("kerning")), kMinKerning, kMaxKerning,
                         QStringLiteral("the settings' kerning"), kerning) &&
         m_check.Color(settings.value(QStringLiteral("color")), QStringLiteral("the settings' colour"), color) &&
         m_check.Name(settings.value(QStringLiteral("colorMode")), kColorModes, QStringLiteral("the colour mode"),
@@ -338,7 +337,7 @@ bool ProjectReader::ReadSettings(const QJsonObject& settings, FormSetup::Values&
         return m_check.Refuse(QStringLiteral("the settings have no font family."));
     if (!read)
         return false;
-    values = FormSetup::Values{InstalledOrFallback(family),
+    values = TDrawingValues{InstalledOrFallback(family),
                                static_cast<std::int32_t>(size),
                                QColor::fromRgba(color),
                                static_cast<std::int32_t>(kerning),

@@ -2,6 +2,7 @@
 
 #include "engine/DrawingLimits.h"
 #include "engine/Enums.h"
+#include "engine/TToolWindows.h"
 #include "platform/graphics/Font.h"
 #include "platform/widgets/ToolWindow.h"
 
@@ -23,37 +24,30 @@ class TProject;
 
 // The "Properties" window: font family, size, colour, kerning and the two modes.
 // Every change is pushed into the project at once.
-class FormSetup : public ToolWindow {
+class FormSetup : public ToolWindow, public TSettingsSource {
     Q_OBJECT
 public:
     // What the window shows; a project file and the remembered settings keep these.
-    struct Values {
-        QString family;
-        std::int32_t size;
-        QColor color;
-        std::int32_t kerning;
-        EnumColorMode colorMode;
-        EnumLineMode lineMode;
-        bool operator==(const Values&) const = default;
-    };
+    using Values = TDrawingValues;
     static constexpr std::int32_t kMinSize = kMinFontSize;
     static constexpr std::int32_t kMaxSize = kMaxFontSize;
     static constexpr std::int32_t kMinKerning = Zandrel::kMinKerning;
     static constexpr std::int32_t kMaxKerning = Zandrel::kMaxKerning;
 
     explicit FormSetup(TProject* project);
+    void Close() override { ToolWindow::Close(); }
 
-    Values GetValues() const;
+    Values GetValues() const override;
     // Shows the values and pushes them into the project, the kerning last (a font
     // pushes a kerning derived from it). A family that is not installed leaves the
     // family as it is; the sizes are limited to their ranges.
-    void SetValues(const Values& values);
+    void SetValues(const Values& values) override;
 
-    Font GetFont() const;
-    std::int32_t GetFontHeight() const;
-    QBrush GetBrush() const;
-    QColor GetColor() const;
-    float GetKerning() const;
+    Font GetFont() const override;
+    std::int32_t GetFontHeight() const override;
+    QBrush GetBrush() const override;
+    QColor GetColor() const override;
+    float GetKerning() const override;
 
 private:
     void InitializeComponent();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/TToolWindows.h"
 #include "platform/widgets/ToolWindow.h"
 
 #include <QString>
@@ -12,15 +13,16 @@ class QTimer;
 namespace Zandrel {
 
 // The "Text" window: the text whose characters become glyphs, taken from its front.
-class FormText : public ToolWindow {
+class FormText : public ToolWindow, public TCharacterSource {
     Q_OBJECT
 public:
     FormText();
+    void Close() override { ToolWindow::Close(); }
 
     // The number of 16-bit text units left.
-    std::int32_t GetCharacterCount() const;
+    std::int32_t GetCharacterCount() const override;
     // Removes the first user-perceived character of the text and returns it; the text must not be empty.
-    QString GetCharacter();
+    QString GetCharacter() override;
     // The text left, as the box shows it once the characters taken are gone from it.
     QString GetText();
 

@@ -4,6 +4,7 @@
 #include "support/EngineFixtures.h"
 #include "support/PixelCompare.h"
 #include "tools/FormSetup.h"
+#include "tools/ToolWindows.h"
 
 #include <QPainter>
 #include <QRadioButton>
@@ -82,12 +83,12 @@ private:
 
 void SetSize(TProject& project, int points)
 {
-    project.GetFormSetup()->findChild<QSpinBox*>(QStringLiteral("numericUpDown1"))->setValue(points);
+    SettingsWindowOf(project)->findChild<QSpinBox*>(QStringLiteral("numericUpDown1"))->setValue(points);
 }
 
 void Choose(TProject& project, const char* radioButton)
 {
-    project.GetFormSetup()->findChild<QRadioButton*>(QString::fromLatin1(radioButton))->click();
+    SettingsWindowOf(project)->findChild<QRadioButton*>(QString::fromLatin1(radioButton))->click();
 }
 
 // A finished stroke along the canvas, then a pending one across it.

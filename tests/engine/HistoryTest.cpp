@@ -2,6 +2,7 @@
 #include "platform/graphics/Graphics.h"
 #include "support/EngineFixtures.h"
 #include "tools/FormSetup.h"
+#include "tools/ToolWindows.h"
 
 #include <QPainter>
 #include <QRadioButton>
@@ -78,7 +79,7 @@ TEST_P(History, UndoAndRedoWalkThroughEveryStateExactly)
     auto project = SmallCanvas(GetParam().transparent);
     Painted(*project, GetParam().ratio);
     SetText(*project, QStringLiteral("Undo brings every letter back. "));
-    project->GetFormSetup()->findChild<QRadioButton*>(QStringLiteral("colorModeGradient"))->click();
+    SettingsWindowOf(*project)->findChild<QRadioButton*>(QStringLiteral("colorModeGradient"))->click();
     const std::vector<std::pair<QString, std::function<void(TProject&)>>> steps = {
         {"Draw", [](TProject& p) { Drag(p, {20, 40}, {200, 60}); }},
         {"Draw", [](TProject& p) { Drag(p, {200, 60}, {380, 200}); }},

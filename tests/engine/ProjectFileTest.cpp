@@ -4,6 +4,7 @@
 #include "support/EngineFixtures.h"
 #include "support/ProjectArchive.h"
 #include "tools/FormSetup.h"
+#include "tools/ToolWindows.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -54,7 +55,7 @@ Kept KeptOf(TProject& project)
     Kept kept{project.GetBitmap(),
               StateOf(project.GetArray()),
               {},
-              project.GetFormSetup()->GetValues(),
+              SettingsWindowOf(project)->GetValues(),
               {c.lastPoint, c.lastBrush, c.distance, c.lineSizeFactor},
               {project.GetView().GetOrigin(), project.GetView().GetZoom()}};
     for (const Stroke& stroke : project.GetArrayList())
@@ -85,7 +86,7 @@ TEST_P(ProjectRoundTrip, OpensAsItWasSaved)
     const QString family = QString::fromLatin1(c.family);
     auto original = SmallCanvas(c.transparent, family);
     SetText(*original, QStringLiteral("Projects keep every stroke, ünïcödé, 字 and 😀 too. "));
-    original->GetFormSetup()->SetValues(FormSetup::Values{family, 25, QColor(200, 30, 90), 7, c.colorMode, c.sizeMode});
+    SettingsWindowOf(*original)->SetValues(FormSetup::Values{family, 25, QColor(200, 30, 90), 7, c.colorMode, c.sizeMode});
     original->ZoomAbout(c.zoom, QPoint(130, 70));
     Drag(*original, {20, 40}, {300, 80}, 12);
     original->FinishArray();

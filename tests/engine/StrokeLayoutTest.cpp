@@ -3,6 +3,7 @@
 #include "support/EngineFixtures.h"
 #include "tools/FormSetup.h"
 #include "tools/FormText.h"
+#include "tools/ToolWindows.h"
 
 #include <QFile>
 #include <QSpinBox>
@@ -71,7 +72,7 @@ protected:
     void SetUp() override
     {
         project = MakeProject(2000, 2000);
-        setup = project->GetFormSetup();
+        setup = SettingsWindowOf(*project);
     }
 
     void SetColor(QColor color) { setup->findChild<ColorButton*>(QStringLiteral("button1"))->SetBackColor(color); }
@@ -228,7 +229,7 @@ TEST(TakingCharacters, EveryCaseOfUnicodesGraphemeBreakTestComesOutWhole)
     QFile cases(QStringLiteral("/usr/share/unicode/auxiliary/GraphemeBreakTest.txt"));
     ASSERT_TRUE(cases.open(QIODevice::ReadOnly | QIODevice::Text)) << "installed by the unicode-data package";
     auto project = MakeProject(10, 10);
-    FormText* box = project->GetFormText();
+    FormText* box = TextWindowOf(*project);
     int checked = 0;
     while (!cases.atEnd()) {
         const QString line = QString::fromUtf8(cases.readLine()).section(QLatin1Char('#'), 0, 0).trimmed();
@@ -267,7 +268,7 @@ TEST(TakingCharacters, AMillionCharacterLineIsTakenFromItsFront)
     for (int i = 0; i < 100'000; ++i)
         text += QStringLiteral("Zandrel ab");
     SetText(*project, text);
-    FormText* box = project->GetFormText();
+    FormText* box = TextWindowOf(*project);
     for (int i = 0; i < 12; ++i)
         project->AddToArray(10 + i, 10);
     QString laid;

@@ -3,6 +3,7 @@
 #include "platform/io/Bitmap.h"
 #include "support/EngineFixtures.h"
 #include "tools/FormSetup.h"
+#include "tools/ToolWindows.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,7 +51,7 @@ TEST(TProject, BlankCanvasTakesTheAbsoluteSizeAndStartsAtTheOrigin)
 TEST(TProject, TakesItsStartSettingsFromTheSettingsWindow)
 {
     auto project = MakeProject(10, 10);
-    const FormSetup& setup = *project->GetFormSetup();
+    const FormSetup& setup = *SettingsWindowOf(*project);
     EXPECT_EQ(project->GetFont().GetFamily(), setup.GetFont().GetFamily());
     EXPECT_EQ(project->GetFont().GetSize(), 14.0f);
     EXPECT_EQ(project->GetBrush().color(), QColor(Qt::black));

@@ -4,6 +4,7 @@
 #include "support/EngineFixtures.h"
 #include "support/PixelCompare.h"
 #include "tools/FormSetup.h"
+#include "tools/ToolWindows.h"
 
 #include <QFile>
 #include <QFontMetricsF>
@@ -43,7 +44,7 @@ std::unique_ptr<TProject> EveryMode(bool transparent, const QString& family)
         {EnumColorModeNormal, EnumLineModeBegin, {390, 290}, {200, 250}},
     };
     for (const auto& [colorMode, sizeMode, from, to] : strokes) {
-        project->GetFormSetup()->SetValues(FormSetup::Values{family, 14, QColor(170, 20, 60), 6, colorMode, sizeMode});
+        SettingsWindowOf(*project)->SetValues(FormSetup::Values{family, 14, QColor(170, 20, 60), 6, colorMode, sizeMode});
         Drag(*project, from, to, 14);
         project->FinishArray();
     }
@@ -124,7 +125,7 @@ TEST(VectorExport, GlyphsAsTextNameTheirFont)
     QTemporaryDir dir;
     auto project = EveryMode(false, TestFamilies().front());
     // Without the family installed, the project keeps the one it had.
-    const QString family = project->GetFormSetup()->GetValues().family;
+    const QString family = SettingsWindowOf(*project)->GetValues().family;
     const QString svg = dir.filePath(QStringLiteral("text.svg"));
     const QString pdf = dir.filePath(QStringLiteral("text.pdf"));
     ASSERT_TRUE(TVectorExport::Save(*project, svg, TVectorExport::Format::Svg, TVectorExport::Glyphs::Text));

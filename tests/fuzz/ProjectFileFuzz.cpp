@@ -9,6 +9,7 @@
 #include "FuzzSupport.h"
 #include "support/ProjectArchive.h"
 #include "tools/FormText.h"
+#include "tools/ToolWindows.h"
 
 #include <QApplication>
 #include <QJsonArray>
@@ -33,7 +34,7 @@ QString g_inputPath;
 ProjectEntries MakeSeed(const QString& folder)
 {
     auto project = TProject::CreateBlank(40, 30).TakeValue();
-    project->GetFormText()->findChild<QPlainTextEdit*>()->setPlainText(QStringLiteral("fuzz ✓"));
+    TextWindowOf(*project)->findChild<QPlainTextEdit*>()->setPlainText(QStringLiteral("fuzz ✓"));
     for (int i = 0; i < 6; ++i)
         project->AddToArray(5 + 6 * i, 5 + 3 * i);
     project->FinishArray();
@@ -106,6 +107,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
+    UseToolWindowsForProjects();
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 60;
     QTemporaryDir work;

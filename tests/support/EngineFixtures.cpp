@@ -1,4 +1,5 @@
 #include "support/EngineFixtures.h"
+#include "tools/ToolWindows.h"
 
 #include "platform/graphics/Graphics.h"
 #include "support/PixelCompare.h"
@@ -38,9 +39,9 @@ std::string NameOf(const QString& family)
 
 void UseFamily(TProject& project, const QString& family)
 {
-    FormSetup::Values values = project.GetFormSetup()->GetValues();
+    FormSetup::Values values = SettingsWindowOf(project)->GetValues();
     values.family = family;
-    project.GetFormSetup()->SetValues(values);
+    SettingsWindowOf(project)->SetValues(values);
 }
 
 std::uint32_t RandomSeed()
@@ -52,12 +53,12 @@ std::uint32_t RandomSeed()
 
 void SetText(TProject& project, const QString& text)
 {
-    project.GetFormText()->findChild<QPlainTextEdit*>(QStringLiteral("richTextBox1"))->setPlainText(text);
+    TextWindowOf(project)->findChild<QPlainTextEdit*>(QStringLiteral("richTextBox1"))->setPlainText(text);
 }
 
 QString Text(const TProject& project)
 {
-    return project.GetFormText()->GetText();
+    return TextWindowOf(project)->GetText();
 }
 
 namespace {

@@ -1,4 +1,5 @@
 #include "support/Modal.h"
+#include "tools/ToolWindows.h"
 
 #include <QApplication>
 #include <QSettings>
@@ -34,6 +35,7 @@ int main(int argc, char** argv)
     qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
     testing::InitGoogleTest(&argc, argv);
     QApplication application(argc, argv);
+    Zandrel::UseToolWindowsForProjects();
     QCoreApplication::setOrganizationName(QStringLiteral("zandrel-tests"));
     QCoreApplication::setApplicationName(QStringLiteral("zandrel-tests"));
     // After the printer: the end of a test reaches the listeners last to first, so

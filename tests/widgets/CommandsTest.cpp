@@ -7,6 +7,7 @@
 #include "support/ProjectArchive.h"
 #include "tools/FormSetup.h"
 #include "tools/FormText.h"
+#include "tools/ToolWindows.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -184,7 +185,7 @@ TEST_F(Commands, OpenImageReplacesTheProjectWithFreshToolWindows)
 {
     QImage(640, 480, QImage::Format_RGB32).save(folder.filePath("photo.jpg"), "jpeg");
     project().Move(30, 40);
-    QPointer<FormSetup> oldSetup = project().GetFormSetup();
+    QPointer<FormSetup> oldSetup = SettingsWindowOf(project());
     AnswerFileDialog("photo.jpg");
     File("Open Image");
     EXPECT_EQ(seenFilters, QStringList({"JPEG soubory (*.jpg)", "Vsechny soubory (*.*)",
@@ -192,7 +193,7 @@ TEST_F(Commands, OpenImageReplacesTheProjectWithFreshToolWindows)
     EXPECT_EQ(project().GetBitmap().size(), QSize(640, 480));
     EXPECT_EQ(project().GetX(), 0);
     EXPECT_EQ(project().GetY(), 0);
-    EXPECT_TRUE(project().GetFormSetup()->isVisible());
+    EXPECT_TRUE(SettingsWindowOf(project())->isVisible());
     EXPECT_TRUE(oldSetup.isNull() || !oldSetup->isVisible());
 }
 
@@ -216,7 +217,7 @@ TEST_F(Commands, OpeningWhatIsNotAnImageLeavesEverythingAlone)
     EXPECT_EQ(project().GetArray().size(), 1u);
     EXPECT_EQ(project().GetX(), 30);
     EXPECT_EQ(Text(project()), QStringLiteral("left"));
-    EXPECT_TRUE(project().GetFormSetup()->isVisible());
+    EXPECT_TRUE(SettingsWindowOf(project())->isVisible());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
@@ -625,27 +626,27 @@ TEST_F(Commands, RecentFilesKeepTheLastEight)
 // used, the last folder and the tool windows' places are there at the next start.
 TEST_F(Commands, SettingsAreRememberedBetweenStarts)
 {
-    EXPECT_TRUE(project().GetFormSetup()->GetValues() == MakeProject(10, 10)->GetFormSetup()->GetValues());
+    EXPECT_TRUE(SettingsWindowOf(project())->GetValues() == MakeProject(10, 10)->GetFormSetup()->GetValues());
     const FormSetup::Values used{InstalledFamilies().last(), 40, QColor(10, 120, 200), 9, EnumColorModeRandom,
                                  EnumLineModeBegin};
-    project().GetFormSetup()->SetValues(used);
+    SettingsWindowOf(project())->SetValues(used);
     // The first move of a tool window is taken for the window manager's framing,
     // which places it again: the user's move is the second.
-    project().GetFormSetup()->move(0, 0);
-    project().GetFormSetup()->move(50, 60);
+    SettingsWindowOf(project())->move(0, 0);
+    SettingsWindowOf(project())->move(50, 60);
     ASSERT_TRUE(QDir(folder.path()).mkdir("sub"));
     AnswerFileDialog(folder.filePath("sub/kept"), kProjects);
     File("Save Project…");
     // What a project used is kept when it is set aside; the next main window starts with it.
     AcceptNewDialog(300, 200);
     File("New");
-    EXPECT_TRUE(project().GetFormSetup()->GetValues() == used);
+    EXPECT_TRUE(SettingsWindowOf(project())->GetValues() == used);
     form.reset();
 
     AcceptNewDialog(300, 200);
     form = std::make_unique<Form1>();
-    EXPECT_TRUE(project().GetFormSetup()->GetValues() == used);
-    EXPECT_EQ(project().GetFormSetup()->pos(), QPoint(50, 60));
+    EXPECT_TRUE(SettingsWindowOf(project())->GetValues() == used);
+    EXPECT_EQ(SettingsWindowOf(project())->pos(), QPoint(50, 60));
     AnswerFileDialog("again", kProjects);
     File("Save Project…");
     EXPECT_EQ(seenDirectory, folder.filePath("sub"));

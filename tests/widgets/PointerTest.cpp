@@ -3,6 +3,7 @@
 #include "platform/widgets/DrawingArea.h"
 #include "support/Modal.h"
 #include "tools/FormSetup.h"
+#include "tools/ToolWindows.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -29,7 +30,7 @@ protected:
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         area = form->GetDrawingArea();
-        project()->GetFormSetup()->findChild<QSpinBox*>(QStringLiteral("numericUpDown2"))->setValue(10);
+        SettingsWindowOf(*project())->findChild<QSpinBox*>(QStringLiteral("numericUpDown2"))->setValue(10);
     }
 
     TProject* project() const { return form->GetProject(); }

@@ -6,6 +6,7 @@
 #include "support/Modal.h"
 #include "tools/FormSetup.h"
 #include "tools/FormText.h"
+#include "tools/ToolWindows.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -136,8 +137,8 @@ TEST(Startup, EveryNewDialogStartsAt1600By1200)
     recordAndAccept(300, 200);
     Form1 form;
     ASSERT_NE(form.GetProject(), nullptr);
-    QPointer<FormSetup> oldSetup = form.GetProject()->GetFormSetup();
-    QPointer<FormText> oldText = form.GetProject()->GetFormText();
+    QPointer<FormSetup> oldSetup = SettingsWindowOf(*form.GetProject());
+    QPointer<FormText> oldText = TextWindowOf(*form.GetProject());
     form.GetProject()->Move(40, 40);
 
     recordAndAccept(10000, 1);
@@ -149,7 +150,7 @@ TEST(Startup, EveryNewDialogStartsAt1600By1200)
     EXPECT_EQ(form.GetProject()->GetX(), 0);
     EXPECT_TRUE(oldSetup.isNull() || !oldSetup->isVisible());
     EXPECT_TRUE(oldText.isNull() || !oldText->isVisible());
-    EXPECT_TRUE(form.GetProject()->GetFormSetup()->isVisible());
+    EXPECT_TRUE(SettingsWindowOf(*form.GetProject())->isVisible());
 }
 
 // A typed number beyond a limit becomes that limit.
@@ -204,7 +205,7 @@ TEST(Startup, CanvasTooLargeForMemoryIsReportedAndTheProjectStays)
     EXPECT_TRUE(message.contains(QStringLiteral("10000 × 10000"))) << qPrintable(message);
     EXPECT_EQ(form.GetProject(), before);
     EXPECT_EQ(Text(*before), QStringLiteral("kept"));
-    EXPECT_TRUE(before->GetFormSetup()->isVisible());
+    EXPECT_TRUE(SettingsWindowOf(*before)->isVisible());
 }
 
 // The drawing area and its scrollbars share the client area between them, whatever its size.

@@ -5,6 +5,7 @@
 #include "support/Modal.h"
 #include "tools/FormSetup.h"
 #include "tools/FormText.h"
+#include "tools/ToolWindows.h"
 
 #include <QAbstractButton>
 #include <QColorDialog>
@@ -38,7 +39,7 @@ protected:
     void SetUp() override
     {
         project = MakeProject(100, 100);
-        setup = project->GetFormSetup();
+        setup = SettingsWindowOf(*project);
         family = Control<QComboBox>(setup, "comboBox1");
         size = Control<QSpinBox>(setup, "numericUpDown1");
         kerning = Control<QSpinBox>(setup, "numericUpDown2");
@@ -230,7 +231,7 @@ TEST_F(SettingsWindow, EachRadioButtonPushesOnlyItsOwnMode)
 TEST(ToolWindows, NoCaptionIsClipped)
 {
     auto project = MakeProject(10, 10);
-    for (const QWidget* control : project->GetFormSetup()->findChildren<QWidget*>()) {
+    for (const QWidget* control : SettingsWindowOf(*project)->findChildren<QWidget*>()) {
         if (qobject_cast<const QLabel*>(control) || qobject_cast<const QRadioButton*>(control)) {
             EXPECT_LE(control->sizeHint().width(), control->width()) << qPrintable(control->objectName());
         }
@@ -240,8 +241,8 @@ TEST(ToolWindows, NoCaptionIsClipped)
 TEST(ToolWindows, OnlyTheProjectClosesThemSettingsFirst)
 {
     auto project = MakeProject(10, 10);
-    FormSetup* setup = project->GetFormSetup();
-    FormText* text = project->GetFormText();
+    FormSetup* setup = SettingsWindowOf(*project);
+    FormText* text = TextWindowOf(*project);
     EXPECT_FALSE(setup->windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(text->windowFlags() & Qt::WindowSystemMenuHint);
 
@@ -274,7 +275,7 @@ TEST(ToolWindows, OnlyTheProjectClosesThemSettingsFirst)
 TEST(ToolWindows, TextBoxUndoBringsBackTypingButNotCharactersOnTheCanvas)
 {
     auto project = MakeProject(100, 100);
-    auto* box = Control<QPlainTextEdit>(project->GetFormText(), "richTextBox1");
+    auto* box = Control<QPlainTextEdit>(TextWindowOf(*project), "richTextBox1");
     box->setFocus();
     QTest::keyClicks(box, QStringLiteral("Hello"));
     project->AddToArray(10, 10);
@@ -296,7 +297,7 @@ TEST(ToolWindows, TextBoxUndoBringsBackTypingButNotCharactersOnTheCanvas)
 TEST(ToolWindows, TextBoxFillsTheTextWindowAfterEveryResize)
 {
     auto project = MakeProject(10, 10);
-    FormText* text = project->GetFormText();
+    FormText* text = TextWindowOf(*project);
     EXPECT_EQ(text->windowTitle(), QStringLiteral("Text"));
     auto* box = Control<QPlainTextEdit>(text, "richTextBox1");
     for (const QSize& size : {QSize(300, 100), QSize(800, 600), QSize(120, 90)}) {
