@@ -1,7 +1,7 @@
 #include "engine/DrawingLimits.h"
 #include "engine/TStrokeLayout.h"
 #include "platform/graphics/Color.h"
-#include "support/EngineFixtures.h"
+#include "support/Families.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "platform/graphics/Font.h"
-#include "support/EngineFixtures.h"
+#include "support/Families.h"
 #include "support/PixelCompare.h"
 
 #include <QFontMetricsF>

@@ -22,21 +22,6 @@ std::unique_ptr<TProject> MakeProject(int width, int height)
     return created.TakeValue();
 }
 
-const QStringList& TestFamilies()
-{
-    static const QStringList families = {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Serif")};
-    return families;
-}
-
-std::string NameOf(const QString& family)
-{
-    std::string name;
-    for (const QChar c : family)
-        if (c.isLetterOrNumber())
-            name += char(c.toLatin1());
-    return name;
-}
-
 void UseFamily(TProject& project, const QString& family)
 {
     FormSetup::Values values = SettingsWindowOf(project)->GetValues();
@@ -108,13 +93,6 @@ std::unique_ptr<TProject> SmallCanvas(bool transparent, const QString& family)
     }
     UseFamily(*project, family);
     return project;
-}
-
-int MaxChannelDifference(const QImage& a, const QImage& b)
-{
-    int worst = 0;
-    ForEachPixelGap(a, b, [&worst](int gap) { worst = std::max(worst, gap); });
-    return worst;
 }
 
 QImage Noise(QSize size)

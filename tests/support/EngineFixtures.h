@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/TProject.h"
+#include "support/Families.h"
+#include "support/PixelCompare.h"
 
 #include <QImage>
 #include <QPoint>
@@ -15,11 +17,6 @@
 namespace Zandrel::Testing {
 
 std::unique_ptr<TProject> MakeProject(int width, int height);
-// The families that pixel comparisons run over, named so that no test depends on
-// which family happens to be installed first: a sans and a serif common on Linux.
-const QStringList& TestFamilies();
-// The family as a test name's part: letters and digits only.
-std::string NameOf(const QString& family);
 // Chooses the family in the project's "Properties" window, as the user would.
 void UseFamily(TProject& project, const QString& family);
 // A seed for the Random colour mode: ZANDREL_TEST_SEED when set, otherwise a new
@@ -36,8 +33,6 @@ QImage PaintFromCaches(TProject& project, QSize size, double ratio = 1.0);
 void Drag(TProject& project, QPoint from, QPoint to, int steps);
 // A 400 × 300 project, on a white canvas or on a translucent green one, in the family.
 std::unique_ptr<TProject> SmallCanvas(bool transparent, const QString& family = TestFamilies().front());
-// The largest difference of any channel between two images of the same size.
-int MaxChannelDifference(const QImage& a, const QImage& b);
 // Random opaque pixels, which compress badly.
 QImage Noise(QSize size);
 // The bounding box of the pixels that differ from the background colour.

@@ -25,6 +25,14 @@ void ForEachPixelGap(const QImage& a, const QImage& b, Visit&& visit)
             visit(ChannelGap(left.pixel(x, y), right.pixel(x, y)));
 }
 
+// The largest difference of any channel between two images of the same size.
+inline int MaxChannelDifference(const QImage& a, const QImage& b)
+{
+    int worst = 0;
+    ForEachPixelGap(a, b, [&worst](int gap) { worst = std::max(worst, gap); });
+    return worst;
+}
+
 // How many pixels of two images of one size differ by more than the levels in a channel.
 inline int PixelsApart(const QImage& a, const QImage& b, int levels = 2)
 {
