@@ -9,6 +9,7 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/io/Bitmap.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 
 #include <algorithm>
@@ -22,6 +23,11 @@ namespace Zandrel {
 
 namespace {
 
+// The sentences the user reads, translatable under this file's name.
+struct Messages {
+    Q_DECLARE_TR_FUNCTIONS(TProject)
+};
+
 // Laying a glyph re-aims the one before it, so the last two glyphs of the pending stroke can still turn.
 constexpr std::size_t kTurningGlyphs = 2;
 
@@ -34,7 +40,7 @@ Result<std::unique_ptr<TProject>> TProject::CreateBlank(std::int32_t x, std::int
     const std::int64_t width = std::llabs(std::int64_t(x));
     const std::int64_t height = std::llabs(std::int64_t(y));
     if (width > INT32_MAX || height > INT32_MAX)
-        return Error{QStringLiteral("A canvas of %1 × %2 pixels cannot be made.").arg(width).arg(height)};
+        return Error{Messages::tr("A canvas of %1 × %2 pixels cannot be made.").arg(width).arg(height)};
     Result<QImage> bitmap = CreateBlankBitmap(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
     if (!bitmap)
         return Error{bitmap.ErrorMessage()};
@@ -419,7 +425,7 @@ void TProject::FinishArray()
     EndDrag();
     auto step = std::make_shared<TFinishStep>(*this);
     step->Do();
-    m_history.Record(std::move(step), QStringLiteral("Finish Text"));
+    m_history.Record(std::move(step), Messages::tr("Finish Text"));
 }
 
 void TProject::CancelArray()
@@ -429,7 +435,7 @@ void TProject::CancelArray()
     EndDrag();
     auto step = std::make_shared<TCancelStep>(*this);
     step->Do();
-    m_history.Record(std::move(step), QStringLiteral("Cancel Text"));
+    m_history.Record(std::move(step), Messages::tr("Cancel Text"));
 }
 
 void TProject::RemoveLastArray()
@@ -439,7 +445,7 @@ void TProject::RemoveLastArray()
     EndDrag();
     auto step = std::make_shared<TRemoveStep>(*this);
     step->Do();
-    m_history.Record(std::move(step), QStringLiteral("Remove Last Finished Text"));
+    m_history.Record(std::move(step), Messages::tr("Remove Last Finished Text"));
 }
 
 Status TProject::WriteArrays()
@@ -450,7 +456,7 @@ Status TProject::WriteArrays()
     auto step = std::make_shared<TRenderStep>(*this);
     const Status rendered = step->Do();
     if (rendered)
-        m_history.Record(std::move(step), QStringLiteral("Render"));
+        m_history.Record(std::move(step), Messages::tr("Render"));
     return rendered;
 }
 
@@ -465,7 +471,7 @@ void TProject::AddToArray(std::int32_t x, std::int32_t y)
     if (!m_openDrag) {
         auto step = std::make_shared<TLayStep>(*this);
         m_openDrag = step.get();
-        m_history.Record(std::move(step), QStringLiteral("Draw"));
+        m_history.Record(std::move(step), Messages::tr("Draw"));
     }
     const QPoint at = m_view.ToCanvas(QPoint(x, y));
     x = at.x();

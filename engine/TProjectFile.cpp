@@ -9,6 +9,7 @@
 #include "platform/io/ZipWriter.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -27,6 +28,11 @@
 namespace Zandrel {
 
 namespace {
+
+// The sentences the user reads, translatable under this file's name.
+struct Messages {
+    Q_DECLARE_TR_FUNCTIONS(TProjectFile)
+};
 
 const QString kJsonEntry = QStringLiteral("project.json");
 const QString kCanvasEntry = QStringLiteral("canvas.png");
@@ -125,7 +131,7 @@ public:
     {
         const double number = value.toDouble(std::nan(""));
         if (!value.isDouble() || number != std::floor(number) || number < double(min) || number > double(max))
-            return Refuse(QStringLiteral("%1 is not a whole number from %2 to %3.").arg(Said(what)).arg(min).arg(max));
+            return Refuse(Messages::tr("%1 is not a whole number from %2 to %3.").arg(Said(what)).arg(min).arg(max));
         out = static_cast<qint64>(number);
         return true;
     }
@@ -145,7 +151,7 @@ public:
         out = value.toDouble(std::nan(""));
         if (!value.isDouble() || !std::isfinite(out) || out <= above || out > max)
             return Refuse(
-                QStringLiteral("%1 is not a number above %2 and at most %3.").arg(Said(what)).arg(above).arg(max));
+                Messages::tr("%1 is not a number above %2 and at most %3.").arg(Said(what)).arg(above).arg(max));
         return true;
     }
     template <typename What>
@@ -153,7 +159,7 @@ public:
     {
         const double number = value.toDouble(std::nan(""));
         if (!value.isDouble() || !std::isfinite(float(number)))
-            return Refuse(QStringLiteral("%1 is not a finite number.").arg(Said(what)));
+            return Refuse(Messages::tr("%1 is not a finite number.").arg(Said(what)));
         out = float(number);
         return true;
     }
@@ -165,7 +171,7 @@ public:
         if (ok)
             out = QStringView(text).mid(1).toUInt(&ok, 16);
         if (!ok)
-            return Refuse(QStringLiteral("%1 is not a colour written as #AARRGGBB.").arg(Said(what)));
+            return Refuse(Messages::tr("%1 is not a colour written as #AARRGGBB.").arg(Said(what)));
         return true;
     }
     template <std::size_t N, typename What>
@@ -176,7 +182,7 @@ public:
                 out = i;
                 return true;
             }
-        return Refuse(QStringLiteral("%1 is not one this version knows.").arg(Said(what)));
+        return Refuse(Messages::tr("%1 is not one this version knows.").arg(Said(what)));
     }
 
 private:
@@ -265,14 +271,14 @@ Result<FileContents> ProjectReader::Read(QByteArray json)
     QJsonParseError parsed{};
     const QJsonDocument document = QJsonDocument::fromJson(std::exchange(json, QByteArray()), &parsed);
     if (parsed.error != QJsonParseError::NoError || !document.isObject())
-        return Error{QStringLiteral("its %1 is not valid JSON (%2 at byte %3).")
+        return Error{Messages::tr("its %1 is not valid JSON (%2 at byte %3).")
                          .arg(kJsonEntry, parsed.errorString())
                          .arg(parsed.offset)};
     const QJsonObject root = document.object();
     if (root.value(QStringLiteral("format")).toString() != kFormat)
-        return Error{QStringLiteral("its %1 does not describe a Zandrel project.").arg(kJsonEntry)};
+        return Error{Messages::tr("its %1 does not describe a Zandrel project.").arg(kJsonEntry)};
     qint64 version = 0;
-    if (!m_check.Integer(root.value(QStringLiteral("version")), 1, INT32_MAX, QStringLiteral("its version"), version))
+    if (!m_check.Integer(root.value(QStringLiteral("version")), 1, INT32_MAX, Messages::tr("its version"), version))
         return Error{*m_check.Refusal()};
     if (version > TProjectFile::kVersion)
         return Error{QStringLiteral("it was written by a newer Zandrel (project format version %1; this version "
@@ -283,14 +289,14 @@ Result<FileContents> ProjectReader::Read(QByteArray json)
     const QJsonArray finished = root.value(QStringLiteral("finished")).toArray();
     const QJsonArray pending = root.value(QStringLiteral("pending")).toArray();
     if (finished.size() > TProjectFile::kMaxStrokes)
-        return Error{QStringLiteral("it holds %1 finished strokes, more than the %2 a project can have.")
+        return Error{Messages::tr("it holds %1 finished strokes, more than the %2 a project can have.")
                          .arg(finished.size())
                          .arg(TProjectFile::kMaxStrokes)};
     qint64 glyphs = pending.size();
     for (const QJsonValue& stroke : finished)
         glyphs += stroke.toArray().size();
     if (glyphs > TProjectFile::kMaxGlyphs)
-        return Error{QStringLiteral("it holds %1 glyphs, more than the %2 a project can have.")
+        return Error{Messages::tr("it holds %1 glyphs, more than the %2 a project can have.")
                          .arg(glyphs)
                          .arg(TProjectFile::kMaxGlyphs)};
 
@@ -302,11 +308,11 @@ Result<FileContents> ProjectReader::Read(QByteArray json)
                                        m_contents.continuation) &&
                       ReadView(root.value(QStringLiteral("view")).toObject(), m_contents.view) &&
                       ReadFonts(root.value(QStringLiteral("fonts")).toArray()) &&
-                      ReadStroke(pending, QStringLiteral("the pending stroke"), m_contents.pending);
+                      ReadStroke(pending, Messages::tr("the pending stroke"), m_contents.pending);
     for (qsizetype i = 0; read && i < finished.size() && !m_check.Refusal(); ++i) {
         Stroke stroke;
         // A finished stroke without glyphs shows nothing and is not kept.
-        if (ReadStroke(finished[i].toArray(), QStringLiteral("finished stroke %1").arg(i + 1), stroke) &&
+        if (ReadStroke(finished[i].toArray(), Messages::tr("finished stroke %1").arg(i + 1), stroke) &&
             !stroke.empty())
             m_contents.finished.push_back(std::move(stroke));
     }
@@ -324,17 +330,17 @@ bool ProjectReader::ReadSettings(const QJsonObject& settings, TDrawingValues& va
     std::size_t sizeMode = 0;
     const bool read =
         m_check.Integer(settings.value(QStringLiteral("size")), kMinFontSize, kMaxFontSize,
-                        QStringLiteral("the settings' font size"), size) &&
+                        Messages::tr("the settings' font size"), size) &&
         m_check.Integer(settings.value(QStringLiteral("kerning")), kMinKerning, kMaxKerning,
-                        QStringLiteral("the settings' kerning"), kerning) &&
-        m_check.Color(settings.value(QStringLiteral("color")), QStringLiteral("the settings' colour"), color) &&
-        m_check.Name(settings.value(QStringLiteral("colorMode")), kColorModes, QStringLiteral("the colour mode"),
+                        Messages::tr("the settings' kerning"), kerning) &&
+        m_check.Color(settings.value(QStringLiteral("color")), Messages::tr("the settings' colour"), color) &&
+        m_check.Name(settings.value(QStringLiteral("colorMode")), kColorModes, Messages::tr("the colour mode"),
                      colorMode) &&
-        m_check.Name(settings.value(QStringLiteral("sizeMode")), kSizeModes, QStringLiteral("the size mode"),
+        m_check.Name(settings.value(QStringLiteral("sizeMode")), kSizeModes, Messages::tr("the size mode"),
                      sizeMode);
     const QString family = settings.value(QStringLiteral("family")).toString();
     if (read && family.isEmpty())
-        return m_check.Refuse(QStringLiteral("the settings have no font family."));
+        return m_check.Refuse(Messages::tr("the settings have no font family."));
     if (!read)
         return false;
     values = TDrawingValues{InstalledOrFallback(family),
@@ -354,12 +360,12 @@ bool ProjectReader::ReadContinuation(const QJsonObject& object, TProject::Contin
     double spacing = 0.0;
     double sizeFactor = 0.0;
     const bool read =
-        m_check.Coordinate(object.value(QStringLiteral("x")), QStringLiteral("the stroke's last point"), x) &&
-        m_check.Coordinate(object.value(QStringLiteral("y")), QStringLiteral("the stroke's last point"), y) &&
-        m_check.Color(object.value(QStringLiteral("color")), QStringLiteral("the gradient's colour"), color) &&
-        m_check.Real(object.value(QStringLiteral("spacing")), 0.0, kMaxGlyphSize, QStringLiteral("the spacing"),
+        m_check.Coordinate(object.value(QStringLiteral("x")), Messages::tr("the stroke's last point"), x) &&
+        m_check.Coordinate(object.value(QStringLiteral("y")), Messages::tr("the stroke's last point"), y) &&
+        m_check.Color(object.value(QStringLiteral("color")), Messages::tr("the gradient's colour"), color) &&
+        m_check.Real(object.value(QStringLiteral("spacing")), 0.0, kMaxGlyphSize, Messages::tr("the spacing"),
                      spacing) &&
-        m_check.Real(object.value(QStringLiteral("sizeFactor")), 0.0, 1e30, QStringLiteral("the size factor"),
+        m_check.Real(object.value(QStringLiteral("sizeFactor")), 0.0, 1e30, Messages::tr("the size factor"),
                      sizeFactor);
     continuation = TProject::Continuation{QPoint(x, y), static_cast<std::int32_t>(color), float(spacing),
                                           float(sizeFactor)};
@@ -372,10 +378,10 @@ bool ProjectReader::ReadView(const QJsonObject& object, TView& view)
     std::int32_t y = 0;
     double zoom = 0.0;
     const bool read =
-        m_check.Coordinate(object.value(QStringLiteral("x")), QStringLiteral("the view's offset"), x) &&
-        m_check.Coordinate(object.value(QStringLiteral("y")), QStringLiteral("the view's offset"), y) &&
+        m_check.Coordinate(object.value(QStringLiteral("x")), Messages::tr("the view's offset"), x) &&
+        m_check.Coordinate(object.value(QStringLiteral("y")), Messages::tr("the view's offset"), y) &&
         m_check.Real(object.value(QStringLiteral("zoom")), TView::kMinZoom - 1e-9, TView::kMaxZoom,
-                     QStringLiteral("the zoom"), zoom);
+                     Messages::tr("the zoom"), zoom);
     view = TView(QPoint(x, y), zoom);
     return read;
 }
@@ -383,7 +389,7 @@ bool ProjectReader::ReadView(const QJsonObject& object, TView& view)
 bool ProjectReader::ReadFonts(const QJsonArray& fonts)
 {
     if (fonts.size() > TProjectFile::kMaxGlyphs)
-        return m_check.Refuse(QStringLiteral("it lists %1 fonts, more than it can have glyphs.").arg(fonts.size()));
+        return m_check.Refuse(Messages::tr("it lists %1 fonts, more than it can have glyphs.").arg(fonts.size()));
     m_fonts.reserve(fonts.size());
     m_replaced.reserve(fonts.size());
     for (qsizetype i = 0; i < fonts.size(); ++i) {
@@ -391,9 +397,9 @@ bool ProjectReader::ReadFonts(const QJsonArray& fonts)
         const QString family = font.at(0).toString();
         double size = 0.0;
         if (family.isEmpty())
-            return m_check.Refuse(QStringLiteral("font %1 has no family.").arg(i + 1));
+            return m_check.Refuse(Messages::tr("font %1 has no family.").arg(i + 1));
         if (!m_check.Real(font.at(1), 0.0, kMaxGlyphSize,
-                          [i] { return QStringLiteral("the size of font %1 (points)").arg(i + 1); }, size))
+                          [i] { return Messages::tr("the size of font %1 (points)").arg(i + 1); }, size))
             return false;
         // Fonts that come out alike, such as missing families drawn in the fallback, are made once.
         const std::pair<QString, float> key(InstalledOrFallback(family), float(size));
@@ -410,7 +416,7 @@ bool ProjectReader::ReadStroke(const QJsonArray& glyphs, const QString& where, S
     stroke.reserve(glyphs.size());
     for (qsizetype i = 0; i < glyphs.size(); ++i) {
         const QJsonArray glyph = glyphs[i].toArray();
-        const auto what = [i, &where] { return QStringLiteral("glyph %1 of %2").arg(i + 1).arg(where); };
+        const auto what = [i, &where] { return Messages::tr("glyph %1 of %2").arg(i + 1).arg(where); };
         const QString text = Shared(glyph.at(0).toString());
         std::int32_t x = 0;
         std::int32_t y = 0;
@@ -418,16 +424,16 @@ bool ProjectReader::ReadStroke(const QJsonArray& glyphs, const QString& where, S
         qint64 font = 0;
         std::uint32_t color = 0;
         if (text.isEmpty() || text.size() > TProjectFile::kMaxGlyphText)
-            return m_check.Refuse(QStringLiteral("%1 has no text or a text longer than %2 characters.")
+            return m_check.Refuse(Messages::tr("%1 has no text or a text longer than %2 characters.")
                                       .arg(what())
                                       .arg(TProjectFile::kMaxGlyphText));
-        const auto anchor = [&what] { return QStringLiteral("the anchor of %1").arg(what()); };
+        const auto anchor = [&what] { return Messages::tr("the anchor of %1").arg(what()); };
         const bool read =
             m_check.Coordinate(glyph.at(1), anchor, x) && m_check.Coordinate(glyph.at(2), anchor, y) &&
-            m_check.Finite(glyph.at(3), [&what] { return QStringLiteral("the angle of %1").arg(what()); }, angle) &&
+            m_check.Finite(glyph.at(3), [&what] { return Messages::tr("the angle of %1").arg(what()); }, angle) &&
             m_check.Integer(glyph.at(4), 0, qint64(m_fonts.size()) - 1,
-                            [&what] { return QStringLiteral("the font of %1").arg(what()); }, font) &&
-            m_check.Color(glyph.at(5), [&what] { return QStringLiteral("the colour of %1").arg(what()); }, color);
+                            [&what] { return Messages::tr("the font of %1").arg(what()); }, font) &&
+            m_check.Color(glyph.at(5), [&what] { return Messages::tr("the colour of %1").arg(what()); }, color);
         if (!read)
             return false;
         stroke.emplace_back(text, x, y, angle, BrushOf(color), m_fonts[std::size_t(font)]);
@@ -461,10 +467,10 @@ Status TProjectFile::Save(TProject& project, const QString& fileName)
 Result<TProjectFile::Opened> TProjectFile::Open(const QString& fileName)
 {
     auto refused = [&fileName](const QString& reason) {
-        return Error{QStringLiteral("\"%1\" cannot be opened: %2").arg(fileName, reason)};
+        return Error{Messages::tr("\"%1\" cannot be opened: %2").arg(fileName, reason)};
     };
     if (!QFileInfo(fileName).isFile())
-        return refused(QStringLiteral("there is no such file."));
+        return refused(Messages::tr("there is no such file."));
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return refused(file.errorString());
@@ -485,7 +491,7 @@ Result<TProjectFile::Opened> TProjectFile::Open(const QString& fileName)
     pngDevice.open(QIODevice::ReadOnly);
     Result<QImage> canvas = ReadBitmap(pngDevice);
     if (!canvas)
-        return refused(QStringLiteral("its canvas cannot be read: %1").arg(canvas.ErrorMessage()));
+        return refused(Messages::tr("its canvas cannot be read: %1").arg(canvas.ErrorMessage()));
     pngDevice.close();
     png = QByteArray();
 

@@ -3,12 +3,22 @@
 #include "engine/TileGrid.h"
 #include "platform/graphics/Graphics.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 
 #include <algorithm>
 #include <unordered_map>
 
 namespace Zandrel {
+
+namespace {
+
+// The sentences the user reads, translatable under this file's name.
+struct Messages {
+    Q_DECLARE_TR_FUNCTIONS(TRenderStep)
+};
+
+} // namespace
 
 Status TRenderStep::Do()
 {
@@ -18,7 +28,7 @@ Status TRenderStep::Do()
         m_changed |= area;
     QPainter painter(&canvas);
     if (!painter.isActive())
-        return Error{QStringLiteral("The finished texts cannot be drawn into this canvas.")};
+        return Error{Messages::tr("The finished texts cannot be drawn into this canvas.")};
     m_canvas.Capture(canvas, inked);
     Graphics go(painter);
     const bool layerHasAll = std::all_of(inked.begin(), inked.end(), [this](const QRect& area) {

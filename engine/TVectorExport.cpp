@@ -6,6 +6,7 @@
 #include "platform/io/DeferredFailureDevice.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPdfWriter>
 
@@ -17,6 +18,11 @@
 namespace Zandrel {
 
 namespace {
+
+// The sentences the user reads, translatable under this file's name.
+struct Messages {
+    Q_DECLARE_TR_FUNCTIONS(TVectorExport)
+};
 
 // SVG is written in pieces of about this size: the file is unbuffered.
 constexpr qsizetype kPiece = 1 << 20;
@@ -171,7 +177,7 @@ Status WritePdf(const TProject& project, QIODevice& file, TVectorExport::Glyphs 
     pdf.setCreator(QStringLiteral("Zandrel"));
     QPainter painter;
     if (!painter.begin(&pdf))
-        return Error{device.Failed() ? file.errorString() : QStringLiteral("the PDF could not be started.")};
+        return Error{device.Failed() ? file.errorString() : Messages::tr("the PDF could not be started.")};
     painter.setRenderHint(QPainter::LosslessImageRendering);
     painter.drawImage(QPointF(0, 0), project.GetBitmap());
     painter.setPen(Qt::NoPen);
@@ -192,7 +198,7 @@ Status WritePdf(const TProject& project, QIODevice& file, TVectorExport::Glyphs 
     if (device.Failed())
         return Error{file.errorString()};
     if (!ended)
-        return Error{QStringLiteral("the PDF could not be finished.")};
+        return Error{Messages::tr("the PDF could not be finished.")};
     return {};
 }
 

@@ -1,5 +1,6 @@
 #include "platform/io/AtomicFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +18,11 @@
 namespace Zandrel {
 
 namespace {
+
+// The sentences the user reads, translatable under this file's name.
+struct Messages {
+    Q_DECLARE_TR_FUNCTIONS(AtomicFile)
+};
 
 QString NoSpaceReason()
 {
@@ -73,7 +79,7 @@ private:
 
 Error CouldNotWrite(const QString& fileName, const QString& reason)
 {
-    return Error{QStringLiteral("\"%1\" could not be written: %2").arg(fileName, reason)};
+    return Error{Messages::tr("\"%1\" could not be written: %2").arg(fileName, reason)};
 }
 
 // Encodes into the open file, the reason of a failure taken from the system where it gave one.

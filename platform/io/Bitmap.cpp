@@ -9,6 +9,7 @@
 #include "platform/io/JpegWriter.h"
 #include "platform/io/PngWithoutText.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -22,11 +23,16 @@ namespace Zandrel {
 
 namespace {
 
+// The sentences the user reads, translatable under this file's name.
+struct Messages {
+    Q_DECLARE_TR_FUNCTIONS(Bitmap)
+};
+
 qint64 g_allocationLimit = -1;
 
 QString SizeText(int width, int height)
 {
-    return QStringLiteral("%1 × %2").arg(width).arg(height);
+    return Messages::tr("%1 × %2").arg(width).arg(height);
 }
 
 // Enough for the largest image at 8 bytes a pixel (16-bit channels with alpha), rounded up.
@@ -82,10 +88,10 @@ void SetBitmapAllocationLimitForTesting(qint64 bytes)
 
 Result<QImage> CreateBlankBitmap(int width, int height)
 {
-    const Error outOfMemory{QStringLiteral("There is not enough memory for a canvas of %1 pixels.")
+    const Error outOfMemory{Messages::tr("There is not enough memory for a canvas of %1 pixels.")
                                 .arg(SizeText(width, height))};
     if (width <= 0 || height <= 0)
-        return Error{QStringLiteral("A canvas of %1 pixels cannot be made.").arg(SizeText(width, height))};
+        return Error{Messages::tr("A canvas of %1 pixels cannot be made.").arg(SizeText(width, height))};
     const qint64 bytes = qint64(width) * qint64(height) * 4;
     if (g_allocationLimit >= 0 && bytes > g_allocationLimit)
         return outOfMemory;
@@ -100,11 +106,11 @@ Result<QImage> CreateBlankBitmap(int width, int height)
 std::optional<QString> SizeRefusal(QSize size)
 {
     if (size.width() > kMaxBitmapSide || size.height() > kMaxBitmapSide)
-        return QStringLiteral("it is %1 pixels, and no side of a canvas can be longer than %2.")
+        return Messages::tr("it is %1 pixels, and no side of a canvas can be longer than %2.")
             .arg(SizeText(size.width(), size.height()))
             .arg(kMaxBitmapSide);
     if (qint64(size.width()) * size.height() > kMaxBitmapPixels)
-        return QStringLiteral("it is %1 pixels, more than the %2 million a canvas can have.")
+        return Messages::tr("it is %1 pixels, more than the %2 million a canvas can have.")
             .arg(SizeText(size.width(), size.height()))
             .arg(kMaxBitmapPixels / 1'000'000);
     return std::nullopt;
@@ -113,13 +119,13 @@ std::optional<QString> SizeRefusal(QSize size)
 Result<QImage> LoadBitmap(const QString& fileName)
 {
     auto named = [&fileName](const QString& reason, bool notApplicable) {
-        return Error{QStringLiteral("\"%1\" cannot be opened: %2").arg(fileName, reason), notApplicable};
+        return Error{Messages::tr("\"%1\" cannot be opened: %2").arg(fileName, reason), notApplicable};
     };
     const QFileInfo info(fileName);
     if (!info.exists())
-        return named(QStringLiteral("there is no such file."), true);
+        return named(Messages::tr("there is no such file."), true);
     if (!info.isFile())
-        return named(QStringLiteral("it is not a file."), true);
+        return named(Messages::tr("it is not a file."), true);
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return named(file.errorString(), false);
@@ -140,14 +146,14 @@ Result<QImage> ReadBitmap(QIODevice& file)
     reader.setAllocationLimit(kReadAllocationLimitMegabytes);
     reader.setAutoTransform(true);
     if (!reader.canRead())
-        return notAnImage(QStringLiteral("it is not an image in a known format."));
+        return notAnImage(Messages::tr("it is not an image in a known format."));
     const QSize declared = reader.size();
     if (const std::optional<QString> refusal = SizeRefusal(declared))
         return refused(*refusal);
     const QByteArray format = reader.format();
     const QImageIOHandler::Transformations orientation = reader.transformation();
     if (!HasAllItsPixelData(format, file, declared))
-        return refused(QStringLiteral("its pixel data is missing or cut short."));
+        return refused(Messages::tr("its pixel data is missing or cut short."));
 
     QImage image;
     if (format == "jpeg" && file.seek(0)) {
@@ -172,14 +178,14 @@ Result<QImage> ReadBitmap(QIODevice& file)
             return refused(reader.errorString());
     }
     if (image.isNull())
-        return refused(QStringLiteral("it could not be decoded."));
+        return refused(Messages::tr("it could not be decoded."));
     if (const std::optional<QString> refusal = SizeRefusal(image.size()))
         return refused(*refusal);
     const QImage::Format canvasFormat = CanvasFormatFor(image);
     if (image.format() != canvasFormat) {
         image = Converted(std::move(image), canvasFormat);
         if (image.isNull())
-            return refused(QStringLiteral("there is not enough memory."));
+            return refused(Messages::tr("there is not enough memory."));
     }
     return image;
 }

@@ -4,6 +4,7 @@
 #include "platform/io/BitmapMemory.h"
 #include "platform/io/JpegErrors.h"
 
+#include <QCoreApplication>
 #include <QIODevice>
 
 #include <array>
@@ -11,6 +12,11 @@
 namespace Zandrel {
 
 namespace {
+
+// The sentences the user reads, translatable under this file's name.
+struct Messages {
+    Q_DECLARE_TR_FUNCTIONS(JpegReader)
+};
 
 // Feeds the decoder from the device in large pieces.
 struct Source {
@@ -104,7 +110,7 @@ Outcome DecodeInto(QIODevice& device, QImage& image, QString& reason)
                            QImage::Format_RGB32);
     if (image.isNull()) {
         jpeg_destroy_decompress(&info);
-        reason = QStringLiteral("there is not enough memory.");
+        reason = Messages::tr("there is not enough memory.");
         return Outcome::Failed;
     }
     while (info.output_scanline < info.output_height) {

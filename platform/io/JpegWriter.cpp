@@ -2,6 +2,7 @@
 
 #include "platform/io/JpegErrors.h"
 
+#include <QCoreApplication>
 #include <QIODevice>
 #include <QImage>
 
@@ -11,6 +12,11 @@
 namespace Zandrel {
 
 namespace {
+
+// The sentences the user reads, translatable under this file's name.
+struct Messages {
+    Q_DECLARE_TR_FUNCTIONS(JpegWriter)
+};
 
 constexpr int kQuality = 75;
 
@@ -64,7 +70,7 @@ Status WriteJpeg(const QImage& bitmap, QIODevice& device)
     const bool direct = bitmap.format() == QImage::Format_RGB32 || bitmap.format() == QImage::Format_ARGB32_Premultiplied;
     const QImage pixels = direct ? bitmap : bitmap.convertToFormat(QImage::Format_RGB32);
     if (pixels.isNull())
-        return Error{QStringLiteral("there is not enough memory to encode the image.")};
+        return Error{Messages::tr("there is not enough memory to encode the image.")};
 
     // Nothing with a destructor may live between setjmp and the end of encoding.
     jpeg_compress_struct info{};

@@ -1,5 +1,6 @@
 #include "platform/io/ZipReader.h"
 
+#include <QCoreApplication>
 #include <QtEndian>
 
 #include <zlib.h>
@@ -9,6 +10,11 @@
 namespace Zandrel {
 
 namespace {
+
+// The sentences the user reads, translatable under this file's name.
+struct Messages {
+    Q_DECLARE_TR_FUNCTIONS(ZipReader)
+};
 
 constexpr std::uint32_t kLocalHeaderSignature = 0x04034b50;
 constexpr std::uint32_t kCentralHeaderSignature = 0x02014b50;
@@ -26,7 +32,7 @@ constexpr qint64 kChunk = 1 << 20;
 
 Error Damaged(const QString& what)
 {
-    return Error{QStringLiteral("it is damaged or not a project file (%1).").arg(what)};
+    return Error{Messages::tr("it is damaged or not a project file (%1).").arg(what)};
 }
 
 std::uint16_t U16(const QByteArray& bytes, qint64 at)
@@ -58,7 +64,7 @@ Result<QByteArray> Inflated(const QByteArray& compressed, std::uint32_t size)
 {
     z_stream stream{};
     if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
-        return Error{QStringLiteral("there is not enough memory.")};
+        return Error{Messages::tr("there is not enough memory.")};
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.constData()));
     stream.avail_in = static_cast<uInt>(compressed.size());
     QByteArray out;
@@ -76,7 +82,7 @@ Result<QByteArray> Inflated(const QByteArray& compressed, std::uint32_t size)
     }
     inflateEnd(&stream);
     if (result != Z_STREAM_END || out.size() != qint64(size))
-        return Damaged(QStringLiteral("an entry's compressed data is damaged"));
+        return Damaged(Messages::tr("an entry's compressed data is damaged"));
     return out;
 }
 
@@ -93,7 +99,7 @@ Result<ZipReader> ZipReader::Open(QIODevice& device)
 {
     const qint64 fileSize = device.size();
     if (fileSize < kEndSize)
-        return Damaged(QStringLiteral("it is too short"));
+        return Damaged(Messages::tr("it is too short"));
     const qint64 tailSize = std::min(fileSize, kEndSize + kMaxComment);
     QByteArray tail;
     if (!ReadAt(device, fileSize - tailSize, tailSize, tail))
@@ -103,15 +109,15 @@ Result<ZipReader> ZipReader::Open(QIODevice& device)
         if (U32(tail, at) == kEndSignature && at + kEndSize + U16(tail, at + 20) == tailSize)
             end = at;
     if (end < 0)
-        return Damaged(QStringLiteral("its directory is missing"));
+        return Damaged(Messages::tr("its directory is missing"));
     const int count = U16(tail, end + 10);
     const qint64 directorySize = U32(tail, end + 12);
     const qint64 directoryOffset = U32(tail, end + 16);
     const qint64 endOffset = fileSize - tailSize + end;
     if (count > kMaxEntries)
-        return Damaged(QStringLiteral("it claims %1 entries").arg(count));
+        return Damaged(Messages::tr("it claims %1 entries").arg(count));
     if (directoryOffset + directorySize > endOffset)
-        return Damaged(QStringLiteral("its directory lies beyond its end"));
+        return Damaged(Messages::tr("its directory lies beyond its end"));
     QByteArray directory;
     if (!ReadAt(device, directoryOffset, directorySize, directory))
         return Error{device.errorString()};
@@ -119,11 +125,11 @@ Result<ZipReader> ZipReader::Open(QIODevice& device)
     qint64 at = 0;
     for (int i = 0; i < count; ++i) {
         if (at + kCentralHeaderSize > directorySize || U32(directory, at) != kCentralHeaderSignature)
-            return Damaged(QStringLiteral("its directory is damaged"));
+            return Damaged(Messages::tr("its directory is damaged"));
         const qint64 nameLength = U16(directory, at + 28);
         const qint64 skipped = qint64(U16(directory, at + 30)) + U16(directory, at + 32);
         if (at + kCentralHeaderSize + nameLength + skipped > directorySize)
-            return Damaged(QStringLiteral("its directory is damaged"));
+            return Damaged(Messages::tr("its directory is damaged"));
         Entry entry{QString::fromUtf8(directory.mid(at + kCentralHeaderSize, nameLength)), U16(directory, at + 10),
                     U32(directory, at + 16), U32(directory, at + 20), U32(directory, at + 24), U32(directory, at + 42)};
         entries.push_back(entry);
@@ -148,23 +154,23 @@ Result<QByteArray> ZipReader::Read(const QString& name, qint64 maxSize) const
 {
     const Entry* entry = Find(name);
     if (!entry)
-        return Damaged(QStringLiteral("\"%1\" is missing").arg(name));
+        return Damaged(Messages::tr("\"%1\" is missing").arg(name));
     if (entry->size > maxSize)
-        return Error{QStringLiteral("its \"%1\" is larger than the %2 MB it may have.").arg(name).arg(maxSize >> 20)};
+        return Error{Messages::tr("its \"%1\" is larger than the %2 MB it may have.").arg(name).arg(maxSize >> 20)};
     if (entry->method != kStored && entry->method != kDeflated)
-        return Error{QStringLiteral("its \"%1\" is compressed in a way this program does not read.").arg(name)};
+        return Error{Messages::tr("its \"%1\" is compressed in a way this program does not read.").arg(name)};
     QByteArray header;
     if (!ReadAt(*m_device, entry->headerOffset, kLocalHeaderSize, header) ||
         U32(header, 0) != kLocalHeaderSignature)
-        return Damaged(QStringLiteral("\"%1\" is cut short").arg(name));
+        return Damaged(Messages::tr("\"%1\" is cut short").arg(name));
     const qint64 dataOffset = qint64(entry->headerOffset) + kLocalHeaderSize + U16(header, 26) + U16(header, 28);
     if (dataOffset + entry->compressedSize > m_dataEnd)
-        return Damaged(QStringLiteral("\"%1\" is cut short").arg(name));
+        return Damaged(Messages::tr("\"%1\" is cut short").arg(name));
     if (entry->method == kStored && entry->compressedSize != entry->size)
-        return Damaged(QStringLiteral("\"%1\" is damaged").arg(name));
+        return Damaged(Messages::tr("\"%1\" is damaged").arg(name));
     QByteArray data;
     if (!ReadAt(*m_device, dataOffset, entry->compressedSize, data))
-        return Damaged(QStringLiteral("\"%1\" is cut short").arg(name));
+        return Damaged(Messages::tr("\"%1\" is cut short").arg(name));
     if (entry->method == kDeflated) {
         Result<QByteArray> inflated = Inflated(data, entry->size);
         if (!inflated)
@@ -172,7 +178,7 @@ Result<QByteArray> ZipReader::Read(const QString& name, qint64 maxSize) const
         data = inflated.TakeValue();
     }
     if (Crc32(data) != entry->crc)
-        return Damaged(QStringLiteral("\"%1\" is damaged").arg(name));
+        return Damaged(Messages::tr("\"%1\" is damaged").arg(name));
     return data;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/io/ZipWriter.h"
 
+#include <QCoreApplication>
 #include <QtEndian>
 
 #include <zlib.h>
@@ -9,6 +10,11 @@
 namespace Zandrel {
 
 namespace {
+
+// The sentences the user reads, translatable under this file's name.
+struct Messages {
+    Q_DECLARE_TR_FUNCTIONS(ZipWriter)
+};
 
 constexpr std::uint32_t kLocalHeaderSignature = 0x04034b50;
 constexpr std::uint32_t kCentralHeaderSignature = 0x02014b50;
@@ -112,7 +118,7 @@ Status ZipWriter::CheckedOffset(std::uint32_t& offset) const
 {
     const qint64 position = m_device.pos();
     if (position > kLimit)
-        return Error{QStringLiteral("the archive would be larger than 4 GB.")};
+        return Error{Messages::tr("the archive would be larger than 4 GB.")};
     offset = static_cast<std::uint32_t>(position);
     return {};
 }
@@ -129,10 +135,10 @@ Status ZipWriter::WriteLocalHeader(const Entry& entry)
 Status ZipWriter::AddDeflated(const QString& name, const QByteArray& data)
 {
     if (data.size() > kLimit)
-        return Error{QStringLiteral("the archive would be larger than 4 GB.")};
+        return Error{Messages::tr("the archive would be larger than 4 GB.")};
     const QByteArray deflated = Deflated(data);
     if (deflated.isEmpty())
-        return Error{QStringLiteral("there is not enough memory.")};
+        return Error{Messages::tr("there is not enough memory.")};
     Entry entry{name.toUtf8(), Z_DEFLATED, Crc32(data), static_cast<std::uint32_t>(deflated.size()),
                 static_cast<std::uint32_t>(data.size()), 0};
     if (Status offset = CheckedOffset(entry.headerOffset); !offset)
@@ -156,7 +162,7 @@ Status ZipWriter::AddStored(const QString& name, const std::function<Status(QIOD
     if (Status written = write(body); !written)
         return written;
     if (body.Count() > kLimit)
-        return Error{QStringLiteral("the archive would be larger than 4 GB.")};
+        return Error{Messages::tr("the archive would be larger than 4 GB.")};
     entry.crc = body.Crc();
     entry.compressedSize = entry.size = static_cast<std::uint32_t>(body.Count());
     // The header is completed where it was written, then writing goes on at the end.
