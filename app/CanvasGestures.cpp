@@ -1,8 +1,8 @@
 // The drawing area's gestures: laying glyphs with the left button, panning with
 // the right one or the scrollbars, the context menu, the wheel and zoom.
 #include "app/Form1.h"
-#include "engine/Geometry.h"
-#include "engine/TProject.h"
+#include "engine/model/Geometry.h"
+#include "engine/model/TProject.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/widgets/BusyCursor.h"
 #include "platform/widgets/DrawingArea.h"

@@ -2,7 +2,7 @@
 
 #include "app/Busily.h"
 #include "app/Preferences.h"
-#include "engine/TProject.h"
+#include "engine/model/TProject.h"
 #include "platform/widgets/AutoScale.h"
 #include "platform/widgets/DrawingArea.h"
 #include "platform/widgets/Menus.h"

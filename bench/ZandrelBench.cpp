@@ -3,9 +3,9 @@
 //   SCENARIO median_ms=X yardstick_ms=Y ratio=Z     (ratio = median / yardstick)
 //   SCENARIO peak_mb=X image_mb=Y ratio=Z           (memory above the baseline)
 
-#include "engine/TProject.h"
-#include "engine/TProjectFile.h"
-#include "engine/TVectorExport.h"
+#include "engine/files/TProjectFile.h"
+#include "engine/files/TVectorExport.h"
+#include "engine/model/TProject.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/io/Bitmap.h"
 #include "platform/io/ZipReader.h"

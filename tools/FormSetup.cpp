@@ -1,6 +1,6 @@
 #include "tools/FormSetup.h"
 
-#include "engine/TProject.h"
+#include "engine/model/TProject.h"
 #include "platform/graphics/Font.h"
 #include "platform/widgets/AutoScale.h"
 #include "platform/widgets/ColorButton.h"

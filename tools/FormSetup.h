@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/DrawingLimits.h"
-#include "engine/Enums.h"
-#include "engine/TToolWindows.h"
+#include "engine/model/DrawingLimits.h"
+#include "engine/model/Enums.h"
+#include "engine/model/TToolWindows.h"
 #include "platform/graphics/Font.h"
 #include "platform/widgets/ToolWindow.h"
 

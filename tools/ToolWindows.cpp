@@ -1,6 +1,6 @@
 #include "tools/ToolWindows.h"
 
-#include "engine/TProject.h"
+#include "engine/model/TProject.h"
 #include "tools/FormSetup.h"
 #include "tools/FormText.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/TToolWindows.h"
+#include "engine/model/TToolWindows.h"
 
 namespace Zandrel {
 

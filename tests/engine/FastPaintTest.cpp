@@ -1,5 +1,5 @@
-#include "engine/TileGrid.h"
-#include "engine/TProject.h"
+#include "engine/model/TProject.h"
+#include "engine/paint/TileGrid.h"
 #include "platform/graphics/Graphics.h"
 #include "support/EngineFixtures.h"
 #include "support/PixelCompare.h"

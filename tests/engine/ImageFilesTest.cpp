@@ -1,4 +1,4 @@
-#include "engine/TProject.h"
+#include "engine/model/TProject.h"
 #include "platform/io/Bitmap.h"
 #include "support/EngineFixtures.h"
 

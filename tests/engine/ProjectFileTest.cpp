@@ -1,5 +1,5 @@
-#include "engine/TProject.h"
-#include "engine/TProjectFile.h"
+#include "engine/files/TProjectFile.h"
+#include "engine/model/TProject.h"
 #include "platform/graphics/Graphics.h"
 #include "support/EngineFixtures.h"
 #include "support/ProjectArchive.h"

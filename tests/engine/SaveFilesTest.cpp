@@ -1,6 +1,6 @@
-#include "engine/TProject.h"
-#include "engine/TProjectFile.h"
-#include "engine/TVectorExport.h"
+#include "engine/files/TProjectFile.h"
+#include "engine/files/TVectorExport.h"
+#include "engine/model/TProject.h"
 #include "platform/io/Bitmap.h"
 #include "support/EngineFixtures.h"
 

@@ -1,4 +1,4 @@
-#include "engine/TProject.h"
+#include "engine/model/TProject.h"
 #include "platform/widgets/ColorButton.h"
 #include "support/EngineFixtures.h"
 #include "tools/FormSetup.h"

@@ -1,5 +1,5 @@
-#include "engine/DrawingLimits.h"
-#include "engine/TStrokeLayout.h"
+#include "engine/layout/TStrokeLayout.h"
+#include "engine/model/DrawingLimits.h"
 #include "platform/graphics/Color.h"
 #include "support/Families.h"
 

@@ -1,4 +1,4 @@
-#include "engine/TSymbol.h"
+#include "engine/model/TSymbol.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Graphics.h"
 #include "support/EngineFixtures.h"

@@ -1,5 +1,5 @@
-#include "engine/TProject.h"
-#include "engine/TVectorExport.h"
+#include "engine/files/TVectorExport.h"
+#include "engine/model/TProject.h"
 #include "platform/graphics/Font.h"
 #include "support/EngineFixtures.h"
 #include "support/PixelCompare.h"

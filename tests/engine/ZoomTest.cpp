@@ -1,5 +1,5 @@
-#include "engine/TCanvasLevels.h"
-#include "engine/TView.h"
+#include "engine/model/TView.h"
+#include "engine/paint/TCanvasLevels.h"
 #include "support/EngineFixtures.h"
 
 #include <QPainter>

@@ -4,8 +4,8 @@
 // sound archive (a byte-level change would only meet the archive's checksum), either
 // as text or by putting unusual values at random places in it.
 
-#include "engine/TProject.h"
-#include "engine/TProjectFile.h"
+#include "engine/files/TProjectFile.h"
+#include "engine/model/TProject.h"
 #include "FuzzSupport.h"
 #include "support/ProjectArchive.h"
 #include "tools/FormText.h"

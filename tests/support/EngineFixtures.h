@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/TProject.h"
+#include "engine/model/TProject.h"
 #include "support/Families.h"
 #include "support/PixelCompare.h"
 

@@ -1,6 +1,6 @@
 #include "app/Form1.h"
 #include "app/Preferences.h"
-#include "engine/TProject.h"
+#include "engine/model/TProject.h"
 #include "platform/widgets/DrawingArea.h"
 #include "support/EngineFixtures.h"
 #include "support/Modal.h"

@@ -1,5 +1,5 @@
 #include "app/Form1.h"
-#include "engine/TProject.h"
+#include "engine/model/TProject.h"
 #include "platform/io/Bitmap.h"
 #include "platform/widgets/DrawingArea.h"
 #include "support/EngineFixtures.h"

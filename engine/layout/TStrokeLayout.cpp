@@ -1,7 +1,7 @@
-#include "engine/TStrokeLayout.h"
+#include "engine/layout/TStrokeLayout.h"
 
-#include "engine/DrawingLimits.h"
-#include "engine/Geometry.h"
+#include "engine/model/DrawingLimits.h"
+#include "engine/model/Geometry.h"
 #include "platform/graphics/Color.h"
 
 #include <algorithm>

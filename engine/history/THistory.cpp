@@ -1,4 +1,4 @@
-#include "engine/THistory.h"
+#include "engine/history/THistory.h"
 
 #include <QUndoCommand>
 

@@ -1,4 +1,4 @@
-#include "engine/TLayStep.h"
+#include "engine/history/TLayStep.h"
 
 #include <iterator>
 

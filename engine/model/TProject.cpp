@@ -1,11 +1,11 @@
-#include "engine/TProject.h"
+#include "engine/model/TProject.h"
 
-#include "engine/TCancelStep.h"
-#include "engine/TFinishStep.h"
-#include "engine/TileGrid.h"
-#include "engine/TLayStep.h"
-#include "engine/TRemoveStep.h"
-#include "engine/TRenderStep.h"
+#include "engine/history/TCancelStep.h"
+#include "engine/history/TFinishStep.h"
+#include "engine/history/TLayStep.h"
+#include "engine/history/TRemoveStep.h"
+#include "engine/history/TRenderStep.h"
+#include "engine/paint/TileGrid.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/io/Bitmap.h"
 

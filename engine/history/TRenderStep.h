@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/TCanvasPatches.h"
-#include "engine/TGlyphLayer.h"
-#include "engine/TProject.h"
-#include "engine/TStep.h"
+#include "engine/history/TStep.h"
+#include "engine/model/TProject.h"
+#include "engine/paint/TCanvasPatches.h"
+#include "engine/paint/TGlyphLayer.h"
 #include "platform/Result.h"
 
 namespace Zandrel {

@@ -1,4 +1,4 @@
-#include "engine/TCanvasPatches.h"
+#include "engine/paint/TCanvasPatches.h"
 
 #include <algorithm>
 

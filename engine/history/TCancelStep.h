@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/TGlyphLayer.h"
-#include "engine/TProject.h"
-#include "engine/TStep.h"
+#include "engine/history/TStep.h"
+#include "engine/model/TProject.h"
+#include "engine/paint/TGlyphLayer.h"
 
 namespace Zandrel {
 

@@ -1,6 +1,6 @@
-#include "engine/TFinishStep.h"
+#include "engine/history/TFinishStep.h"
 
-#include "engine/TProject.h"
+#include "engine/model/TProject.h"
 
 namespace Zandrel {
 

@@ -1,7 +1,7 @@
-#include "engine/TProjectFile.h"
+#include "engine/files/TProjectFile.h"
 
-#include "engine/DrawingLimits.h"
-#include "engine/TProject.h"
+#include "engine/model/DrawingLimits.h"
+#include "engine/model/TProject.h"
 #include "platform/graphics/Color.h"
 #include "platform/io/AtomicFile.h"
 #include "platform/io/Bitmap.h"

@@ -1,4 +1,4 @@
-#include "engine/TGlyphLayer.h"
+#include "engine/paint/TGlyphLayer.h"
 
 #include "platform/graphics/Graphics.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/TGlyphLayer.h"
-#include "engine/TStep.h"
+#include "engine/history/TStep.h"
+#include "engine/paint/TGlyphLayer.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/TileGrid.h"
-#include "engine/TSymbol.h"
+#include "engine/model/TSymbol.h"
+#include "engine/paint/TileGrid.h"
 
 #include <QImage>
 #include <QPoint>

@@ -1,6 +1,6 @@
-#include "engine/TRenderStep.h"
+#include "engine/history/TRenderStep.h"
 
-#include "engine/TileGrid.h"
+#include "engine/paint/TileGrid.h"
 #include "platform/graphics/Graphics.h"
 
 #include <QCoreApplication>

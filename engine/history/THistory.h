@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/TStep.h"
+#include "engine/history/TStep.h"
 
 #include <QString>
 #include <QUndoStack>

@@ -1,6 +1,6 @@
-#include "engine/TViewCache.h"
+#include "engine/paint/TViewCache.h"
 
-#include "engine/TileGrid.h"
+#include "engine/paint/TileGrid.h"
 #include "platform/graphics/Graphics.h"
 
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "engine/TRemoveStep.h"
+#include "engine/history/TRemoveStep.h"
 
 namespace Zandrel {
 

@@ -1,4 +1,4 @@
-#include "engine/TCancelStep.h"
+#include "engine/history/TCancelStep.h"
 
 namespace Zandrel {
 

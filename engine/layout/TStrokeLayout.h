@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Enums.h"
+#include "engine/model/Enums.h"
 #include "platform/graphics/Font.h"
 
 #include <QBrush>

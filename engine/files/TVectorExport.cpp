@@ -1,6 +1,6 @@
-#include "engine/TVectorExport.h"
+#include "engine/files/TVectorExport.h"
 
-#include "engine/TProject.h"
+#include "engine/model/TProject.h"
 #include "platform/io/AtomicFile.h"
 #include "platform/io/Bitmap.h"
 #include "platform/io/DeferredFailureDevice.h"

@@ -1,4 +1,4 @@
-#include "engine/TCanvasLevels.h"
+#include "engine/paint/TCanvasLevels.h"
 
 #include "platform/io/BitmapMemory.h"
 

@@ -1,4 +1,4 @@
-#include "engine/TView.h"
+#include "engine/model/TView.h"
 
 #include <QRectF>
 

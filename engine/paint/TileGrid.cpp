@@ -1,4 +1,4 @@
-#include "engine/TileGrid.h"
+#include "engine/paint/TileGrid.h"
 
 #include "platform/graphics/Font.h"
 
