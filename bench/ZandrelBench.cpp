@@ -73,22 +73,6 @@ void Report(const char* scenario, double median, double yardstick)
     std::fflush(stdout);
 }
 
-// A 1600 × 1200 project with the given number of finished glyphs at the given size,
-// spread over the canvas in strokes of 100.
-std::unique_ptr<TProject> ProjectWithGlyphs(int glyphs, int points)
-{
-    auto project = TProject::CreateBlank(kDrawingArea.width(), kDrawingArea.height()).TakeValue();
-    SettingsWindowOf(*project)->findChild<QSpinBox*>(QStringLiteral("numericUpDown1"))->setValue(points);
-    for (int i = 0; i < glyphs; ++i) {
-        const int row = (i / 100) % 100;
-        project->AddToArray(10 + (i % 100) * 15 + (i / 10000) % 7, 10 + row * 12 + (i / 10000) % 5);
-        if (i % 100 == 99)
-            project->FinishArray();
-    }
-    project->FinishArray();
-    return project;
-}
-
 void FullRedraw(TProject& project, QImage& screen)
 {
     QPainter painter(&screen);
@@ -109,6 +93,26 @@ QImage Screen(double ratio = 1.0)
     QImage screen(kDrawingArea * ratio, QImage::Format_ARGB32_Premultiplied);
     screen.setDevicePixelRatio(ratio);
     return screen;
+}
+
+// A 1600 × 1200 project with the given number of finished glyphs at the given size, shown,
+// spread over the canvas in strokes of 100.
+std::unique_ptr<TProject> ProjectWithGlyphs(int glyphs, int points)
+{
+    auto project = TProject::CreateBlank(kDrawingArea.width(), kDrawingArea.height()).TakeValue();
+    // Shown before the glyphs are laid, as the program shows a new canvas: the glyph
+    // layers keep the tiles around what is shown.
+    QImage screen = Screen();
+    Repaint(*project, screen, QRect(QPoint(0, 0), kDrawingArea));
+    SettingsWindowOf(*project)->findChild<QSpinBox*>(QStringLiteral("numericUpDown1"))->setValue(points);
+    for (int i = 0; i < glyphs; ++i) {
+        const int row = (i / 100) % 100;
+        project->AddToArray(10 + (i % 100) * 15 + (i / 10000) % 7, 10 + row * 12 + (i / 10000) % 5);
+        if (i % 100 == 99)
+            project->FinishArray();
+    }
+    project->FinishArray();
+    return project;
 }
 
 void RepaintScenarios()
