@@ -122,6 +122,13 @@ int main(int argc, char** argv)
     for (int i = 0; i < 6; ++i)
         far.append(QJsonArray{QStringLiteral("a"), 1000 + i * 1'000'000, 1000 + i * 700'000, 0, 0, QStringLiteral("#ff000000")});
     scattered[QStringLiteral("finished")] = QJsonArray{far};
+    // Glyphs far larger than the canvas, turned.
+    QJsonObject huge = json;
+    QJsonArray large;
+    for (int i = 0; i < 3; ++i)
+        large.append(QJsonArray{QString(64, QChar(0x2588)), 20, 15, 45.0 * i, 0, QStringLiteral("#ff000000")});
+    huge[QStringLiteral("finished")] = QJsonArray{large};
+    huge[QStringLiteral("fonts")] = QJsonArray{QJsonArray{QStringLiteral("DejaVu Sans"), 1400}};
     QJsonObject manyFonts = json;
     QJsonArray fonts;
     for (int i = 0; i < 2000; ++i)
@@ -129,6 +136,7 @@ int main(int argc, char** argv)
     manyFonts[QStringLiteral("fonts")] = fonts;
     const QList<QByteArray> bases = {archive,
                                      ProjectArchive(QJsonDocument(scattered).toJson(QJsonDocument::Compact), seed.canvas),
+                                     ProjectArchive(QJsonDocument(huge).toJson(QJsonDocument::Compact), seed.canvas),
                                      ProjectArchive(QJsonDocument(manyFonts).toJson(QJsonDocument::Compact), seed.canvas)};
     const QList<QByteArray> seeds = bases + QList<QByteArray>{seed.json};
     for (const QByteArray& base : bases)
