@@ -1,5 +1,7 @@
 #include "platform/io/ZipReader.h"
 
+#include "platform/io/ZipFormat.h"
+
 #include <QCoreApplication>
 #include <QtEndian>
 
@@ -16,9 +18,8 @@ struct Messages {
     Q_DECLARE_TR_FUNCTIONS(ZipReader)
 };
 
-constexpr std::uint32_t kLocalHeaderSignature = 0x04034b50;
-constexpr std::uint32_t kCentralHeaderSignature = 0x02014b50;
-constexpr std::uint32_t kEndSignature = 0x06054b50;
+using namespace ZipFormat;
+
 constexpr qint64 kEndSize = 22;
 constexpr qint64 kLocalHeaderSize = 30;
 constexpr qint64 kCentralHeaderSize = 46;
@@ -26,8 +27,6 @@ constexpr qint64 kCentralHeaderSize = 46;
 constexpr qint64 kMaxComment = 0xFFFF;
 // Archives written by this program hold two entries; a few more are tolerated.
 constexpr int kMaxEntries = 64;
-constexpr int kStored = 0;
-constexpr int kDeflated = 8;
 constexpr qint64 kChunk = 1 << 20;
 
 Error Damaged(const QString& what)

@@ -1,5 +1,7 @@
 #include "platform/io/ZipWriter.h"
 
+#include "platform/io/ZipFormat.h"
+
 #include <QCoreApplication>
 #include <QtEndian>
 
@@ -16,9 +18,8 @@ struct Messages {
     Q_DECLARE_TR_FUNCTIONS(ZipWriter)
 };
 
-constexpr std::uint32_t kLocalHeaderSignature = 0x04034b50;
-constexpr std::uint32_t kCentralHeaderSignature = 0x02014b50;
-constexpr std::uint32_t kEndSignature = 0x06054b50;
+using namespace ZipFormat;
+
 constexpr std::uint16_t kVersion = 20;
 // Names are UTF-8.
 constexpr std::uint16_t kUtf8Names = 0x0800;
@@ -139,7 +140,7 @@ Status ZipWriter::AddDeflated(const QString& name, const QByteArray& data)
     const QByteArray deflated = Deflated(data);
     if (deflated.isEmpty())
         return Error{Messages::tr("there is not enough memory.")};
-    Entry entry{name.toUtf8(), Z_DEFLATED, Crc32(data), static_cast<std::uint32_t>(deflated.size()),
+    Entry entry{name.toUtf8(), kDeflated, Crc32(data), static_cast<std::uint32_t>(deflated.size()),
                 static_cast<std::uint32_t>(data.size()), 0};
     if (Status offset = CheckedOffset(entry.headerOffset); !offset)
         return offset;
@@ -153,7 +154,7 @@ Status ZipWriter::AddDeflated(const QString& name, const QByteArray& data)
 
 Status ZipWriter::AddStored(const QString& name, const std::function<Status(QIODevice&)>& write)
 {
-    Entry entry{name.toUtf8(), 0, 0, 0, 0, 0};
+    Entry entry{name.toUtf8(), kStored, 0, 0, 0, 0};
     if (Status offset = CheckedOffset(entry.headerOffset); !offset)
         return offset;
     if (Status header = WriteLocalHeader(entry); !header)
