@@ -3,6 +3,7 @@
 #include "app/Busily.h"
 #include "app/Preferences.h"
 #include "engine/model/TProject.h"
+#include "engine/paint/TPainting.h"
 #include "platform/widgets/AutoScale.h"
 #include "platform/widgets/DrawingArea.h"
 #include "platform/widgets/Menus.h"
@@ -68,7 +69,7 @@ void Form1::InitializeComponent()
     auto* clientArea = new QWidget(this);
     clientArea->setObjectName(QStringLiteral("clientArea"));
     QPalette palette = clientArea->palette();
-    palette.setColor(QPalette::Window, TProject::kBackground);
+    palette.setColor(QPalette::Window, TPainting::kBackground);
     clientArea->setPalette(palette);
     clientArea->setAutoFillBackground(true);
     setCentralWidget(clientArea);

@@ -4,10 +4,10 @@ namespace Zandrel {
 
 void TCancelStep::Exchange()
 {
-    m_project.Changed(TProject::BoundsOf(m_project.m_array) | TProject::BoundsOf(m_glyphs));
-    std::swap(m_project.m_array, m_glyphs);
-    std::swap(m_project.m_pendingLayer, m_pendingLayer);
-    m_project.FitToScale(m_project.m_pendingLayer, &TProject::RebuildPendingLayer);
+    TPainting& painting = m_project.GetPainting();
+    painting.Changed(BoundsOf(m_project.GetArray()) | BoundsOf(m_glyphs));
+    m_project.ExchangePending(m_glyphs);
+    painting.ExchangePendingLayer(m_pendingLayer);
 }
 
 void TCancelStep::ForgetTiles()

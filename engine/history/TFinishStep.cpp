@@ -8,29 +8,31 @@ TFinishStep::TFinishStep(TProject& project) : m_project(project) {}
 
 void TFinishStep::Do()
 {
-    for (TSymbol& glyph : m_project.m_array)
-        m_project.m_finishedLayer.Add(glyph, m_under.get());
+    for (const TSymbol& glyph : m_project.GetArray())
+        m_project.GetPainting().FinishedLayer().Add(glyph, m_under.get());
     Finish();
 }
 
 void TFinishStep::Undo()
 {
+    TPainting& painting = m_project.GetPainting();
     if (m_under) {
-        m_project.m_finishedLayer.Exchange(*m_under);
+        painting.FinishedLayer().Exchange(*m_under);
         Unfinish();
         return;
     }
     Unfinish();
-    m_project.RebuildFinishedLayer(TProject::BoundsOf(m_project.m_array));
+    painting.RebuildFinishedLayer(BoundsOf(m_project.GetArray()));
 }
 
 void TFinishStep::Redo()
 {
+    TGlyphLayer& finished = m_project.GetPainting().FinishedLayer();
     if (m_under)
-        m_project.m_finishedLayer.Exchange(*m_under);
+        finished.Exchange(*m_under);
     else
-        for (TSymbol& glyph : m_project.m_array)
-            m_project.m_finishedLayer.Add(glyph);
+        for (const TSymbol& glyph : m_project.GetArray())
+            finished.Add(glyph);
     Finish();
 }
 
@@ -41,21 +43,18 @@ qint64 TFinishStep::Bytes() const
 
 void TFinishStep::Finish()
 {
-    m_project.Changed(TProject::BoundsOf(m_project.m_array));
-    m_project.m_pendingLayer.Clear();
-    m_project.m_arrayList.push_back(std::exchange(m_project.m_array, Stroke()));
-    m_project.m_finishedUnder.push_back(m_under);
+    TPainting& painting = m_project.GetPainting();
+    painting.Changed(BoundsOf(m_project.GetArray()));
+    painting.PendingLayer().Clear();
+    m_project.FinishPending(m_under);
 }
 
 void TFinishStep::Unfinish()
 {
-    m_project.m_array = std::move(m_project.m_arrayList.back());
-    m_project.m_arrayList.pop_back();
-    m_project.m_finishedUnder.pop_back();
-    Stroke& pending = m_project.m_array;
-    for (std::size_t i = 0; i < m_project.FirstTurningGlyph(); ++i)
-        m_project.m_pendingLayer.Add(pending[i]);
-    m_project.Changed(TProject::BoundsOf(m_project.m_array));
+    m_project.UnfinishLast();
+    TPainting& painting = m_project.GetPainting();
+    painting.RebuildPendingLayer(QRect());
+    painting.Changed(BoundsOf(m_project.GetArray()));
 }
 
 } // namespace Zandrel

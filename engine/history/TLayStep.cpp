@@ -1,44 +1,37 @@
 #include "engine/history/TLayStep.h"
 
-#include <iterator>
+#include <utility>
 
 namespace Zandrel {
 
 TLayStep::TLayStep(TProject& project)
     : m_project(project)
-    , m_first(project.m_array.size())
+    , m_first(project.GetArray().size())
     , m_continuation(project.GetContinuation())
 {
     if (m_first > 0)
-        m_turnedAngle = project.m_array[m_first - 1].GetAngle();
+        m_turnedAngle = project.GetArray()[m_first - 1].GetAngle();
 }
 
 void TLayStep::Undo()
 {
-    if (m_project.m_openDrag == this)
-        m_project.m_openDrag = nullptr;
-    Stroke& pending = m_project.m_array;
+    m_project.DragUndone(*this);
     QRect changed = ChangedBounds();
-    const auto first = pending.begin() + static_cast<std::ptrdiff_t>(m_first);
-    m_undoneGlyphs.assign(std::make_move_iterator(first), std::make_move_iterator(pending.end()));
-    pending.erase(first, pending.end());
+    m_undoneGlyphs = m_project.TakePendingFrom(m_first);
     ExchangeState();
     changed |= ChangedBounds();
     ExchangeTiles(changed);
-    m_project.Changed(changed);
+    m_project.GetPainting().Changed(changed);
 }
 
 void TLayStep::Redo()
 {
     QRect changed = ChangedBounds();
     ExchangeState();
-    Stroke& pending = m_project.m_array;
-    pending.insert(pending.end(), std::make_move_iterator(m_undoneGlyphs.begin()),
-                   std::make_move_iterator(m_undoneGlyphs.end()));
-    m_undoneGlyphs.clear();
+    m_project.AppendPending(std::exchange(m_undoneGlyphs, Stroke()));
     changed |= ChangedBounds();
     ExchangeTiles(changed);
-    m_project.Changed(changed);
+    m_project.GetPainting().Changed(changed);
 }
 
 qint64 TLayStep::Bytes() const
@@ -48,21 +41,18 @@ qint64 TLayStep::Bytes() const
 
 void TLayStep::ExchangeState()
 {
-    if (m_first > 0) {
-        TSymbol& turned = m_project.m_array[m_first - 1];
-        const float angle = turned.GetAngle();
-        turned.SetAngle(m_turnedAngle);
-        m_turnedAngle = angle;
-    }
+    if (m_first > 0)
+        m_turnedAngle = m_project.TurnPending(m_first - 1, m_turnedAngle);
     m_project.ExchangeContinuation(m_continuation);
 }
 
 void TLayStep::ExchangeTiles(const QRect& area)
 {
+    TPainting& painting = m_project.GetPainting();
     if (m_tilesKept)
-        m_project.m_pendingLayer.Exchange(m_tiles);
+        painting.PendingLayer().Exchange(m_tiles);
     else
-        m_project.RebuildPendingLayer(area);
+        painting.RebuildPendingLayer(area);
 }
 
 void TLayStep::ForgetTiles()
@@ -73,7 +63,7 @@ void TLayStep::ForgetTiles()
 
 QRect TLayStep::ChangedBounds() const
 {
-    const Stroke& pending = m_project.m_array;
+    const Stroke& pending = m_project.GetArray();
     QRect bounds;
     for (std::size_t i = m_first >= 2 ? m_first - 2 : 0; i < pending.size(); ++i)
         bounds |= pending[i].GetBounds();

@@ -1,37 +1,42 @@
 #include "engine/history/TRemoveStep.h"
 
+#include <tuple>
+#include <utility>
+
 namespace Zandrel {
 
 void TRemoveStep::Do()
 {
     TakeStroke();
+    TPainting& painting = m_project.GetPainting();
     if (const std::shared_ptr<const TGlyphLayer::Tiles> under = m_under.lock()) {
         m_tiles = *under;
-        m_project.m_finishedLayer.Exchange(m_tiles);
+        painting.FinishedLayer().Exchange(m_tiles);
     } else if (!m_glyphs.empty()) {
-        m_project.RebuildFinishedLayer(TProject::BoundsOf(m_glyphs), &m_tiles);
+        painting.RebuildFinishedLayer(BoundsOf(m_glyphs), &m_tiles);
     }
 }
 
 void TRemoveStep::Undo()
 {
+    TPainting& painting = m_project.GetPainting();
     if (m_tilesKept)
-        m_project.m_finishedLayer.Exchange(m_tiles);
+        painting.FinishedLayer().Exchange(m_tiles);
     else
-        for (TSymbol& glyph : m_glyphs)
-            m_project.m_finishedLayer.Add(glyph);
-    m_project.Changed(TProject::BoundsOf(m_glyphs));
-    m_project.m_arrayList.push_back(std::exchange(m_glyphs, Stroke()));
-    m_project.m_finishedUnder.push_back(m_under);
+        for (const TSymbol& glyph : m_glyphs)
+            painting.FinishedLayer().Add(glyph);
+    painting.Changed(BoundsOf(m_glyphs));
+    m_project.PutBackFinished(std::exchange(m_glyphs, Stroke()), m_under);
 }
 
 void TRemoveStep::Redo()
 {
     TakeStroke();
+    TPainting& painting = m_project.GetPainting();
     if (m_tilesKept)
-        m_project.m_finishedLayer.Exchange(m_tiles);
+        painting.FinishedLayer().Exchange(m_tiles);
     else if (!m_glyphs.empty())
-        m_project.RebuildFinishedLayer(TProject::BoundsOf(m_glyphs));
+        painting.RebuildFinishedLayer(BoundsOf(m_glyphs));
 }
 
 void TRemoveStep::ForgetTiles()
@@ -43,11 +48,8 @@ void TRemoveStep::ForgetTiles()
 
 void TRemoveStep::TakeStroke()
 {
-    m_glyphs = std::move(m_project.m_arrayList.back());
-    m_project.m_arrayList.pop_back();
-    m_under = m_project.m_finishedUnder.back();
-    m_project.m_finishedUnder.pop_back();
-    m_project.Changed(TProject::BoundsOf(m_glyphs));
+    std::tie(m_glyphs, m_under) = m_project.TakeLastFinished();
+    m_project.GetPainting().Changed(BoundsOf(m_glyphs));
 }
 
 } // namespace Zandrel

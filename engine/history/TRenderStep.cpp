@@ -22,7 +22,8 @@ struct Messages {
 
 Status TRenderStep::Do()
 {
-    QImage& canvas = m_project.m_bitmap;
+    QImage& canvas = m_project.GetCanvas();
+    TGlyphLayer& finished = m_project.GetPainting().FinishedLayer();
     const std::vector<QRect> inked = InkedAreas();
     for (const QRect& area : inked)
         m_changed |= area;
@@ -31,28 +32,27 @@ Status TRenderStep::Do()
         return Error{Messages::tr("The finished texts cannot be drawn into this canvas.")};
     m_canvas.Capture(canvas, inked);
     Graphics go(painter);
-    const bool layerHasAll = std::all_of(inked.begin(), inked.end(), [this](const QRect& area) {
-        return m_project.m_finishedLayer.Keeps(area);
-    });
-    if (m_project.m_finishedLayer.GetScale() == 1.0 && layerHasAll) {
+    const bool layerHasAll =
+        std::all_of(inked.begin(), inked.end(), [&finished](const QRect& area) { return finished.Keeps(area); });
+    if (finished.GetScale() == 1.0 && layerHasAll) {
         // The finished glyphs are already rasterised at the canvas's pixels: only their tiles reach the canvas.
-        m_project.m_finishedLayer.Composite(go, QPoint(0, 0), canvas.rect());
+        finished.Composite(go, QPoint(0, 0), canvas.rect());
     } else {
         go.SetTextRenderingAntiAlias();
-        for (Stroke& stroke : m_project.m_arrayList)
-            for (TSymbol& glyph : stroke)
+        for (const Stroke& stroke : m_project.GetArrayList())
+            for (const TSymbol& glyph : stroke)
                 glyph.Draw(go, 0, 0);
     }
     painter.end();
     ExchangeStrokes();
-    m_project.CanvasChanged(m_changed);
+    m_project.GetPainting().CanvasChanged(m_changed);
     return {};
 }
 
 std::vector<QRect> TRenderStep::InkedAreas() const
 {
     std::unordered_map<std::uint64_t, QRect> byTile;
-    for (const Stroke& stroke : m_project.m_arrayList) {
+    for (const Stroke& stroke : m_project.GetArrayList()) {
         for (const TSymbol& glyph : stroke) {
             const QRect bounds = glyph.GetBounds();
             const TileGrid::Range tiles = TileGrid::TilesOf(bounds);
@@ -70,17 +70,15 @@ std::vector<QRect> TRenderStep::InkedAreas() const
 
 void TRenderStep::Exchange()
 {
-    m_canvas.Exchange(m_project.m_bitmap);
+    m_canvas.Exchange(m_project.GetCanvas());
     ExchangeStrokes();
-    m_project.CanvasChanged(m_changed);
+    m_project.GetPainting().CanvasChanged(m_changed);
 }
 
 void TRenderStep::ExchangeStrokes()
 {
-    std::swap(m_project.m_arrayList, m_strokes);
-    std::swap(m_project.m_finishedUnder, m_under);
-    std::swap(m_project.m_finishedLayer, m_finishedLayer);
-    m_project.FitToScale(m_project.m_finishedLayer, &TProject::RebuildFinishedLayer);
+    m_project.ExchangeFinished(m_strokes, m_under);
+    m_project.GetPainting().ExchangeFinishedLayer(m_finishedLayer);
 }
 
 void TRenderStep::ForgetTiles()

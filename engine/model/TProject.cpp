@@ -5,12 +5,9 @@
 #include "engine/history/TLayStep.h"
 #include "engine/history/TRemoveStep.h"
 #include "engine/history/TRenderStep.h"
-#include "engine/paint/TileGrid.h"
-#include "platform/graphics/Graphics.h"
 #include "platform/io/Bitmap.h"
 
 #include <QCoreApplication>
-#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
@@ -27,9 +24,6 @@ namespace {
 struct Messages {
     Q_DECLARE_TR_FUNCTIONS(TProject)
 };
-
-// Laying a glyph re-aims the one before it, so the last two glyphs of the pending stroke can still turn.
-constexpr std::size_t kTurningGlyphs = 2;
 
 TToolWindows* g_toolWindows = nullptr;
 
@@ -65,8 +59,6 @@ TProject::TProject(QImage bmp)
     m_layout.SetDistance(m_formSetup->GetKerning());
     m_colorMode = EnumColorModeNormal;
     m_lineMode = EnumLineModeNormal;
-    m_pendingLayer.SetRegion(m_layerRegion);
-    m_finishedLayer.SetRegion(m_layerRegion);
 }
 
 TProject::~TProject() = default;
@@ -85,9 +77,13 @@ void TProject::Restore(Stroke pending, std::vector<Stroke> finished, const Conti
     Continuation restored = continuation;
     ExchangeContinuation(restored);
     m_view = view;
-    RebuildPendingLayer(QRect(), nullptr);
-    RebuildFinishedLayer(QRect(), nullptr);
-    m_viewCache.Clear();
+    m_painting.DrawAgain();
+}
+
+void TProject::Paint(Graphics& g, const QRect& area)
+{
+    if (m_painting.Paint(g, area) == TPainting::Tiles::LetGo)
+        m_history.ForgetTiles();
 }
 
 void TProject::Close()
@@ -96,303 +92,9 @@ void TProject::Close()
     m_formText->Close();
 }
 
-void TProject::Draw(Graphics& g)
-{
-    const double deviceScale = g.DeviceScale();
-    const double viewScale = deviceScale * m_view.GetZoom();
-    const double layerScale = m_view.LayerScale(deviceScale);
-    const QPoint origin = DeviceOrigin(deviceScale);
-    g.Clear(kBackground);
-    g.UseDevicePixels();
-    TCanvasLevels levels;
-    DrawCanvas(g, levels, viewScale, origin, QRect(0, 0, m_width, m_height));
-    if (layerScale == viewScale) {
-        g.SetBaseTransform(CanvasToDevice(viewScale, origin));
-        g.SetTextRenderingAntiAlias();
-        ForEachGlyph([&g](const TSymbol& symbol) { symbol.Draw(g, 0, 0); });
-        return;
-    }
-    // Zoomed away from the layers' resolution, the picture is what the glyphs give
-    // rasterised at that resolution, then scaled.
-    TGlyphLayer pending;
-    TGlyphLayer finished;
-    pending.SetScale(layerScale);
-    finished.SetScale(layerScale);
-    QRect bounds = BoundsOf(m_array);
-    for (TSymbol& glyph : m_array)
-        pending.Add(glyph);
-    for (Stroke& stroke : m_arrayList) {
-        bounds |= BoundsOf(stroke);
-        for (TSymbol& glyph : stroke)
-            finished.Add(glyph);
-    }
-    const QRect viewArea = TileGrid::Scaled(bounds, viewScale);
-    CompositeScaled(g, pending, viewScale / layerScale, origin, viewArea);
-    CompositeScaled(g, finished, viewScale / layerScale, origin, viewArea);
-}
-
-void TProject::Paint(Graphics& g, const QRect& area)
-{
-    const double deviceScale = g.DeviceScale();
-    UseScales(deviceScale * m_view.GetZoom(), m_view.LayerScale(deviceScale));
-    const QPoint origin = DeviceOrigin(deviceScale);
-    g.UseDevicePixels();
-    const QRectF scaledArea(area.x() * deviceScale, area.y() * deviceScale, area.width() * deviceScale,
-                            area.height() * deviceScale);
-    // One device pixel more around: device pixels may be counted from a fraction of a pixel away.
-    const QRect viewArea = scaledArea.toAlignedRect().adjusted(-1, -1, 1, 1).translated(-origin);
-    KeepLayersAround(viewArea);
-    const QRect turning = TileGrid::Scaled(TurningGlyphsBounds(), m_viewScale);
-    const TViewCache::Composer compose = [this](Graphics& tile, QPoint tileOffset, const QRect& tileArea) {
-        ComposeLayers(tile, tileOffset, tileArea, nullptr);
-    };
-    std::optional<TGlyphLayer> turningLayer;
-    const TileGrid::Range tiles = TileGrid::TilesOf(viewArea);
-    for (int row = tiles.top; row <= tiles.bottom; ++row) {
-        for (int column = tiles.left; column <= tiles.right; ++column) {
-            const QRect tileRect = TileGrid::TileRect(column, row);
-            const QRect part = tileRect.intersected(viewArea);
-            if (part.intersects(turning)) {
-                ComposeLayers(g, origin, part, &turningLayer);
-                continue;
-            }
-            g.SetClipRect(part.translated(origin));
-            g.DrawImagePart(part.topLeft() + origin, m_viewCache.Tile(column, row, compose),
-                            part.translated(-tileRect.topLeft()));
-        }
-    }
-}
-
-QPoint TProject::DeviceOrigin(double deviceScale) const
-{
-    const QPoint origin = m_view.GetOrigin();
-    return QPoint(qRound(origin.x() * deviceScale), qRound(origin.y() * deviceScale));
-}
-
-QTransform TProject::CanvasToDevice(double scale, QPoint origin)
-{
-    return QTransform::fromScale(scale, scale) * QTransform::fromTranslate(origin.x(), origin.y());
-}
-
-void TProject::DrawCanvas(Graphics& g, TCanvasLevels& levels, double scale, QPoint origin, const QRect& area)
-{
-    const QRect shown = area.intersected(QRect(0, 0, m_width, m_height));
-    if (shown.isEmpty())
-        return;
-    // Far below 100 % the canvas is drawn from a level halved as often as the view
-    // allows without being coarser than the view.
-    const int wanted = scale < 1.0 ? static_cast<int>(std::floor(std::log2(1.0 / scale))) : 0;
-    const int level = levels.Reach(m_bitmap, wanted);
-    const QImage& image = levels.Image(m_bitmap, level);
-    const double levelScale = std::ldexp(scale, level);
-    const int factor = 1 << level;
-    // The level's pixels under the area, and two more around it for interpolation.
-    const QRect levelArea = QRect(QPoint(shown.left() / factor, shown.top() / factor),
-                                  QPoint(shown.right() / factor, shown.bottom() / factor))
-                                .adjusted(-2, -2, 2, 2)
-                                .intersected(image.rect());
-    // Between whole scales the canvas is interpolated: repeating nearest pixels
-    // would make its pixels uneven. From 200 % on its pixels show as squares, as
-    // they are what Render writes into.
-    g.SetSmoothImages(levelScale != std::floor(levelScale) && levelScale < 2.0);
-    g.SetTransform(CanvasToDevice(levelScale, origin));
-    g.DrawImagePart(levelArea.topLeft(), image, levelArea);
-    g.SetTransform(QTransform());
-}
-
-void TProject::CompositeScaled(Graphics& g, const TGlyphLayer& layer, double ratio, QPoint origin,
-                               const QRect& viewArea)
-{
-    // Magnified glyph pixels show as squares, like the canvas's; reduced ones are interpolated.
-    g.SetSmoothImages(ratio < 1.0);
-    g.SetTransform(CanvasToDevice(ratio, origin));
-    layer.Composite(g, QPoint(0, 0), TileGrid::Scaled(viewArea, 1.0 / ratio));
-    g.SetTransform(QTransform());
-}
-
-void TProject::ComposeLayers(Graphics& g, QPoint offset, const QRect& area, std::optional<TGlyphLayer>* turning)
-{
-    g.SetTransform(QTransform());
-    g.SetClipRect(area.translated(offset));
-    // The background under the canvas too, which may be transparent: no pixel of a
-    // composed tile is left as its memory happened to be.
-    g.FillRect(area.translated(offset), kBackground);
-    DrawCanvas(g, m_canvasLevels, m_viewScale, offset, TileGrid::Scaled(area, 1.0 / m_viewScale));
-
-    if (m_layerScale != m_viewScale) {
-        const double ratio = m_viewScale / m_layerScale;
-        CompositeScaled(g, m_pendingLayer, ratio, offset, area);
-        if (turning) {
-            if (!*turning)
-                *turning = TurningLayer();
-            CompositeScaled(g, **turning, ratio, offset, area);
-        }
-        CompositeScaled(g, m_finishedLayer, ratio, offset, area);
-        return;
-    }
-    m_pendingLayer.Composite(g, offset, area);
-    if (turning) {
-        const QTransform base = g.GetBaseTransform();
-        g.SetBaseTransform(CanvasToDevice(m_layerScale, offset) * base);
-        g.SetTextRenderingAntiAlias();
-        for (std::size_t i = FirstTurningGlyph(); i < m_array.size(); ++i)
-            if (TileGrid::Scaled(m_array[i].GetBounds(), m_layerScale).intersects(area))
-                m_array[i].Draw(g, 0, 0);
-        g.SetBaseTransform(base);
-    }
-    m_finishedLayer.Composite(g, offset, area);
-}
-
-void TProject::UseScales(double viewScale, double layerScale)
-{
-    if (viewScale != m_viewScale) {
-        m_viewScale = viewScale;
-        m_viewCache.Clear();
-    }
-    if (layerScale == m_layerScale)
-        return;
-    m_layerScale = layerScale;
-    // The region is in the layers' tile space: the next paint sets it again.
-    m_layerRegion = QRect();
-    m_viewCache.Clear();
-    FitToScale(m_pendingLayer, &TProject::RebuildPendingLayer);
-    FitToScale(m_finishedLayer, &TProject::RebuildFinishedLayer);
-    m_history.ForgetTiles();
-}
-
-void TProject::FitToScale(TGlyphLayer& layer, LayerRebuild drawAgain)
-{
-    if (layer.GetScale() == m_layerScale && layer.Region() == m_layerRegion)
-        return;
-    layer.SetScale(m_layerScale);
-    layer.SetRegion(m_layerRegion);
-    (this->*drawAgain)(QRect(), nullptr);
-}
-
-void TProject::KeepLayersAround(const QRect& viewArea)
-{
-    const QRect canvasArea = TileGrid::Scaled(viewArea, 1.0 / m_viewScale);
-    const QRect shown = TileGrid::RangeRect(TileGrid::TilesOf(TileGrid::Scaled(canvasArea, m_layerScale)));
-    if (m_layerRegion.contains(shown))
-        return;
-    constexpr int kMargin = 3 * TileGrid::kTileSize;
-    const QRect region = shown.adjusted(-kMargin, -kMargin, kMargin, kMargin);
-    const QRect kept = region.intersected(m_layerRegion);
-    m_layerRegion = region;
-    m_pendingLayer.SetRegion(region);
-    m_finishedLayer.SetRegion(region);
-    // Steps keep tiles to exchange; those that left the region are no longer the layers'.
-    m_history.ForgetTiles();
-    // The tiles new to the region are drawn from the glyphs: the strips around what was kept.
-    std::vector<QRect> added;
-    if (kept.isEmpty()) {
-        added.push_back(region);
-    } else {
-        added.push_back(QRect(QPoint(region.left(), region.top()), QPoint(region.right(), kept.top() - 1)));
-        added.push_back(QRect(QPoint(region.left(), kept.bottom() + 1), QPoint(region.right(), region.bottom())));
-        added.push_back(QRect(QPoint(region.left(), kept.top()), QPoint(kept.left() - 1, kept.bottom())));
-        added.push_back(QRect(QPoint(kept.right() + 1, kept.top()), QPoint(region.right(), kept.bottom())));
-    }
-    const std::span<TSymbol> settled = std::span(m_array).first(FirstTurningGlyph());
-    for (const QRect& part : added) {
-        if (part.isEmpty())
-            continue;
-        m_pendingLayer.RebuildTiles(part, settled);
-        m_finishedLayer.RebuildTiles(part, m_arrayList | std::views::join);
-    }
-}
-
-void TProject::RebuildPendingLayer(const QRect& area, TGlyphLayer::Tiles* before)
-{
-    const std::span<TSymbol> settled = std::span(m_array).first(FirstTurningGlyph());
-    if (area.isNull()) {
-        m_pendingLayer.Clear();
-        for (TSymbol& glyph : settled)
-            m_pendingLayer.Add(glyph);
-        return;
-    }
-    m_pendingLayer.Rebuild(area, settled, before);
-}
-
-void TProject::RebuildFinishedLayer(const QRect& area, TGlyphLayer::Tiles* before)
-{
-    if (area.isNull()) {
-        m_finishedLayer.Clear();
-        for (Stroke& stroke : m_arrayList)
-            for (TSymbol& glyph : stroke)
-                m_finishedLayer.Add(glyph);
-        return;
-    }
-    m_finishedLayer.Rebuild(area, m_arrayList | std::views::join, before);
-}
-
-std::size_t TProject::FirstTurningGlyph() const
-{
-    return m_array.size() > kTurningGlyphs ? m_array.size() - kTurningGlyphs : 0;
-}
-
-TGlyphLayer TProject::TurningLayer()
-{
-    TGlyphLayer layer;
-    layer.SetScale(m_layerScale);
-    for (std::size_t i = FirstTurningGlyph(); i < m_array.size(); ++i)
-        layer.Add(m_array[i]);
-    return layer;
-}
-
-QRect TProject::TurningGlyphsBounds() const
-{
-    QRect bounds;
-    for (std::size_t i = FirstTurningGlyph(); i < m_array.size(); ++i)
-        bounds |= m_array[i].GetBounds();
-    return bounds;
-}
-
-QRect TProject::BoundsOf(const Stroke& stroke)
-{
-    QRect bounds;
-    for (const TSymbol& glyph : stroke)
-        bounds |= glyph.GetBounds();
-    return bounds;
-}
-
-QRect TProject::TakeChangedArea()
-{
-    return std::exchange(m_changedArea, QRect());
-}
-
-void TProject::NoteChanged(const QRect& canvasArea)
-{
-    if (canvasArea.isEmpty())
-        return;
-    // Between whole scales the canvas lands on the device pixel nearest its offset,
-    // up to half a pixel away, and interpolation reaches a pixel further.
-    const double zoom = m_view.GetZoom();
-    const bool whole = m_viewScale == std::floor(m_viewScale) && zoom == std::floor(zoom);
-    const int rounding = whole ? 0 : 1;
-    m_changedArea |= m_view.ToDrawingArea(canvasArea).adjusted(-rounding, -rounding, rounding, rounding);
-}
-
-void TProject::Changed(const QRect& canvasArea)
-{
-    m_viewCache.Invalidate(TileGrid::Scaled(canvasArea, m_viewScale));
-    NoteChanged(canvasArea);
-}
-
-void TProject::CanvasChanged(const QRect& canvasArea)
-{
-    m_canvasLevels.Update(m_bitmap, canvasArea);
-    Changed(canvasArea);
-}
-
 TProject::Continuation TProject::GetContinuation() const
 {
     return m_layout.GetContinuation();
-}
-
-void TProject::ExchangeContinuation(Continuation& other)
-{
-    m_layout.ExchangeContinuation(other);
 }
 
 void TProject::Move(std::int32_t xOffset, std::int32_t yOffset)
@@ -483,30 +185,87 @@ void TProject::AddToArray(std::int32_t x, std::int32_t y)
     } else if (count == 1) {
         TSymbol& only = m_array[0];
         const float a = -GetAngle(only.GetX(), only.GetY(), x, y);
-        NoteChanged(only.GetBounds());
+        m_painting.NoteChanged(only.GetBounds());
         only.SetAngle(a);
-        NoteChanged(only.GetBounds());
+        m_painting.NoteChanged(only.GetBounds());
         angle = a;
     } else {
         TSymbol& last = m_array[count - 1];
         const TSymbol& beforeLast = m_array[count - 2];
-        NoteChanged(last.GetBounds());
+        m_painting.NoteChanged(last.GetBounds());
         last.SetAngle(-GetAngle(beforeLast.GetX(), beforeLast.GetY(), last.GetX(), last.GetY(), x, y));
-        NoteChanged(last.GetBounds());
+        m_painting.NoteChanged(last.GetBounds());
         angle = -GetAngle(last.GetX(), last.GetY(), x, y);
     }
     QString character = TakeCharacter();
     QBrush brush = m_layout.NextBrush(m_colorMode, m_brush);
     Font font = m_layout.NextFont(m_lineMode, count, m_font, m_formSetup->GetFontHeight());
     m_array.emplace_back(std::move(character), x, y, angle, std::move(brush), std::move(font));
-    NoteChanged(m_array.back().GetBounds());
+    m_painting.NoteChanged(m_array.back().GetBounds());
     // The glyph two before the new one can no longer turn: it is drawn once, for good.
-    if (FirstTurningGlyph() > 0) {
-        TSymbol& settled = m_array[FirstTurningGlyph() - 1];
-        m_pendingLayer.Add(settled, m_openDrag->PendingTilesBefore());
-        m_viewCache.Invalidate(TileGrid::Scaled(settled.GetBounds(), m_viewScale));
-    }
+    if (const std::size_t turning = m_painting.FirstTurningGlyph(); turning > 0)
+        m_painting.Settle(m_array[turning - 1], m_openDrag->PendingTilesBefore());
     m_layout.Laid(QPoint(x, y));
+}
+
+Stroke TProject::TakePendingFrom(std::size_t first)
+{
+    const auto from = m_array.begin() + static_cast<std::ptrdiff_t>(first);
+    Stroke taken(std::make_move_iterator(from), std::make_move_iterator(m_array.end()));
+    m_array.erase(from, m_array.end());
+    return taken;
+}
+
+void TProject::AppendPending(Stroke glyphs)
+{
+    m_array.insert(m_array.end(), std::make_move_iterator(glyphs.begin()), std::make_move_iterator(glyphs.end()));
+}
+
+float TProject::TurnPending(std::size_t index, float angle)
+{
+    TSymbol& glyph = m_array[index];
+    const float was = glyph.GetAngle();
+    glyph.SetAngle(angle);
+    return was;
+}
+
+void TProject::DragUndone(const TLayStep& step)
+{
+    if (m_openDrag == &step)
+        m_openDrag = nullptr;
+}
+
+void TProject::FinishPending(TilesUnder under)
+{
+    m_arrayList.push_back(std::exchange(m_array, Stroke()));
+    m_finishedUnder.push_back(std::move(under));
+}
+
+void TProject::UnfinishLast()
+{
+    m_array = std::move(m_arrayList.back());
+    m_arrayList.pop_back();
+    m_finishedUnder.pop_back();
+}
+
+std::pair<Stroke, TProject::TilesUnder> TProject::TakeLastFinished()
+{
+    std::pair<Stroke, TilesUnder> last(std::move(m_arrayList.back()), std::move(m_finishedUnder.back()));
+    m_arrayList.pop_back();
+    m_finishedUnder.pop_back();
+    return last;
+}
+
+void TProject::PutBackFinished(Stroke glyphs, TilesUnder under)
+{
+    m_arrayList.push_back(std::move(glyphs));
+    m_finishedUnder.push_back(std::move(under));
+}
+
+void TProject::ExchangeFinished(std::vector<Stroke>& strokes, std::vector<TilesUnder>& under)
+{
+    std::swap(m_arrayList, strokes);
+    std::swap(m_finishedUnder, under);
 }
 
 QString TProject::TakeCharacter()

@@ -6,9 +6,8 @@
 #include "engine/model/TSymbol.h"
 #include "engine/model/TToolWindows.h"
 #include "engine/model/TView.h"
-#include "engine/paint/TCanvasLevels.h"
 #include "engine/paint/TGlyphLayer.h"
-#include "engine/paint/TViewCache.h"
+#include "engine/paint/TPainting.h"
 #include "platform/graphics/Font.h"
 #include "platform/io/Bitmap.h"
 #include "platform/Result.h"
@@ -21,15 +20,13 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
+#include <utility>
 #include <vector>
 
 namespace Zandrel {
 
 class Graphics;
 class TLayStep;
-
-using Stroke = std::vector<TSymbol>;
 
 // The one model object: the canvas, its view, the pending and finished
 // strokes, their history, the drawing settings and the two tool windows that supply them.
@@ -39,8 +36,6 @@ public:
     using Continuation = TStrokeLayout::Continuation;
     // For a finished stroke, the finished layer's tiles as they were before it was drawn, while known.
     using TilesUnder = std::weak_ptr<const TGlyphLayer::Tiles>;
-    // The gray that the drawing area shows beside the canvas.
-    static inline const QColor kBackground{128, 128, 128};
 
     // A project on a blank white canvas of |x| × |y| pixels, or why that canvas could not be made.
     static Result<std::unique_ptr<TProject>> CreateBlank(std::int32_t x, std::int32_t y);
@@ -56,18 +51,12 @@ public:
     Continuation GetContinuation() const;
     // Closes the settings window, then the text window.
     void Close();
-    // The whole picture drawn glyph by glyph: the reference that Paint matches. On a
-    // context of several device pixels per unit, glyphs are drawn at device resolution
-    // and the canvas origin lands on the device pixel nearest the view offset. Zoomed
-    // away from the glyph layers' resolution, glyphs are rasterised at that resolution
-    // and scaled, as the layers are.
-    void Draw(Graphics& g);
-    // The same picture inside the area (drawing-area coordinates), from glyphs
-    // rasterised once, at the layers' resolution: all finished ones and the pending
-    // ones that can no longer turn.
+    // The whole picture drawn glyph by glyph: the reference that Paint matches.
+    void Draw(Graphics& g) const { m_painting.Draw(g); }
+    // The same picture inside the area (drawing-area coordinates), from the painting's caches.
     void Paint(Graphics& g, const QRect& area);
-    // The part of the drawing area that laying glyphs changed since the last call.
-    QRect TakeChangedArea();
+    // The part of the drawing area that changed since the last call.
+    QRect TakeChangedArea() { return m_painting.TakeChangedArea(); }
     // Moves the view by the offset, in drawing-area pixels.
     void Move(std::int32_t xOffset, std::int32_t yOffset);
     // Zooms the view keeping the canvas point under the anchor (drawing-area pixels) in place.
@@ -94,7 +83,7 @@ public:
     // The pixels the history keeps, and their bound.
     qint64 GetHistoryBytes() const { return m_history.Bytes(); }
     // The memory that the glyph layers' tiles take.
-    qint64 GetLayerBytes() const { return m_pendingLayer.Bytes() + m_finishedLayer.Bytes(); }
+    qint64 GetLayerBytes() const { return m_painting.LayerBytes(); }
     void SetHistoryBound(qint64 bytes) { m_history.SetMaxBytes(bytes); }
     float GetOffsetFromLastPoint(std::int32_t x, std::int32_t y) const;
     static float GetAngle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
@@ -136,58 +125,31 @@ public:
     // Where every project gets its tool windows from; the program sets it before it makes a project.
     static void UseToolWindows(TToolWindows& windows);
 
-private:
-    friend class TLayStep;
-    friend class TFinishStep;
-    friend class TCancelStep;
-    friend class TRenderStep;
-    friend class TRemoveStep;
+    // For the history's steps: each changes the project through these and nothing else.
+    TPainting& GetPainting() { return m_painting; }
+    // The canvas, for a step that draws into it or puts its pixels back.
+    QImage& GetCanvas() { return m_bitmap; }
+    // Puts the glyphs in place of the pending stroke, and the pending stroke in their place.
+    void ExchangePending(Stroke& glyphs) { std::swap(m_array, glyphs); }
+    // Takes the pending glyphs from the index on off the stroke; and puts glyphs back at its end.
+    Stroke TakePendingFrom(std::size_t first);
+    void AppendPending(Stroke glyphs);
+    // Turns the pending glyph at the index to the angle, and gives the angle it had.
+    float TurnPending(std::size_t index, float angle);
+    void ExchangeContinuation(Continuation& other) { m_layout.ExchangeContinuation(other); }
+    // The step that records the open drag was undone: the next glyph starts another.
+    void DragUndone(const TLayStep& step);
+    // The pending stroke becomes the last finished one, with the tiles it was drawn over; and back.
+    void FinishPending(TilesUnder under);
+    void UnfinishLast();
+    // Takes the last finished stroke away with the tiles it was drawn over; and gives it back.
+    std::pair<Stroke, TilesUnder> TakeLastFinished();
+    void PutBackFinished(Stroke glyphs, TilesUnder under);
+    // Puts the strokes in place of the finished ones, and those in their place.
+    void ExchangeFinished(std::vector<Stroke>& strokes, std::vector<TilesUnder>& under);
 
-    static QRect BoundsOf(const Stroke& stroke);
+private:
     QString TakeCharacter();
-    void NoteChanged(const QRect& canvasArea);
-    // The glyphs in the area (canvas coordinates) changed: it is composed and painted again.
-    void Changed(const QRect& canvasArea);
-    // The canvas's own pixels in the area changed.
-    void CanvasChanged(const QRect& canvasArea);
-    void ExchangeContinuation(Continuation& other);
-    // Paints the area (view tile space: canvas coordinates at the view's device pixels) with
-    // the canvas origin at the offset, on a context in device pixels: background, canvas,
-    // cached pending glyphs, the glyphs that can still turn unless |turning| is null, then
-    // the finished glyphs. Where the view scales the layers, the turning glyphs are
-    // rasterised into |turning| once for the whole repaint.
-    void ComposeLayers(Graphics& g, QPoint offset, const QRect& area, std::optional<TGlyphLayer>* turning);
-    // Draws the canvas pixels in the area (canvas coordinates), scaled, with the canvas
-    // origin at the device pixel; far below 100 % from one of the levels.
-    void DrawCanvas(Graphics& g, TCanvasLevels& levels, double scale, QPoint origin, const QRect& area);
-    // Draws the layer's tiles under the area (view tile space), scaled by the ratio of
-    // the view's resolution to the layer's.
-    static void CompositeScaled(Graphics& g, const TGlyphLayer& layer, double ratio, QPoint origin,
-                                const QRect& viewArea);
-    // The device pixel where the canvas origin lands: the view offset scaled and rounded,
-    // so that cached tiles always land on whole device pixels.
-    QPoint DeviceOrigin(double deviceScale) const;
-    static QTransform CanvasToDevice(double scale, QPoint origin);
-    // The view cache, and the glyph layers if their resolution changes, are made again
-    // for another screen or zoom (device pixels per canvas pixel).
-    void UseScales(double viewScale, double layerScale);
-    // Draws again the glyphs in the area (canvas coordinates), or everywhere for a null area.
-    void RebuildPendingLayer(const QRect& area, TGlyphLayer::Tiles* before = nullptr);
-    void RebuildFinishedLayer(const QRect& area, TGlyphLayer::Tiles* before = nullptr);
-    using LayerRebuild = void (TProject::*)(const QRect&, TGlyphLayer::Tiles*);
-    // A layer at another resolution than the screen's or with another region (from
-    // before a change of screen or view, or the empty one a step starts with) is
-    // drawn again from its glyphs.
-    void FitToScale(TGlyphLayer& layer, LayerRebuild drawAgain);
-    // The layers keep the tiles around the area (view tile space) that is shown: a
-    // region a few tiles wider, moved only when the view leaves it. Glyphs far from
-    // the view take no memory until it comes near them.
-    void KeepLayersAround(const QRect& viewArea);
-    // The last two pending glyphs can still turn: laying a glyph re-aims the one before it.
-    std::size_t FirstTurningGlyph() const;
-    QRect TurningGlyphsBounds() const;
-    // The glyphs that can still turn, rasterised at the layers' resolution.
-    TGlyphLayer TurningLayer();
 
     TView m_view;
     std::int32_t m_width;
@@ -203,17 +165,7 @@ private:
     TStrokeLayout m_layout;
     std::unique_ptr<TCharacterSource> m_formText;
     std::unique_ptr<TSettingsSource> m_formSetup;
-    TGlyphLayer m_pendingLayer;
-    TGlyphLayer m_finishedLayer;
-    TViewCache m_viewCache;
-    TCanvasLevels m_canvasLevels;
-    // Device pixels per canvas pixel on the screen last painted, at its zoom, and
-    // the resolution at which the glyph layers are rasterised.
-    double m_viewScale = 1.0;
-    double m_layerScale = 1.0;
-    // The layers' region in their tile space; nothing until the project is first shown.
-    QRect m_layerRegion;
-    QRect m_changedArea;
+    TPainting m_painting{m_bitmap, m_array, m_arrayList, m_view};
     TLayStep* m_openDrag = nullptr;
     THistory m_history;
 };

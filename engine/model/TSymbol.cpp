@@ -102,4 +102,12 @@ QRect TSymbol::ComputeBounds() const
     return turned.toAlignedRect().adjusted(-kMargin, -kMargin, kMargin, kMargin);
 }
 
+QRect BoundsOf(const Stroke& stroke)
+{
+    QRect bounds;
+    for (const TSymbol& glyph : stroke)
+        bounds |= glyph.GetBounds();
+    return bounds;
+}
+
 } // namespace Zandrel

@@ -12,6 +12,7 @@
 #include <QTransform>
 
 #include <cstdint>
+#include <vector>
 
 namespace Zandrel {
 
@@ -66,5 +67,11 @@ private:
     QRectF m_reach;
     QRect m_bounds;
 };
+
+// The glyphs of one stroke, in the order they were laid.
+using Stroke = std::vector<TSymbol>;
+
+// Every pixel the stroke's glyphs can touch, in canvas coordinates.
+QRect BoundsOf(const Stroke& stroke);
 
 } // namespace Zandrel

@@ -39,7 +39,7 @@ QImage& TGlyphLayer::TileAt(int column, int row, Tiles* before)
     return tile;
 }
 
-void TGlyphLayer::DrawInto(QImage& tile, int column, int row, TSymbol& glyph) const
+void TGlyphLayer::DrawInto(QImage& tile, int column, int row, const TSymbol& glyph) const
 {
     QPainter painter(&tile);
     Graphics graphics(painter);
@@ -49,12 +49,12 @@ void TGlyphLayer::DrawInto(QImage& tile, int column, int row, TSymbol& glyph) co
     glyph.Draw(graphics, 0, 0);
 }
 
-void TGlyphLayer::Add(TSymbol& glyph, Tiles* before)
+void TGlyphLayer::Add(const TSymbol& glyph, Tiles* before)
 {
     AddWithin(glyph, TileSpaceBounds(glyph), before);
 }
 
-void TGlyphLayer::AddWithin(TSymbol& glyph, const QRect& within, Tiles* before)
+void TGlyphLayer::AddWithin(const TSymbol& glyph, const QRect& within, Tiles* before)
 {
     const QRect reach = WithinRegion(TileSpaceBounds(glyph).intersected(within));
     if (reach.isEmpty())

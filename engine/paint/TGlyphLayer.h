@@ -40,7 +40,7 @@ public:
     bool Keeps(const QRect& area) const;
     // Draws the glyph over what the layer holds, as drawing it directly would. The
     // tiles it changes are added to |before| as they were, unless already there.
-    void Add(TSymbol& glyph, Tiles* before = nullptr);
+    void Add(const TSymbol& glyph, Tiles* before = nullptr);
     // Forgets what the layer holds in the tiles that meet the area (canvas
     // coordinates) and draws again, in order, the glyphs that reach into them.
     template <typename Glyphs>
@@ -64,9 +64,9 @@ private:
     QRect TileSpaceBounds(const TSymbol& glyph) const { return TileGrid::Scaled(glyph.GetBounds(), m_scale); }
     // Forgets the tiles in the range, noting them in |before|.
     void Forget(const TileGrid::Range& tiles, Tiles* before);
-    void AddWithin(TSymbol& glyph, const QRect& within, Tiles* before);
+    void AddWithin(const TSymbol& glyph, const QRect& within, Tiles* before);
     QImage& TileAt(int column, int row, Tiles* before);
-    void DrawInto(QImage& tile, int column, int row, TSymbol& glyph) const;
+    void DrawInto(QImage& tile, int column, int row, const TSymbol& glyph) const;
 
     // The part of the tile space area within the region.
     QRect WithinRegion(const QRect& tileSpace) const { return m_region ? tileSpace.intersected(*m_region) : tileSpace; }
@@ -92,7 +92,7 @@ void TGlyphLayer::RebuildTiles(const QRect& tileSpace, Glyphs&& glyphs, Tiles* b
     const TileGrid::Range tiles = TileGrid::TilesOf(within);
     Forget(tiles, before);
     const QRect rebuilt = TileGrid::RangeRect(tiles);
-    for (TSymbol& glyph : glyphs)
+    for (const TSymbol& glyph : glyphs)
         AddWithin(glyph, rebuilt, before);
 }
 

@@ -1,0 +1,344 @@
+#include "engine/paint/TPainting.h"
+
+#include "engine/paint/TileGrid.h"
+#include "platform/graphics/Graphics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ranges>
+#include <span>
+#include <utility>
+
+namespace Zandrel {
+
+namespace {
+
+// Laying a glyph re-aims the one before it, so the last two glyphs of the pending stroke can still turn.
+constexpr std::size_t kTurningGlyphs = 2;
+
+} // namespace
+
+TPainting::TPainting(const QImage& canvas, const Stroke& pending, const std::vector<Stroke>& finished,
+                     const TView& view)
+    : m_canvas(canvas)
+    , m_pending(pending)
+    , m_finished(finished)
+    , m_view(view)
+{
+    m_pendingLayer.SetRegion(m_layerRegion);
+    m_finishedLayer.SetRegion(m_layerRegion);
+}
+
+void TPainting::Draw(Graphics& g) const
+{
+    const double deviceScale = g.DeviceScale();
+    const double viewScale = deviceScale * m_view.GetZoom();
+    const double layerScale = m_view.LayerScale(deviceScale);
+    const QPoint origin = DeviceOrigin(deviceScale);
+    g.Clear(kBackground);
+    g.UseDevicePixels();
+    TCanvasLevels levels;
+    DrawCanvas(g, levels, viewScale, origin, QRect(0, 0, Width(), Height()));
+    if (layerScale == viewScale) {
+        g.SetBaseTransform(CanvasToDevice(viewScale, origin));
+        g.SetTextRenderingAntiAlias();
+        for (const TSymbol& glyph : m_pending)
+            glyph.Draw(g, 0, 0);
+        for (const Stroke& stroke : m_finished)
+            for (const TSymbol& glyph : stroke)
+                glyph.Draw(g, 0, 0);
+        return;
+    }
+    // Zoomed away from the layers' resolution, the picture is what the glyphs give
+    // rasterised at that resolution, then scaled.
+    TGlyphLayer pending;
+    TGlyphLayer finished;
+    pending.SetScale(layerScale);
+    finished.SetScale(layerScale);
+    QRect bounds = BoundsOf(m_pending);
+    for (const TSymbol& glyph : m_pending)
+        pending.Add(glyph);
+    for (const Stroke& stroke : m_finished) {
+        bounds |= BoundsOf(stroke);
+        for (const TSymbol& glyph : stroke)
+            finished.Add(glyph);
+    }
+    const QRect viewArea = TileGrid::Scaled(bounds, viewScale);
+    CompositeScaled(g, pending, viewScale / layerScale, origin, viewArea);
+    CompositeScaled(g, finished, viewScale / layerScale, origin, viewArea);
+}
+
+TPainting::Tiles TPainting::Paint(Graphics& g, const QRect& area)
+{
+    const double deviceScale = g.DeviceScale();
+    Tiles tiles = UseScales(deviceScale * m_view.GetZoom(), m_view.LayerScale(deviceScale));
+    const QPoint origin = DeviceOrigin(deviceScale);
+    g.UseDevicePixels();
+    const QRectF scaledArea(area.x() * deviceScale, area.y() * deviceScale, area.width() * deviceScale,
+                            area.height() * deviceScale);
+    // One device pixel more around: device pixels may be counted from a fraction of a pixel away.
+    const QRect viewArea = scaledArea.toAlignedRect().adjusted(-1, -1, 1, 1).translated(-origin);
+    if (KeepLayersAround(viewArea) == Tiles::LetGo)
+        tiles = Tiles::LetGo;
+    const QRect turning = TileGrid::Scaled(TurningGlyphsBounds(), m_viewScale);
+    const TViewCache::Composer compose = [this](Graphics& tile, QPoint tileOffset, const QRect& tileArea) {
+        ComposeLayers(tile, tileOffset, tileArea, nullptr);
+    };
+    std::optional<TGlyphLayer> turningLayer;
+    const TileGrid::Range shown = TileGrid::TilesOf(viewArea);
+    for (int row = shown.top; row <= shown.bottom; ++row) {
+        for (int column = shown.left; column <= shown.right; ++column) {
+            const QRect tileRect = TileGrid::TileRect(column, row);
+            const QRect part = tileRect.intersected(viewArea);
+            if (part.intersects(turning)) {
+                ComposeLayers(g, origin, part, &turningLayer);
+                continue;
+            }
+            g.SetClipRect(part.translated(origin));
+            g.DrawImagePart(part.topLeft() + origin, m_viewCache.Tile(column, row, compose),
+                            part.translated(-tileRect.topLeft()));
+        }
+    }
+    return tiles;
+}
+
+QPoint TPainting::DeviceOrigin(double deviceScale) const
+{
+    const QPoint origin = m_view.GetOrigin();
+    return QPoint(qRound(origin.x() * deviceScale), qRound(origin.y() * deviceScale));
+}
+
+QTransform TPainting::CanvasToDevice(double scale, QPoint origin)
+{
+    return QTransform::fromScale(scale, scale) * QTransform::fromTranslate(origin.x(), origin.y());
+}
+
+void TPainting::DrawCanvas(Graphics& g, TCanvasLevels& levels, double scale, QPoint origin, const QRect& area) const
+{
+    const QRect shown = area.intersected(QRect(0, 0, Width(), Height()));
+    if (shown.isEmpty())
+        return;
+    // Far below 100 % the canvas is drawn from a level halved as often as the view
+    // allows without being coarser than the view.
+    const int wanted = scale < 1.0 ? static_cast<int>(std::floor(std::log2(1.0 / scale))) : 0;
+    const int level = levels.Reach(m_canvas, wanted);
+    const QImage& image = levels.Image(m_canvas, level);
+    const double levelScale = std::ldexp(scale, level);
+    const int factor = 1 << level;
+    // The level's pixels under the area, and two more around it for interpolation.
+    const QRect levelArea = QRect(QPoint(shown.left() / factor, shown.top() / factor),
+                                  QPoint(shown.right() / factor, shown.bottom() / factor))
+                                .adjusted(-2, -2, 2, 2)
+                                .intersected(image.rect());
+    // Between whole scales the canvas is interpolated: repeating nearest pixels
+    // would make its pixels uneven. From 200 % on its pixels show as squares, as
+    // they are what Render writes into.
+    g.SetSmoothImages(levelScale != std::floor(levelScale) && levelScale < 2.0);
+    g.SetTransform(CanvasToDevice(levelScale, origin));
+    g.DrawImagePart(levelArea.topLeft(), image, levelArea);
+    g.SetTransform(QTransform());
+}
+
+void TPainting::CompositeScaled(Graphics& g, const TGlyphLayer& layer, double ratio, QPoint origin,
+                               const QRect& viewArea)
+{
+    // Magnified glyph pixels show as squares, like the canvas's; reduced ones are interpolated.
+    g.SetSmoothImages(ratio < 1.0);
+    g.SetTransform(CanvasToDevice(ratio, origin));
+    layer.Composite(g, QPoint(0, 0), TileGrid::Scaled(viewArea, 1.0 / ratio));
+    g.SetTransform(QTransform());
+}
+
+void TPainting::ComposeLayers(Graphics& g, QPoint offset, const QRect& area, std::optional<TGlyphLayer>* turning)
+{
+    g.SetTransform(QTransform());
+    g.SetClipRect(area.translated(offset));
+    // The background under the canvas too, which may be transparent: no pixel of a
+    // composed tile is left as its memory happened to be.
+    g.FillRect(area.translated(offset), kBackground);
+    DrawCanvas(g, m_canvasLevels, m_viewScale, offset, TileGrid::Scaled(area, 1.0 / m_viewScale));
+
+    if (m_layerScale != m_viewScale) {
+        const double ratio = m_viewScale / m_layerScale;
+        CompositeScaled(g, m_pendingLayer, ratio, offset, area);
+        if (turning) {
+            if (!*turning)
+                *turning = TurningLayer();
+            CompositeScaled(g, **turning, ratio, offset, area);
+        }
+        CompositeScaled(g, m_finishedLayer, ratio, offset, area);
+        return;
+    }
+    m_pendingLayer.Composite(g, offset, area);
+    if (turning) {
+        const QTransform base = g.GetBaseTransform();
+        g.SetBaseTransform(CanvasToDevice(m_layerScale, offset) * base);
+        g.SetTextRenderingAntiAlias();
+        for (std::size_t i = FirstTurningGlyph(); i < m_pending.size(); ++i)
+            if (TileGrid::Scaled(m_pending[i].GetBounds(), m_layerScale).intersects(area))
+                m_pending[i].Draw(g, 0, 0);
+        g.SetBaseTransform(base);
+    }
+    m_finishedLayer.Composite(g, offset, area);
+}
+
+TPainting::Tiles TPainting::UseScales(double viewScale, double layerScale)
+{
+    if (viewScale != m_viewScale) {
+        m_viewScale = viewScale;
+        m_viewCache.Clear();
+    }
+    if (layerScale == m_layerScale)
+        return Tiles::Kept;
+    m_layerScale = layerScale;
+    // The region is in the layers' tile space: the next paint sets it again.
+    m_layerRegion = QRect();
+    m_viewCache.Clear();
+    FitToScale(m_pendingLayer, &TPainting::RebuildPendingLayer);
+    FitToScale(m_finishedLayer, &TPainting::RebuildFinishedLayer);
+    return Tiles::LetGo;
+}
+
+void TPainting::FitToScale(TGlyphLayer& layer, LayerRebuild drawAgain)
+{
+    if (layer.GetScale() == m_layerScale && layer.Region() == m_layerRegion)
+        return;
+    layer.SetScale(m_layerScale);
+    layer.SetRegion(m_layerRegion);
+    (this->*drawAgain)(QRect(), nullptr);
+}
+
+TPainting::Tiles TPainting::KeepLayersAround(const QRect& viewArea)
+{
+    const QRect canvasArea = TileGrid::Scaled(viewArea, 1.0 / m_viewScale);
+    const QRect shown = TileGrid::RangeRect(TileGrid::TilesOf(TileGrid::Scaled(canvasArea, m_layerScale)));
+    if (m_layerRegion.contains(shown))
+        return Tiles::Kept;
+    constexpr int kMargin = 3 * TileGrid::kTileSize;
+    const QRect region = shown.adjusted(-kMargin, -kMargin, kMargin, kMargin);
+    const QRect kept = region.intersected(m_layerRegion);
+    m_layerRegion = region;
+    m_pendingLayer.SetRegion(region);
+    m_finishedLayer.SetRegion(region);
+    // The tiles new to the region are drawn from the glyphs: the strips around what was kept.
+    std::vector<QRect> added;
+    if (kept.isEmpty()) {
+        added.push_back(region);
+    } else {
+        added.push_back(QRect(QPoint(region.left(), region.top()), QPoint(region.right(), kept.top() - 1)));
+        added.push_back(QRect(QPoint(region.left(), kept.bottom() + 1), QPoint(region.right(), region.bottom())));
+        added.push_back(QRect(QPoint(region.left(), kept.top()), QPoint(kept.left() - 1, kept.bottom())));
+        added.push_back(QRect(QPoint(kept.right() + 1, kept.top()), QPoint(region.right(), kept.bottom())));
+    }
+    const std::span<const TSymbol> settled = std::span(m_pending).first(FirstTurningGlyph());
+    for (const QRect& part : added) {
+        if (part.isEmpty())
+            continue;
+        m_pendingLayer.RebuildTiles(part, settled);
+        m_finishedLayer.RebuildTiles(part, m_finished | std::views::join);
+    }
+    // Steps keep tiles to exchange; those that left the region are no longer the layers'.
+    return Tiles::LetGo;
+}
+
+void TPainting::RebuildPendingLayer(const QRect& area, TGlyphLayer::Tiles* before)
+{
+    const std::span<const TSymbol> settled = std::span(m_pending).first(FirstTurningGlyph());
+    if (area.isNull()) {
+        m_pendingLayer.Clear();
+        for (const TSymbol& glyph : settled)
+            m_pendingLayer.Add(glyph);
+        return;
+    }
+    m_pendingLayer.Rebuild(area, settled, before);
+}
+
+void TPainting::RebuildFinishedLayer(const QRect& area, TGlyphLayer::Tiles* before)
+{
+    if (area.isNull()) {
+        m_finishedLayer.Clear();
+        for (const Stroke& stroke : m_finished)
+            for (const TSymbol& glyph : stroke)
+                m_finishedLayer.Add(glyph);
+        return;
+    }
+    m_finishedLayer.Rebuild(area, m_finished | std::views::join, before);
+}
+
+std::size_t TPainting::FirstTurningGlyph() const
+{
+    return m_pending.size() > kTurningGlyphs ? m_pending.size() - kTurningGlyphs : 0;
+}
+
+TGlyphLayer TPainting::TurningLayer() const
+{
+    TGlyphLayer layer;
+    layer.SetScale(m_layerScale);
+    for (std::size_t i = FirstTurningGlyph(); i < m_pending.size(); ++i)
+        layer.Add(m_pending[i]);
+    return layer;
+}
+
+QRect TPainting::TurningGlyphsBounds() const
+{
+    QRect bounds;
+    for (std::size_t i = FirstTurningGlyph(); i < m_pending.size(); ++i)
+        bounds |= m_pending[i].GetBounds();
+    return bounds;
+}
+
+QRect TPainting::TakeChangedArea()
+{
+    return std::exchange(m_changedArea, QRect());
+}
+
+void TPainting::NoteChanged(const QRect& canvasArea)
+{
+    if (canvasArea.isEmpty())
+        return;
+    // Between whole scales the canvas lands on the device pixel nearest its offset,
+    // up to half a pixel away, and interpolation reaches a pixel further.
+    const double zoom = m_view.GetZoom();
+    const bool whole = m_viewScale == std::floor(m_viewScale) && zoom == std::floor(zoom);
+    const int rounding = whole ? 0 : 1;
+    m_changedArea |= m_view.ToDrawingArea(canvasArea).adjusted(-rounding, -rounding, rounding, rounding);
+}
+
+void TPainting::Changed(const QRect& canvasArea)
+{
+    m_viewCache.Invalidate(TileGrid::Scaled(canvasArea, m_viewScale));
+    NoteChanged(canvasArea);
+}
+
+void TPainting::CanvasChanged(const QRect& canvasArea)
+{
+    m_canvasLevels.Update(m_canvas, canvasArea);
+    Changed(canvasArea);
+}
+
+void TPainting::Settle(const TSymbol& glyph, TGlyphLayer::Tiles* before)
+{
+    m_pendingLayer.Add(glyph, before);
+    m_viewCache.Invalidate(TileGrid::Scaled(glyph.GetBounds(), m_viewScale));
+}
+
+void TPainting::DrawAgain()
+{
+    RebuildPendingLayer(QRect(), nullptr);
+    RebuildFinishedLayer(QRect(), nullptr);
+    m_viewCache.Clear();
+}
+
+void TPainting::ExchangePendingLayer(TGlyphLayer& layer)
+{
+    std::swap(m_pendingLayer, layer);
+    FitToScale(m_pendingLayer, &TPainting::RebuildPendingLayer);
+}
+
+void TPainting::ExchangeFinishedLayer(TGlyphLayer& layer)
+{
+    std::swap(m_finishedLayer, layer);
+    FitToScale(m_finishedLayer, &TPainting::RebuildFinishedLayer);
+}
+
+} // namespace Zandrel

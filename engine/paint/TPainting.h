@@ -1,0 +1,132 @@
+#pragma once
+
+#include "engine/model/TSymbol.h"
+#include "engine/model/TView.h"
+#include "engine/paint/TCanvasLevels.h"
+#include "engine/paint/TGlyphLayer.h"
+#include "engine/paint/TViewCache.h"
+
+#include <QColor>
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QTransform>
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+namespace Zandrel {
+
+class Graphics;
+
+// How a project is drawn: the whole picture glyph by glyph, and the same picture
+// from caches that make a repaint cheap (the glyph layers, the view cache and the
+// canvas levels). It reads the canvas, the strokes and the view of its owner, who
+// tells it what changed.
+class TPainting {
+public:
+    // The gray that the drawing area shows beside the canvas.
+    static inline const QColor kBackground{128, 128, 128};
+
+    TPainting(const QImage& canvas, const Stroke& pending, const std::vector<Stroke>& finished, const TView& view);
+
+    // The whole picture drawn glyph by glyph: the reference that Paint matches. On a
+    // context of several device pixels per unit, glyphs are drawn at device resolution
+    // and the canvas origin lands on the device pixel nearest the view offset. Zoomed
+    // away from the glyph layers' resolution, glyphs are rasterised at that resolution
+    // and scaled, as the layers are.
+    void Draw(Graphics& g) const;
+    // What Paint did to the layers' tiles.
+    enum class Tiles { Kept, LetGo };
+    // The same picture inside the area (drawing-area coordinates), from glyphs
+    // rasterised once, at the layers' resolution: all finished ones and the pending
+    // ones that can no longer turn. When the screen, the zoom or the part of the
+    // canvas shown moved the layers, tiles that were taken from them earlier are
+    // no longer theirs: it says so.
+    [[nodiscard]] Tiles Paint(Graphics& g, const QRect& area);
+
+    // The part of the drawing area that changed since the last call.
+    QRect TakeChangedArea();
+    // The area (canvas coordinates) changes on screen, although nothing cached does:
+    // a glyph that can still turn was laid or turned.
+    void NoteChanged(const QRect& canvasArea);
+    // The glyphs in the area (canvas coordinates) changed: it is composed and painted again.
+    void Changed(const QRect& canvasArea);
+    // The canvas's own pixels in the area changed.
+    void CanvasChanged(const QRect& canvasArea);
+
+    // The last two pending glyphs can still turn: laying a glyph re-aims the one before it.
+    std::size_t FirstTurningGlyph() const;
+    // A pending glyph that can no longer turn is drawn into the pending layer, for good;
+    // the tiles it changes are noted in |before| as they were.
+    void Settle(const TSymbol& glyph, TGlyphLayer::Tiles* before);
+    // Draws both layers again from the strokes, and forgets the view cache.
+    void DrawAgain();
+
+    TGlyphLayer& PendingLayer() { return m_pendingLayer; }
+    TGlyphLayer& FinishedLayer() { return m_finishedLayer; }
+    // Puts the layer in place of the pending or finished one, and that one in its place;
+    // the layer put in place is drawn again if it was made for another screen or view.
+    void ExchangePendingLayer(TGlyphLayer& layer);
+    void ExchangeFinishedLayer(TGlyphLayer& layer);
+    // Draws again the glyphs in the area (canvas coordinates), or everywhere for a null area.
+    void RebuildPendingLayer(const QRect& area, TGlyphLayer::Tiles* before = nullptr);
+    void RebuildFinishedLayer(const QRect& area, TGlyphLayer::Tiles* before = nullptr);
+    // The memory that the glyph layers' tiles take.
+    qint64 LayerBytes() const { return m_pendingLayer.Bytes() + m_finishedLayer.Bytes(); }
+
+private:
+    int Width() const { return m_canvas.width(); }
+    int Height() const { return m_canvas.height(); }
+    // Paints the area (view tile space: canvas coordinates at the view's device pixels) with
+    // the canvas origin at the offset, on a context in device pixels: background, canvas,
+    // cached pending glyphs, the glyphs that can still turn unless |turning| is null, then
+    // the finished glyphs. Where the view scales the layers, the turning glyphs are
+    // rasterised into |turning| once for the whole repaint.
+    void ComposeLayers(Graphics& g, QPoint offset, const QRect& area, std::optional<TGlyphLayer>* turning);
+    // Draws the canvas pixels in the area (canvas coordinates), scaled, with the canvas
+    // origin at the device pixel; far below 100 % from one of the levels.
+    void DrawCanvas(Graphics& g, TCanvasLevels& levels, double scale, QPoint origin, const QRect& area) const;
+    // Draws the layer's tiles under the area (view tile space), scaled by the ratio of
+    // the view's resolution to the layer's.
+    static void CompositeScaled(Graphics& g, const TGlyphLayer& layer, double ratio, QPoint origin,
+                                const QRect& viewArea);
+    // The device pixel where the canvas origin lands: the view offset scaled and rounded,
+    // so that cached tiles always land on whole device pixels.
+    QPoint DeviceOrigin(double deviceScale) const;
+    static QTransform CanvasToDevice(double scale, QPoint origin);
+    // The view cache, and the glyph layers if their resolution changes, are made again
+    // for another screen or zoom (device pixels per canvas pixel).
+    Tiles UseScales(double viewScale, double layerScale);
+    using LayerRebuild = void (TPainting::*)(const QRect&, TGlyphLayer::Tiles*);
+    // A layer at another resolution than the screen's or with another region (from
+    // before a change of screen or view, or the empty one a step starts with) is
+    // drawn again from its glyphs.
+    void FitToScale(TGlyphLayer& layer, LayerRebuild drawAgain);
+    // The layers keep the tiles around the area (view tile space) that is shown: a
+    // region a few tiles wider, moved only when the view leaves it. Glyphs far from
+    // the view take no memory until it comes near them.
+    Tiles KeepLayersAround(const QRect& viewArea);
+    QRect TurningGlyphsBounds() const;
+    // The glyphs that can still turn, rasterised at the layers' resolution.
+    TGlyphLayer TurningLayer() const;
+
+    const QImage& m_canvas;
+    const Stroke& m_pending;
+    const std::vector<Stroke>& m_finished;
+    const TView& m_view;
+    TGlyphLayer m_pendingLayer;
+    TGlyphLayer m_finishedLayer;
+    TViewCache m_viewCache;
+    TCanvasLevels m_canvasLevels;
+    // Device pixels per canvas pixel on the screen last painted, at its zoom, and
+    // the resolution at which the glyph layers are rasterised.
+    double m_viewScale = 1.0;
+    double m_layerScale = 1.0;
+    // The layers' region in their tile space; nothing until the project is first shown.
+    QRect m_layerRegion;
+    QRect m_changedArea;
+};
+
+} // namespace Zandrel
