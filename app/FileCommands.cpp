@@ -30,13 +30,37 @@ namespace Zandrel {
 
 namespace {
 
-const QString kJpegFilter = QStringLiteral("JPEG soubory (*.jpg)");
-const QString kAllFilesFilter = QStringLiteral("Vsechny soubory (*.*)");
-const QStringList kOpenFilters = {kJpegFilter, kAllFilesFilter,
-                                  QStringLiteral("Images (*.jpg *.jpeg *.png *.bmp *.gif *.tif *.tiff *.webp)")};
-const QString kSvgFilter = QStringLiteral("SVG (*.svg)");
-const QString kPdfFilter = QStringLiteral("PDF (*.pdf)");
-const QString kProjectFilter = QStringLiteral("Zandrel projects (*.zandrel)");
+// The filters are the user's texts: made when a dialog asks, so that they follow the language.
+QString JpegFilter()
+{
+    return Form1::tr("JPEG soubory (*.jpg)");
+}
+
+QString AllFilesFilter()
+{
+    return Form1::tr("Vsechny soubory (*.*)");
+}
+
+QString SvgFilter()
+{
+    return Form1::tr("SVG (*.svg)");
+}
+
+QString PdfFilter()
+{
+    return Form1::tr("PDF (*.pdf)");
+}
+
+QString ProjectFilter()
+{
+    return Form1::tr("Zandrel projects (*.zandrel)");
+}
+
+QStringList OpenFilters()
+{
+    return {JpegFilter(), AllFilesFilter(), Form1::tr("Images (*.jpg *.jpeg *.png *.bmp *.gif *.tif *.tiff *.webp)")};
+}
+
 const QString kProjectSuffix = QStringLiteral("zandrel");
 
 // A few names of a list that may be very long, each of them short enough for a message box.
@@ -49,7 +73,7 @@ QString SomeOf(const QStringList& names)
         shown << (names[i].size() > kLongest ? names[i].left(kLongest) + QChar(0x2026) : names[i]);
     QString text = shown.join(QStringLiteral(", "));
     if (names.size() > kShown)
-        text += QCoreApplication::translate("Form1", " … and %1 more").arg(QLocale().toString(names.size() - kShown));
+        text += Form1::tr(" … and %1 more").arg(QLocale().toString(names.size() - kShown));
     return text;
 }
 
@@ -64,20 +88,23 @@ struct SaveFilter {
     ImageFileFormat format;
     QString suffix;
 };
-const std::vector<SaveFilter> kSaveFilters = {
-    {kJpegFilter, ImageFileFormat::Jpeg, QStringLiteral("jpg")},
-    {kAllFilesFilter, ImageFileFormat::Jpeg, QString()},
-    {QStringLiteral("PNG (*.png)"), ImageFileFormat::Png, QStringLiteral("png")},
-    {QStringLiteral("WebP, lossless (*.webp)"), ImageFileFormat::WebP, QStringLiteral("webp")},
-    {QStringLiteral("TIFF (*.tif *.tiff)"), ImageFileFormat::Tiff, QStringLiteral("tif")},
-};
+std::vector<SaveFilter> SaveFilters()
+{
+    return {
+        {JpegFilter(), ImageFileFormat::Jpeg, QStringLiteral("jpg")},
+        {AllFilesFilter(), ImageFileFormat::Jpeg, QString()},
+        {Form1::tr("PNG (*.png)"), ImageFileFormat::Png, QStringLiteral("png")},
+        {Form1::tr("WebP, lossless (*.webp)"), ImageFileFormat::WebP, QStringLiteral("webp")},
+        {Form1::tr("TIFF (*.tif *.tiff)"), ImageFileFormat::Tiff, QStringLiteral("tif")},
+    };
+}
 
 // The format the chosen filter writes; with "all files", the one the name's extension names.
 ImageFileFormat FormatFor(const SaveChoice& choice)
 {
-    if (choice.filter == kAllFilesFilter)
+    if (choice.filter == AllFilesFilter())
         return FormatOfFileName(choice.fileName);
-    for (const SaveFilter& entry : kSaveFilters)
+    for (const SaveFilter& entry : SaveFilters())
         if (entry.filter == choice.filter)
             return entry.format;
     return ImageFileFormat::Jpeg;
@@ -111,7 +138,7 @@ void Form1::menuItem10_Click()
         return;
     // A file that cannot be opened leaves the current project as it was: without a
     // word if it is no image at all, with the reason if it is an image that is refused.
-    if (const std::optional<QString> fileName = AskOpenFileName(this, tr("Open Image"), kOpenFilters)) {
+    if (const std::optional<QString> fileName = AskOpenFileName(this, tr("Open Image"), OpenFilters())) {
         const Status opened = OpenImageFile(*fileName);
         if (!opened && !opened.GetError().notApplicable)
             ShowError(opened.ErrorMessage());
@@ -175,7 +202,7 @@ void Form1::SaveProject()
     if (!project)
         return;
     const std::optional<SaveChoice> choice =
-        AskSaveFileName(this, tr("Save Project"), {kProjectFilter, kAllFilesFilter}, {kProjectSuffix});
+        AskSaveFileName(this, tr("Save Project"), {ProjectFilter(), AllFilesFilter()}, {kProjectSuffix});
     if (!choice)
         return;
     const Status saved = Busily([this, &choice] { return TProjectFile::Save(*project, choice->fileName); });
@@ -191,12 +218,12 @@ void Form1::ExportVector()
     if (!project)
         return;
     const std::optional<SaveChoice> choice =
-        AskSaveFileName(this, tr("Export Vector"), {kSvgFilter, kPdfFilter},
+        AskSaveFileName(this, tr("Export Vector"), {SvgFilter(), PdfFilter()},
                         {QStringLiteral("svg"), QStringLiteral("pdf")},
                         tr("Glyphs as text in their fonts"));
     if (!choice)
         return;
-    const auto format = choice->filter == kPdfFilter ? TVectorExport::Format::Pdf : TVectorExport::Format::Svg;
+    const auto format = choice->filter == PdfFilter() ? TVectorExport::Format::Pdf : TVectorExport::Format::Svg;
     const auto glyphs = choice->optionChecked ? TVectorExport::Glyphs::Text : TVectorExport::Glyphs::Outlines;
     const Status saved = Busily(
         [this, &choice, format, glyphs] { return TVectorExport::Save(*project, choice->fileName, format, glyphs); });
@@ -210,7 +237,7 @@ void Form1::OpenProject()
         return;
     // A file that is refused leaves the current project as it was.
     if (const std::optional<QString> fileName =
-            AskOpenFileName(this, tr("Open Project"), {kProjectFilter, kAllFilesFilter})) {
+            AskOpenFileName(this, tr("Open Project"), {ProjectFilter(), AllFilesFilter()})) {
         const Status opened = OpenProjectFile(*fileName);
         if (!opened)
             ShowError(opened.ErrorMessage());
@@ -265,7 +292,7 @@ bool Form1::SaveAs()
     }
     QStringList filters;
     QStringList suffixes;
-    for (const SaveFilter& entry : kSaveFilters) {
+    for (const SaveFilter& entry : SaveFilters()) {
         filters << entry.filter;
         suffixes << entry.suffix;
     }

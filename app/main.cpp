@@ -11,6 +11,11 @@
 
 namespace {
 
+// The sentences the user reads, translatable under this file's name.
+struct Messages {
+    Q_DECLARE_TR_FUNCTIONS(main)
+};
+
 // The picture named on the command line, if any. --help and --version print and
 // end the program here, before a display is needed.
 std::optional<QString> PictureFromCommandLine(int argc, char** argv)
@@ -19,18 +24,19 @@ std::optional<QString> PictureFromCommandLine(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("zandrel"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ZANDREL_VERSION));
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Paint with text: drag over a canvas and the characters of "
-                                                    "a typed text are laid along the path."));
+    parser.setApplicationDescription(Messages::tr("Paint with text: drag over a canvas and the characters of "
+                                                  "a typed text are laid along the path."));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("picture"),
-                                 QStringLiteral("An image, or a project (.zandrel), to open instead of asking "
-                                                "for a new canvas."),
-                                 QStringLiteral("[picture]"));
+                                 Messages::tr("An image, or a project (.zandrel), to open instead of asking "
+                                              "for a new canvas."),
+                                 Messages::tr("[picture]"));
     parser.process(parsing);
     const QStringList pictures = parser.positionalArguments();
     if (pictures.size() > 1)
-        std::fprintf(stderr, "zandrel: only one picture is opened: %s\n", qUtf8Printable(pictures.front()));
+        std::fprintf(stderr, "zandrel: %s\n",
+                     qUtf8Printable(Messages::tr("only one picture is opened: %1").arg(pictures.front())));
     if (pictures.isEmpty())
         return std::nullopt;
     return pictures.front();

@@ -281,8 +281,8 @@ Result<FileContents> ProjectReader::Read(QByteArray json)
     if (!m_check.Integer(root.value(QStringLiteral("version")), 1, INT32_MAX, Messages::tr("its version"), version))
         return Error{*m_check.Refusal()};
     if (version > TProjectFile::kVersion)
-        return Error{QStringLiteral("it was written by a newer Zandrel (project format version %1; this version "
-                                    "reads up to version %2).")
+        return Error{Messages::tr("it was written by a newer Zandrel (project format version %1; this version "
+                                  "reads up to version %2).")
                          .arg(version)
                          .arg(TProjectFile::kVersion)};
 
@@ -474,7 +474,7 @@ Result<TProjectFile::Opened> TProjectFile::Open(const QString& fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return refused(file.errorString());
-    Result<ZipReader> archive = ZipReader::Open(file);
+    Result<ZipReader> archive = ZipReader::Open(file, Messages::tr("it is damaged or not a project file (%1)."));
     if (!archive)
         return refused(archive.ErrorMessage());
     Result<QByteArray> json = archive.Value().Read(kJsonEntry, kMaxJsonBytes);

@@ -29,9 +29,10 @@ constexpr qint64 kMaxComment = 0xFFFF;
 constexpr int kMaxEntries = 64;
 constexpr qint64 kChunk = 1 << 20;
 
-Error Damaged(const QString& what)
+// |damaged| is the caller's sentence for a damaged archive, with %1 for what is wrong.
+Error Damaged(const QString& damaged, const QString& what)
 {
-    return Error{Messages::tr("it is damaged or not a project file (%1).").arg(what)};
+    return Error{QString(damaged).arg(what)};
 }
 
 std::uint16_t U16(const QByteArray& bytes, qint64 at)
@@ -59,7 +60,7 @@ std::uint32_t Crc32(const QByteArray& data)
 }
 
 // Raw deflate into at most |size| bytes, in pieces, so that a lying header costs nothing.
-Result<QByteArray> Inflated(const QByteArray& compressed, std::uint32_t size)
+Result<QByteArray> Inflated(const QByteArray& compressed, std::uint32_t size, const QString& damaged)
 {
     z_stream stream{};
     if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
@@ -81,24 +82,30 @@ Result<QByteArray> Inflated(const QByteArray& compressed, std::uint32_t size)
     }
     inflateEnd(&stream);
     if (result != Z_STREAM_END || out.size() != qint64(size))
-        return Damaged(Messages::tr("an entry's compressed data is damaged"));
+        return Damaged(damaged, Messages::tr("an entry's compressed data is damaged"));
     return out;
 }
 
 } // namespace
 
-ZipReader::ZipReader(QIODevice& device, std::vector<Entry> entries, qint64 dataEnd)
+ZipReader::ZipReader(QIODevice& device, std::vector<Entry> entries, qint64 dataEnd, QString damaged)
     : m_device(&device)
     , m_entries(std::move(entries))
     , m_dataEnd(dataEnd)
+    , m_damaged(std::move(damaged))
 {
 }
 
-Result<ZipReader> ZipReader::Open(QIODevice& device)
+QString ZipReader::DamagedArchive()
+{
+    return Messages::tr("it is damaged or not a ZIP archive (%1).");
+}
+
+Result<ZipReader> ZipReader::Open(QIODevice& device, const QString& damaged)
 {
     const qint64 fileSize = device.size();
     if (fileSize < kEndSize)
-        return Damaged(Messages::tr("it is too short"));
+        return Damaged(damaged, Messages::tr("it is too short"));
     const qint64 tailSize = std::min(fileSize, kEndSize + kMaxComment);
     QByteArray tail;
     if (!ReadAt(device, fileSize - tailSize, tailSize, tail))
@@ -108,15 +115,15 @@ Result<ZipReader> ZipReader::Open(QIODevice& device)
         if (U32(tail, at) == kEndSignature && at + kEndSize + U16(tail, at + 20) == tailSize)
             end = at;
     if (end < 0)
-        return Damaged(Messages::tr("its directory is missing"));
+        return Damaged(damaged, Messages::tr("its directory is missing"));
     const int count = U16(tail, end + 10);
     const qint64 directorySize = U32(tail, end + 12);
     const qint64 directoryOffset = U32(tail, end + 16);
     const qint64 endOffset = fileSize - tailSize + end;
     if (count > kMaxEntries)
-        return Damaged(Messages::tr("it claims %1 entries").arg(count));
+        return Damaged(damaged, Messages::tr("it claims %1 entries").arg(count));
     if (directoryOffset + directorySize > endOffset)
-        return Damaged(Messages::tr("its directory lies beyond its end"));
+        return Damaged(damaged, Messages::tr("its directory lies beyond its end"));
     QByteArray directory;
     if (!ReadAt(device, directoryOffset, directorySize, directory))
         return Error{device.errorString()};
@@ -124,17 +131,17 @@ Result<ZipReader> ZipReader::Open(QIODevice& device)
     qint64 at = 0;
     for (int i = 0; i < count; ++i) {
         if (at + kCentralHeaderSize > directorySize || U32(directory, at) != kCentralHeaderSignature)
-            return Damaged(Messages::tr("its directory is damaged"));
+            return Damaged(damaged, Messages::tr("its directory is damaged"));
         const qint64 nameLength = U16(directory, at + 28);
         const qint64 skipped = qint64(U16(directory, at + 30)) + U16(directory, at + 32);
         if (at + kCentralHeaderSize + nameLength + skipped > directorySize)
-            return Damaged(Messages::tr("its directory is damaged"));
+            return Damaged(damaged, Messages::tr("its directory is damaged"));
         Entry entry{QString::fromUtf8(directory.mid(at + kCentralHeaderSize, nameLength)), U16(directory, at + 10),
                     U32(directory, at + 16), U32(directory, at + 20), U32(directory, at + 24), U32(directory, at + 42)};
         entries.push_back(entry);
         at += kCentralHeaderSize + nameLength + skipped;
     }
-    return ZipReader(device, std::move(entries), directoryOffset);
+    return ZipReader(device, std::move(entries), directoryOffset, damaged);
 }
 
 const ZipReader::Entry* ZipReader::Find(const QString& name) const
@@ -153,7 +160,7 @@ Result<QByteArray> ZipReader::Read(const QString& name, qint64 maxSize) const
 {
     const Entry* entry = Find(name);
     if (!entry)
-        return Damaged(Messages::tr("\"%1\" is missing").arg(name));
+        return Damaged(m_damaged, Messages::tr("\"%1\" is missing").arg(name));
     if (entry->size > maxSize)
         return Error{Messages::tr("its \"%1\" is larger than the %2 MB it may have.").arg(name).arg(maxSize >> 20)};
     if (entry->method != kStored && entry->method != kDeflated)
@@ -161,23 +168,23 @@ Result<QByteArray> ZipReader::Read(const QString& name, qint64 maxSize) const
     QByteArray header;
     if (!ReadAt(*m_device, entry->headerOffset, kLocalHeaderSize, header) ||
         U32(header, 0) != kLocalHeaderSignature)
-        return Damaged(Messages::tr("\"%1\" is cut short").arg(name));
+        return Damaged(m_damaged, Messages::tr("\"%1\" is cut short").arg(name));
     const qint64 dataOffset = qint64(entry->headerOffset) + kLocalHeaderSize + U16(header, 26) + U16(header, 28);
     if (dataOffset + entry->compressedSize > m_dataEnd)
-        return Damaged(Messages::tr("\"%1\" is cut short").arg(name));
+        return Damaged(m_damaged, Messages::tr("\"%1\" is cut short").arg(name));
     if (entry->method == kStored && entry->compressedSize != entry->size)
-        return Damaged(Messages::tr("\"%1\" is damaged").arg(name));
+        return Damaged(m_damaged, Messages::tr("\"%1\" is damaged").arg(name));
     QByteArray data;
     if (!ReadAt(*m_device, dataOffset, entry->compressedSize, data))
-        return Damaged(Messages::tr("\"%1\" is cut short").arg(name));
+        return Damaged(m_damaged, Messages::tr("\"%1\" is cut short").arg(name));
     if (entry->method == kDeflated) {
-        Result<QByteArray> inflated = Inflated(data, entry->size);
+        Result<QByteArray> inflated = Inflated(data, entry->size, m_damaged);
         if (!inflated)
             return inflated;
         data = inflated.TakeValue();
     }
     if (Crc32(data) != entry->crc)
-        return Damaged(Messages::tr("\"%1\" is damaged").arg(name));
+        return Damaged(m_damaged, Messages::tr("\"%1\" is damaged").arg(name));
     return data;
 }
 

@@ -17,7 +17,10 @@ namespace Zandrel {
 class ZipReader {
 public:
     // The archive's directory, or why the device holds no archive this can read.
-    static Result<ZipReader> Open(QIODevice& device);
+    // |damaged| says that the archive is damaged, with %1 for what is wrong: the
+    // caller knows what the user thinks the file is.
+    static Result<ZipReader> Open(QIODevice& device, const QString& damaged = DamagedArchive());
+    static QString DamagedArchive();
 
     bool Contains(const QString& name) const;
     // The entry's bytes; refused when it is larger than |maxSize| or damaged.
@@ -32,13 +35,14 @@ private:
         std::uint32_t size;
         std::uint32_t headerOffset;
     };
-    ZipReader(QIODevice& device, std::vector<Entry> entries, qint64 dataEnd);
+    ZipReader(QIODevice& device, std::vector<Entry> entries, qint64 dataEnd, QString damaged);
     const Entry* Find(const QString& name) const;
 
     QIODevice* m_device;
     std::vector<Entry> m_entries;
     // Entry data ends before the directory.
     qint64 m_dataEnd;
+    QString m_damaged;
 };
 
 } // namespace Zandrel

@@ -1,6 +1,7 @@
 #include "platform/widgets/Display.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QtGlobal>
 
 #if defined(ZANDREL_HAVE_XCB)
@@ -8,6 +9,15 @@
 #endif
 
 namespace Zandrel {
+
+namespace {
+
+// The sentences the user reads, translatable under this file's name.
+struct Messages {
+    Q_DECLARE_TR_FUNCTIONS(Display)
+};
+
+} // namespace
 
 std::optional<QString> MissingDisplayReason()
 {
@@ -20,13 +30,13 @@ std::optional<QString> MissingDisplayReason()
         return std::nullopt;
     const QByteArray display = qgetenv("DISPLAY");
     if (display.isEmpty())
-        return QStringLiteral("No display is reachable: DISPLAY is not set. "
-                              "Start Zandrel from a desktop session (or under Xvfb).");
+        return Messages::tr("No display is reachable: DISPLAY is not set. "
+                            "Start Zandrel from a desktop session (or under Xvfb).");
     xcb_connection_t* connection = xcb_connect(display.constData(), nullptr);
     const bool failed = xcb_connection_has_error(connection) != 0;
     xcb_disconnect(connection);
     if (failed)
-        return QStringLiteral("No display is reachable: the X server \"%1\" does not answer.")
+        return Messages::tr("No display is reachable: the X server \"%1\" does not answer.")
             .arg(QString::fromLocal8Bit(display));
 #endif
     return std::nullopt;
