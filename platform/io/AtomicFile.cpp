@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #ifdef Q_OS_LINUX
 #include <fcntl.h>
@@ -31,12 +32,14 @@ QString NoSpaceReason()
 
 // Passes every write on to the file until all of it is written or the system
 // refuses: a write that fills the disk comes back short without a reason, and
-// only the next one says why, which then stays in errorString().
+// only the next one says why. That first reason is kept in Reason(): whatever
+// the encoder tries after a failure (seek, close) may say less.
 class CheckedWrites : public QIODevice {
 public:
     explicit CheckedWrites(QIODevice& file) : m_file(file) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
 
     bool Failed() const { return m_failed; }
+    const QString& Reason() const { return m_reason; }
 
     bool seek(qint64 position) override
     {
@@ -69,12 +72,15 @@ protected:
 private:
     void Fail(const QString& reason)
     {
-        m_failed = true;
+        if (std::exchange(m_failed, true))
+            return;
+        m_reason = reason;
         setErrorString(reason);
     }
 
     QIODevice& m_file;
     bool m_failed = false;
+    QString m_reason;
 };
 
 Error CouldNotWrite(const QString& fileName, const QString& reason)
@@ -88,7 +94,7 @@ Status EncodeInto(QFileDevice& file, const std::function<Status(QIODevice&)>& en
     CheckedWrites device(file);
     const Status encoded = encode(device);
     if (device.Failed())
-        return Error{device.errorString()};
+        return Error{device.Reason()};
     if (!encoded)
         return encoded;
     return {};
@@ -138,7 +144,7 @@ Status WriteInPlace(const QString& fileName, const std::function<Status(QIODevic
         if (chunk.isEmpty())
             return CouldNotWrite(fileName, staged.errorString());
         if (device.write(chunk) != chunk.size())
-            return CouldNotWrite(fileName, device.errorString());
+            return CouldNotWrite(fileName, device.Reason());
     }
     if (!target.resize(size) || !target.flush())
         return CouldNotWrite(fileName, target.errorString());

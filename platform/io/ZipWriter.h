@@ -6,18 +6,22 @@
 #include <QIODevice>
 #include <QString>
 
-#include <cstdint>
 #include <functional>
-#include <vector>
+#include <memory>
+
+class QuaZip;
 
 namespace Zandrel {
 
 // Writes a ZIP archive that any unzip tool reads: entries stored or deflated,
 // no encryption, no ZIP64 (an archive stays below 4 GB). The device must be
-// seekable: a stored entry is streamed and its header completed afterwards.
+// seekable: an entry is streamed and its header completed afterwards.
 class ZipWriter {
 public:
     explicit ZipWriter(QIODevice& device);
+    ~ZipWriter();
+    ZipWriter(const ZipWriter&) = delete;
+    ZipWriter& operator=(const ZipWriter&) = delete;
 
     // An entry whose bytes are all at hand, deflated.
     Status AddDeflated(const QString& name, const QByteArray& data);
@@ -27,20 +31,13 @@ public:
     Status Finish();
 
 private:
-    struct Entry {
-        QByteArray name;
-        std::uint16_t method;
-        std::uint32_t crc;
-        std::uint32_t compressedSize;
-        std::uint32_t size;
-        std::uint32_t headerOffset;
-    };
-    Status Write(const QByteArray& bytes);
-    Status WriteLocalHeader(const Entry& entry);
-    Status CheckedOffset(std::uint32_t& offset) const;
+    Status Add(const QString& name, int method, const std::function<Status(QIODevice&)>& write);
+    // Why the archive could not be written: the device's own reason when it has one.
+    Error Failure() const;
+    Status WithinLimit() const;
 
     QIODevice& m_device;
-    std::vector<Entry> m_entries;
+    std::unique_ptr<QuaZip> m_zip;
 };
 
 } // namespace Zandrel

@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -186,6 +187,24 @@ QJsonArray MillionStrokes()
     for (int i = 0; i < 1'000'000; ++i)
         strokes.append(QJsonArray());
     return strokes;
+}
+
+// Archives carry no date or owner of their own: the same project saves to the same bytes.
+TEST(ProjectFileSave, SameProjectSameBytes)
+{
+    QTemporaryDir dir;
+    auto project = MakeProject(60, 40);
+    SetText(*project, QStringLiteral("ab"));
+    Drag(*project, {5, 5}, {50, 30}, 12);
+    const QString first = dir.filePath(QStringLiteral("first.zandrel"));
+    const QString second = dir.filePath(QStringLiteral("second.zandrel"));
+    ASSERT_TRUE(TProjectFile::Save(*project, first));
+    QThread::sleep(2);
+    ASSERT_TRUE(TProjectFile::Save(*project, second));
+    QFile a(first);
+    QFile b(second);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(a.readAll() == b.readAll());
 }
 
 // Files that are not whole projects, or hold values out of range, are refused with
