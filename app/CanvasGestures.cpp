@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace Zandrel {
 
@@ -59,6 +60,12 @@ void Form1::pictureBox1_MouseDown(const MouseEventArgs& e)
         return;
     if (e.Button == MouseButton::Left) {
         mouse.SetLMB(true);
+        // The spacing stays the one the drag started with, whatever the settings do meanwhile.
+        dragAlongPath = project->GetStrokeStyle().spacingMode == EnumSpacingModeLetters;
+        if (dragAlongPath) {
+            project->StartPath(e.Position);
+            return;
+        }
         LayGlyph(e);
     }
     if (e.Button == MouseButton::Right) {
@@ -72,6 +79,11 @@ void Form1::pictureBox1_MouseMove(const MouseEventArgs& e)
     if (!project)
         return;
     mouse.SetPosition(e.X, e.Y);
+    if (mouse.GetLMB() && dragAlongPath) {
+        project->ExtendPath(e.Position);
+        pictureBox1->update(project->TakeChangedArea());
+        return;
+    }
     if (mouse.GetLMB()) {
         const float distance = project->GetOffsetFromLastPoint(e.X, e.Y);
         if (distance > project->GetDistance())
@@ -167,6 +179,10 @@ void Form1::pictureBox1_MouseUp(const MouseEventArgs& e)
         return;
     if (e.Button == MouseButton::Left) {
         mouse.SetLMB(false);
+        if (std::exchange(dragAlongPath, false)) {
+            project->EndPath(e.Position);
+            pictureBox1->update(project->TakeChangedArea());
+        }
         project->EndDrag();
     }
     if (e.Button != MouseButton::Right)

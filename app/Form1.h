@@ -104,6 +104,8 @@ private:
     void menuItem10_Click();
 
     TMouseLogic mouse;
+    // Whether the left-button drag lays glyphs along its path (the Letters spacing).
+    bool dragAlongPath = false;
     std::unique_ptr<TProject> project;
     QMenuBar* mainMenu1;
     QMenu* menuItem1;

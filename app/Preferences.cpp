@@ -18,6 +18,7 @@ std::optional<FormSetup::Values> Preferences::DrawingValues()
     // The settings window limits what it is given to its ranges.
     const int colorMode = settings.value(Keys::kColorMode).toInt();
     const int sizeMode = settings.value(Keys::kSizeMode).toInt();
+    const int spacingMode = settings.value(Keys::kSpacingMode).toInt();
     return FormSetup::Values{
         settings.value(Keys::kFamily).toString(),
         settings.value(Keys::kSize, 14).toInt(),
@@ -25,6 +26,9 @@ std::optional<FormSetup::Values> Preferences::DrawingValues()
         settings.value(Keys::kKerning, 10).toInt(),
         IsColorMode(colorMode) ? EnumColorMode(colorMode) : EnumColorModeNormal,
         IsLineMode(sizeMode) ? EnumLineMode(sizeMode) : EnumLineModeNormal,
+        TStrokeStyle{IsSpacingMode(spacingMode) ? EnumSpacingMode(spacingMode) : EnumSpacingModeKerning,
+                     settings.value(Keys::kTracking, 0).toInt(), settings.value(Keys::kSmoothing, 0).toInt(),
+                     settings.value(Keys::kRepeatText, false).toBool()},
     };
 }
 
@@ -38,6 +42,10 @@ void Preferences::RememberDrawingValues(const FormSetup::Values& values)
     settings.setValue(Keys::kKerning, values.kerning);
     settings.setValue(Keys::kColorMode, int(values.colorMode));
     settings.setValue(Keys::kSizeMode, int(values.lineMode));
+    settings.setValue(Keys::kSpacingMode, int(values.stroke.spacingMode));
+    settings.setValue(Keys::kTracking, values.stroke.tracking);
+    settings.setValue(Keys::kSmoothing, values.stroke.smoothing);
+    settings.setValue(Keys::kRepeatText, values.stroke.repeatText);
 }
 
 QStringList Preferences::RecentFiles()

@@ -13,6 +13,10 @@ inline const QString kColor = QStringLiteral("color");
 inline const QString kKerning = QStringLiteral("kerning");
 inline const QString kColorMode = QStringLiteral("colorMode");
 inline const QString kSizeMode = QStringLiteral("sizeMode");
+inline const QString kSpacingMode = QStringLiteral("spacingMode");
+inline const QString kTracking = QStringLiteral("tracking");
+inline const QString kSmoothing = QStringLiteral("smoothing");
+inline const QString kRepeatText = QStringLiteral("repeatText");
 // The files opened and saved last, newest first.
 inline const QString kRecentFiles = QStringLiteral("files/recent");
 // The folder of the file last chosen in a file dialog.

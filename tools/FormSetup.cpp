@@ -8,6 +8,7 @@
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/NumericUpDown.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QLabel>
@@ -40,6 +41,7 @@ void FormSetup::InitializeComponent()
     InitializeFontsPage();
     InitializeColorsPage();
     InitializeSizePage();
+    InitializeStrokePage();
     tabControl1->setCurrentIndex(0);
 
     setFixedSize(scale.Size(292, 273));
@@ -107,6 +109,29 @@ void FormSetup::InitializeSizePage()
     connect(lineModeGradient, &QRadioButton::toggled, this, &FormSetup::lineModeGradient_CheckedChanged);
 }
 
+void FormSetup::InitializeStrokePage()
+{
+    const AutoScale scale(font());
+    tabPage4 = new QWidget;
+    tabPage4->setObjectName(QStringLiteral("tabPage4"));
+    tabControl1->addTab(tabPage4, tr("Stroke"));
+    AddLabel(tabPage4, QStringLiteral("spacingLabel"), tr("Spacing"), scale.Rect(8, 18, 72, 16));
+    spacingKerning = AddRadioButton(tabPage4, QStringLiteral("spacingKerning"), tr("Kerning"), scale.Rect(88, 16, 96, 20), true);
+    spacingLetters = AddRadioButton(tabPage4, QStringLiteral("spacingLetters"), tr("Letters"), scale.Rect(184, 16, 96, 20), false);
+    AddLabel(tabPage4, QStringLiteral("trackingLabel"), tr("Tracking"), scale.Rect(8, 58, 72, 16));
+    trackingUpDown = AddUpDown(tabPage4, QStringLiteral("trackingUpDown"), kMinTracking, kMaxTracking, 0, scale.Rect(88, 56, 56, 20));
+    AddLabel(tabPage4, QStringLiteral("smoothingLabel"), tr("Smoothing"), scale.Rect(8, 90, 72, 16));
+    smoothingUpDown = AddUpDown(tabPage4, QStringLiteral("smoothingUpDown"), kMinSmoothing, kMaxSmoothing, 0, scale.Rect(88, 88, 56, 20));
+    repeatText = new QCheckBox(tr("Repeat text"), tabPage4);
+    repeatText->setObjectName(QStringLiteral("repeatText"));
+    repeatText->setGeometry(scale.Rect(8, 124, 200, 20));
+    // A change of spacing toggles the Letters button either way: one connection pushes it once.
+    connect(spacingLetters, &QRadioButton::toggled, this, &FormSetup::PushStrokeStyle);
+    connect(trackingUpDown, &QSpinBox::valueChanged, this, &FormSetup::PushStrokeStyle);
+    connect(smoothingUpDown, &QSpinBox::valueChanged, this, &FormSetup::PushStrokeStyle);
+    connect(repeatText, &QCheckBox::toggled, this, &FormSetup::PushStrokeStyle);
+}
+
 QRadioButton* FormSetup::AddRadioButton(QWidget* page, const QString& name, const QString& caption, QRect geometry, bool checked)
 {
     auto* button = new QRadioButton(caption, page);
@@ -125,7 +150,18 @@ FormSetup::Values FormSetup::GetValues() const
                                   : lineModeGradient->isChecked() ? EnumLineModeGradient
                                                                   : EnumLineModeNormal;
     return Values{comboBox1->currentText(), numericUpDown1->value(), GetColor(), numericUpDown2->value(),
-                  colorMode, lineMode};
+                  colorMode, lineMode, GetStrokeStyle()};
+}
+
+TStrokeStyle FormSetup::GetStrokeStyle() const
+{
+    return TStrokeStyle{spacingLetters->isChecked() ? EnumSpacingModeLetters : EnumSpacingModeKerning,
+                        trackingUpDown->value(), smoothingUpDown->value(), repeatText->isChecked()};
+}
+
+void FormSetup::PushStrokeStyle()
+{
+    m_project->SetStrokeStyle(GetStrokeStyle());
 }
 
 void FormSetup::SetValues(const Values& values)
@@ -146,6 +182,11 @@ void FormSetup::SetValues(const Values& values)
                                                                        : lineModeNormal;
     colorMode->setChecked(true);
     lineMode->setChecked(true);
+    (values.stroke.spacingMode == EnumSpacingModeLetters ? spacingLetters : spacingKerning)->setChecked(true);
+    trackingUpDown->setValue(std::clamp(values.stroke.tracking, kMinTracking, kMaxTracking));
+    smoothingUpDown->setValue(std::clamp(values.stroke.smoothing, kMinSmoothing, kMaxSmoothing));
+    repeatText->setChecked(values.stroke.repeatText);
+    PushStrokeStyle();
 }
 
 Font FormSetup::GetFont() const

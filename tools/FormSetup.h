@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QRadioButton;
@@ -22,7 +23,8 @@ class ColorButton;
 class NumericUpDown;
 class TProject;
 
-// The "Properties" window: font family, size, colour, kerning and the two modes.
+// The "Properties" window: font family, size, colour, kerning, the two modes and
+// how a stroke follows the pointer and uses the text.
 // Every change is pushed into the project at once.
 class FormSetup : public ToolWindow, public TSettingsSource {
     Q_OBJECT
@@ -54,6 +56,9 @@ private:
     void InitializeFontsPage();
     void InitializeColorsPage();
     void InitializeSizePage();
+    void InitializeStrokePage();
+    TStrokeStyle GetStrokeStyle() const;
+    void PushStrokeStyle();
     QRadioButton* AddRadioButton(QWidget* page, const QString& name, const QString& caption, QRect geometry, bool checked);
 
     void comboBox1_SelectedIndexChanged(int index);
@@ -87,6 +92,12 @@ private:
     QRadioButton* lineModeNormal;
     QRadioButton* lineModeBegin;
     QRadioButton* lineModeGradient;
+    QWidget* tabPage4;
+    QRadioButton* spacingKerning;
+    QRadioButton* spacingLetters;
+    NumericUpDown* trackingUpDown;
+    NumericUpDown* smoothingUpDown;
+    QCheckBox* repeatText;
 };
 
 } // namespace Zandrel

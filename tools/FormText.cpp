@@ -65,23 +65,50 @@ std::int32_t FormText::GetCharacterCount() const
     return richTextBox1->document()->characterCount() - 1 - m_taken;
 }
 
-QString FormText::GetCharacter()
+QString FormText::CharacterAt(int position) const
 {
     // One user-perceived character: an emoji or a letter with a combining accent
-    // stays whole instead of splitting into broken halves. Only the front of the
-    // text is read, however long the text is.
+    // stays whole instead of splitting into broken halves. Only the part of the
+    // text there is read, however long the text is.
     const QTextDocument* document = richTextBox1->document();
-    const int end = std::min(document->characterCount() - 1, m_taken + kLongestCharacter);
+    const int end = std::min(document->characterCount() - 1, position + kLongestCharacter);
     QString front;
-    front.reserve(end - m_taken);
-    for (int position = m_taken; position < end; ++position)
-        front += PlainCharacter(document->characterAt(position));
+    front.reserve(std::max(0, end - position));
+    for (int at = position; at < end; ++at)
+        front += PlainCharacter(document->characterAt(at));
     qsizetype length = FirstGraphemeLength(front);
     if (length == kLongestCharacter && front[length - 1].isHighSurrogate())
         --length;
-    m_taken += static_cast<int>(length);
-    m_removal->start();
     return front.left(length);
+}
+
+QString FormText::GetCharacter()
+{
+    const QString character = CharacterAt(m_taken);
+    m_taken += static_cast<int>(character.size());
+    m_removal->start();
+    return character;
+}
+
+int FormText::ReadPosition() const
+{
+    // Past the end, reading starts again at the first character.
+    return m_readAt < richTextBox1->document()->characterCount() - 1 ? m_readAt : 0;
+}
+
+QString FormText::PeekCharacter(bool kept) const
+{
+    if (kept)
+        return CharacterAt(ReadPosition());
+    return GetCharacterCount() > 0 ? CharacterAt(m_taken) : QString();
+}
+
+QString FormText::ReadCharacter()
+{
+    const int position = ReadPosition();
+    const QString character = CharacterAt(position);
+    m_readAt = position + static_cast<int>(character.size());
+    return character;
 }
 
 QString FormText::GetText()
@@ -110,11 +137,15 @@ void FormText::RemoveTakenCharacters()
 
 void FormText::OnContentsChange(int position, int, int)
 {
+    if (m_removing)
+        return;
     // The text was replaced from outside (a new text set into the box): nothing of it is taken yet.
-    if (!m_removing && position < m_taken) {
+    if (position < m_taken) {
         m_taken = 0;
         m_removal->stop();
     }
+    // An edited text is read again from its start.
+    m_readAt = 0;
 }
 
 bool FormText::eventFilter(QObject* watched, QEvent* event)

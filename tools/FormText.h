@@ -23,6 +23,8 @@ public:
     std::int32_t GetCharacterCount() const override;
     // Removes the first user-perceived character of the text and returns it; the text must not be empty.
     QString GetCharacter() override;
+    QString PeekCharacter(bool kept) const override;
+    QString ReadCharacter() override;
     // The text left, as the box shows it once the characters taken are gone from it.
     QString GetText();
 
@@ -34,6 +36,9 @@ private:
     void InitializeComponent();
     void FormText_Resize();
     void RemoveTakenCharacters();
+    // The user-perceived character that starts at the position; empty at the end.
+    QString CharacterAt(int position) const;
+    int ReadPosition() const;
     void OnContentsChange(int position, int removed, int added);
 
     QPlainTextEdit* richTextBox1;
@@ -43,6 +48,8 @@ private:
     // drawing with a long text crawl.
     QTimer* m_removal;
     int m_taken = 0;
+    // Where the kept text is read next, with "Repeat text".
+    int m_readAt = 0;
     bool m_removing = false;
 };
 

@@ -48,6 +48,7 @@ std::array<QString, N> Names(const std::array<std::string_view, N>& names)
 }
 const std::array<QString, 3> kColorModes = Names(kColorModeNames);
 const std::array<QString, 3> kSizeModes = Names(kLineModeNames);
+const std::array<QString, 2> kSpacingModes = Names(kSpacingModeNames);
 
 QString ColorText(std::uint32_t argb)
 {
@@ -100,6 +101,10 @@ QByteArray ProjectJson(TProject& project)
         {QStringLiteral("kerning"), settings.kerning},
         {QStringLiteral("colorMode"), kColorModes[settings.colorMode]},
         {QStringLiteral("sizeMode"), kSizeModes[settings.lineMode]},
+        {QStringLiteral("spacingMode"), kSpacingModes[settings.stroke.spacingMode]},
+        {QStringLiteral("tracking"), settings.stroke.tracking},
+        {QStringLiteral("smoothing"), settings.stroke.smoothing},
+        {QStringLiteral("repeatText"), settings.stroke.repeatText},
     };
     root[QStringLiteral("continuation")] = QJsonObject{
         {QStringLiteral("x"), continuation.lastPoint.x()},
@@ -172,6 +177,14 @@ public:
             out = QStringView(text).mid(1).toUInt(&ok, 16);
         if (!ok)
             return Refuse(Messages::tr("%1 is not a colour written as #AARRGGBB.").arg(Said(what)));
+        return true;
+    }
+    template <typename What>
+    bool Boolean(const QJsonValue& value, const What& what, bool& out)
+    {
+        if (!value.isBool())
+            return Refuse(Messages::tr("%1 is not true or false.").arg(Said(what)));
+        out = value.toBool();
         return true;
     }
     template <std::size_t N, typename What>
@@ -338,17 +351,48 @@ bool ProjectReader::ReadSettings(const QJsonObject& settings, TDrawingValues& va
                      colorMode) &&
         m_check.Name(settings.value(QStringLiteral("sizeMode")), kSizeModes, Messages::tr("the size mode"),
                      sizeMode);
+    // Files from before the stroke settings lack them: they open with the defaults.
+    TStrokeStyle stroke;
+    std::size_t spacingMode = stroke.spacingMode;
+    qint64 tracking = stroke.tracking;
+    qint64 smoothing = stroke.smoothing;
+    const auto optional = [&settings](const char* key, const auto& check) {
+        const QJsonValue value = settings.value(QLatin1String(key));
+        return value.isUndefined() || check(value);
+    };
+    const bool readStroke =
+        read &&
+        optional("spacingMode",
+                 [&](const QJsonValue& value) {
+                     return m_check.Name(value, kSpacingModes, Messages::tr("the spacing mode"), spacingMode);
+                 }) &&
+        optional("tracking",
+                 [&](const QJsonValue& value) {
+                     return m_check.Integer(value, kMinTracking, kMaxTracking, Messages::tr("the tracking"), tracking);
+                 }) &&
+        optional("smoothing",
+                 [&](const QJsonValue& value) {
+                     return m_check.Integer(value, kMinSmoothing, kMaxSmoothing, Messages::tr("the smoothing"),
+                                            smoothing);
+                 }) &&
+        optional("repeatText", [&](const QJsonValue& value) {
+            return m_check.Boolean(value, Messages::tr("\"Repeat text\""), stroke.repeatText);
+        });
+    stroke.spacingMode = static_cast<EnumSpacingMode>(spacingMode);
+    stroke.tracking = static_cast<std::int32_t>(tracking);
+    stroke.smoothing = static_cast<std::int32_t>(smoothing);
     const QString family = settings.value(QStringLiteral("family")).toString();
-    if (read && family.isEmpty())
+    if (readStroke && family.isEmpty())
         return m_check.Refuse(Messages::tr("the settings have no font family."));
-    if (!read)
+    if (!readStroke)
         return false;
     values = TDrawingValues{InstalledOrFallback(family),
                                static_cast<std::int32_t>(size),
                                QColor::fromRgba(color),
                                static_cast<std::int32_t>(kerning),
                                static_cast<EnumColorMode>(colorMode),
-                               static_cast<EnumLineMode>(sizeMode)};
+                               static_cast<EnumLineMode>(sizeMode),
+                               stroke};
     return true;
 }
 

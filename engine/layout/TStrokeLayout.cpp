@@ -82,19 +82,25 @@ QBrush TStrokeLayout::NextBrush(EnumColorMode mode, const QBrush& current)
 
 Font TStrokeLayout::NextFont(EnumLineMode mode, std::int32_t count, const Font& current, std::int32_t size)
 {
+    Font next = PeekFont(mode, count, current, size);
+    if (mode == EnumLineModeGradient) {
+        m_state.distance = static_cast<float>(static_cast<double>(next.GetSize()) / 3.0);
+        m_state.lineSizeFactor = m_state.lineSizeFactor + 0.1f;
+    } else if (mode == EnumLineModeBegin && count < 7) {
+        m_state.distance = static_cast<float>(static_cast<double>(size * (7 - count)) / 3.0);
+    }
+    return next;
+}
+
+Font TStrokeLayout::PeekFont(EnumLineMode mode, std::int32_t count, const Font& current, std::int32_t size) const
+{
     if (mode == EnumLineModeGradient) {
         const float factored = static_cast<float>(size) * m_state.lineSizeFactor;
         // Past the largest size it stops growing, so that a long stroke stays fluid.
-        const float grown = std::min(factored, kMaxGlyphSize);
-        m_state.distance = static_cast<float>(static_cast<double>(grown) / 3.0);
-        m_state.lineSizeFactor = m_state.lineSizeFactor + 0.1f;
-        return Font(current.GetFamily(), grown);
+        return Font(current.GetFamily(), std::min(factored, kMaxGlyphSize));
     }
-    if (mode == EnumLineModeBegin && count < 7) {
-        const std::int32_t s = size * (7 - count);
-        m_state.distance = static_cast<float>(static_cast<double>(s) / 3.0);
-        return Font(current.GetFamily(), static_cast<float>(s));
-    }
+    if (mode == EnumLineModeBegin && count < 7)
+        return Font(current.GetFamily(), static_cast<float>(size * (7 - count)));
     return current;
 }
 

@@ -44,6 +44,8 @@ public:
     // current font and the settings' size in points; the Gradient and Begin modes
     // set the spacing after it.
     Font NextFont(EnumLineMode mode, std::int32_t count, const Font& current, std::int32_t size);
+    // The font NextFont would give, leaving the spacing and the size factor as they are.
+    Font PeekFont(EnumLineMode mode, std::int32_t count, const Font& current, std::int32_t size) const;
     // The glyph laid last is at the canvas point.
     void Laid(QPoint at) { m_state.lastPoint = at; }
     // Single-precision distance from the glyph laid last to the canvas point.

@@ -9,6 +9,12 @@ constexpr std::int32_t kMinFontSize = 5;
 constexpr std::int32_t kMaxFontSize = 200;
 constexpr std::int32_t kMinKerning = 1;
 constexpr std::int32_t kMaxKerning = 200;
+// Pixels added between letters laid along the path.
+constexpr std::int32_t kMinTracking = -50;
+constexpr std::int32_t kMaxTracking = 200;
+// How far the laid path lags behind the pointer, from none to the most.
+constexpr std::int32_t kMinSmoothing = 0;
+constexpr std::int32_t kMaxSmoothing = 100;
 // The largest size a glyph reaches, in points: the Begin size mode's seven times
 // the largest size. The Gradient size mode stops growing there.
 constexpr float kMaxGlyphSize = 7.0f * kMaxFontSize;

@@ -19,9 +19,17 @@ enum EnumLineMode : std::int32_t {
     EnumLineModeBegin = 2,
 };
 
+// How far apart a stroke's glyphs are laid: by the pointer's travel and the
+// kerning setting, or along the drawn path by the letters' own widths.
+enum EnumSpacingMode : std::int32_t {
+    EnumSpacingModeKerning = 0,
+    EnumSpacingModeLetters = 1,
+};
+
 // The modes' names, as project files keep them, by value.
 inline constexpr std::array<std::string_view, 3> kColorModeNames = {"normal", "gradient", "random"};
 inline constexpr std::array<std::string_view, 3> kLineModeNames = {"normal", "gradient", "begin"};
+inline constexpr std::array<std::string_view, 2> kSpacingModeNames = {"kerning", "letters"};
 
 // Whether a stored number is a mode that this version knows.
 constexpr bool IsColorMode(std::int64_t value)
@@ -31,6 +39,10 @@ constexpr bool IsColorMode(std::int64_t value)
 constexpr bool IsLineMode(std::int64_t value)
 {
     return value >= 0 && value < std::int64_t(kLineModeNames.size());
+}
+constexpr bool IsSpacingMode(std::int64_t value)
+{
+    return value >= 0 && value < std::int64_t(kSpacingModeNames.size());
 }
 
 } // namespace Zandrel

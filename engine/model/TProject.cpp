@@ -168,13 +168,18 @@ void TProject::EndDrag()
         m_history.KeepWithinBound();
 }
 
+void TProject::OpenDrag()
+{
+    if (m_openDrag)
+        return;
+    auto step = std::make_shared<TLayStep>(*this);
+    m_openDrag = step.get();
+    m_history.Record(std::move(step), Messages::tr("Draw"));
+}
+
 void TProject::AddToArray(std::int32_t x, std::int32_t y)
 {
-    if (!m_openDrag) {
-        auto step = std::make_shared<TLayStep>(*this);
-        m_openDrag = step.get();
-        m_history.Record(std::move(step), Messages::tr("Draw"));
-    }
+    OpenDrag();
     const QPoint at = m_view.ToCanvas(QPoint(x, y));
     x = at.x();
     y = at.y();
@@ -200,12 +205,58 @@ void TProject::AddToArray(std::int32_t x, std::int32_t y)
     QString character = TakeCharacter();
     QBrush brush = m_layout.NextBrush(m_colorMode, m_brush);
     Font font = m_layout.NextFont(m_lineMode, count, m_font, m_formSetup->GetFontHeight());
-    m_array.emplace_back(std::move(character), x, y, angle, std::move(brush), std::move(font));
+    Append(TSymbol(std::move(character), x, y, angle, std::move(brush), std::move(font)));
+}
+
+void TProject::Append(TSymbol glyph)
+{
+    const QPoint at(glyph.GetX(), glyph.GetY());
+    m_array.push_back(std::move(glyph));
     m_painting.NoteChanged(m_array.back().GetBounds());
     // The glyph two before the new one can no longer turn: it is drawn once, for good.
     if (const std::size_t turning = m_painting.FirstTurningGlyph(); turning > 0)
         m_painting.Settle(m_array[turning - 1], m_openDrag->PendingTilesBefore());
-    m_layout.Laid(QPoint(x, y));
+    m_layout.Laid(at);
+}
+
+void TProject::StartPath(QPointF at)
+{
+    m_letters.Start(m_view.ToCanvasF(at), m_style.tracking, m_style.smoothing);
+}
+
+void TProject::ExtendPath(QPointF at)
+{
+    m_letters.MoveTo(m_view.ToCanvasF(at));
+    LayAlongPath();
+}
+
+void TProject::EndPath(QPointF at)
+{
+    m_letters.Release(m_view.ToCanvasF(at));
+    LayAlongPath();
+    EndDrag();
+}
+
+void TProject::LayAlongPath()
+{
+    for (;;) {
+        const std::int32_t count = static_cast<std::int32_t>(m_array.size());
+        if (count == 0)
+            m_layout.StartStroke(m_formSetup->GetColor(), m_formSetup->GetKerning());
+        const std::int32_t size = m_formSetup->GetFontHeight();
+        const QString character = PeekCharacter();
+        const std::optional<TLetterSpacing::Placement> place =
+            m_letters.Next(character, m_layout.PeekFont(m_lineMode, count, m_font, size));
+        if (!place)
+            return;
+        OpenDrag();
+        QString taken = TakeCharacter();
+        QBrush brush = m_layout.NextBrush(m_colorMode, m_brush);
+        Font font = m_layout.NextFont(m_lineMode, count, m_font, size);
+        m_letters.Laid(taken, font);
+        Append(TSymbol(std::move(taken), qRound(place->anchor.x()), qRound(place->anchor.y()), place->angle,
+                       std::move(brush), std::move(font)));
+    }
 }
 
 Stroke TProject::TakePendingFrom(std::size_t first)
@@ -270,9 +321,19 @@ void TProject::ExchangeFinished(std::vector<Stroke>& strokes, std::vector<TilesU
 
 QString TProject::TakeCharacter()
 {
+    if (m_style.repeatText) {
+        QString character = m_formText->ReadCharacter();
+        return character.isEmpty() ? QStringLiteral("*") : character;
+    }
     if (m_formText->GetCharacterCount() > 0)
         return m_formText->GetCharacter();
     return QStringLiteral("*");
+}
+
+QString TProject::PeekCharacter() const
+{
+    const QString character = m_formText->PeekCharacter(m_style.repeatText);
+    return character.isEmpty() ? QStringLiteral("*") : character;
 }
 
 float TProject::GetOffsetFromLastPoint(std::int32_t x, std::int32_t y) const

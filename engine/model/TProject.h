@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/history/THistory.h"
+#include "engine/layout/TLetterSpacing.h"
 #include "engine/layout/TStrokeLayout.h"
 #include "engine/model/Enums.h"
 #include "engine/model/TSymbol.h"
@@ -79,6 +80,12 @@ public:
     // Lays a glyph; the glyphs laid until EndDrag are one step of the history.
     void AddToArray(std::int32_t x, std::int32_t y);
     void EndDrag();
+    // The Letters spacing's drag, at drawing-area points: the press starts a path,
+    // each move extends it and lays the glyphs it has room for, the release lays
+    // the glyphs up to its end and ends the drag.
+    void StartPath(QPointF at);
+    void ExtendPath(QPointF at);
+    void EndPath(QPointF at);
     QUndoStack* GetHistory() { return m_history.Stack(); }
     // The pixels the history keeps, and their bound.
     qint64 GetHistoryBytes() const { return m_history.Bytes(); }
@@ -96,6 +103,8 @@ public:
     void SetDistance(float kerning);
     void SetColorMode(EnumColorMode mode);
     void SetLineMode(EnumLineMode mode);
+    void SetStrokeStyle(const TStrokeStyle& style) { m_style = style; }
+    const TStrokeStyle& GetStrokeStyle() const { return m_style; }
     // Restarts the sequence that the Random colour mode draws from.
     void SetRandomSeed(std::uint32_t seed);
 
@@ -150,6 +159,13 @@ public:
 
 private:
     QString TakeCharacter();
+    // The character TakeCharacter gives next, left in its place.
+    QString PeekCharacter() const;
+    // The first glyph of a drag opens its step of the history.
+    void OpenDrag();
+    // A glyph is added to the pending stroke; the one that can no longer turn is drawn for good.
+    void Append(TSymbol glyph);
+    void LayAlongPath();
 
     TView m_view;
     std::int32_t m_width;
@@ -163,6 +179,8 @@ private:
     EnumColorMode m_colorMode = EnumColorModeNormal;
     EnumLineMode m_lineMode = EnumLineModeNormal;
     TStrokeLayout m_layout;
+    TStrokeStyle m_style;
+    TLetterSpacing m_letters;
     std::unique_ptr<TCharacterSource> m_formText;
     std::unique_ptr<TSettingsSource> m_formSetup;
     TPainting m_painting{m_bitmap, m_array, m_arrayList, m_view};

@@ -14,6 +14,17 @@ namespace Zandrel {
 
 class TProject;
 
+// How a stroke follows the pointer and uses the text: the spacing mode, the
+// tracking and smoothing of the Letters spacing, and whether the text is used up
+// or laid again from its start.
+struct TStrokeStyle {
+    EnumSpacingMode spacingMode = EnumSpacingModeKerning;
+    std::int32_t tracking = 0;
+    std::int32_t smoothing = 0;
+    bool repeatText = false;
+    bool operator==(const TStrokeStyle&) const = default;
+};
+
 // The drawing values that the settings window shows; a project file and the
 // remembered settings keep these.
 struct TDrawingValues {
@@ -23,6 +34,7 @@ struct TDrawingValues {
     std::int32_t kerning;
     EnumColorMode colorMode;
     EnumLineMode lineMode;
+    TStrokeStyle stroke{};
     bool operator==(const TDrawingValues&) const = default;
 };
 
@@ -51,6 +63,13 @@ public:
     virtual std::int32_t GetCharacterCount() const = 0;
     // Removes the first user-perceived character and returns it; there must be one.
     virtual QString GetCharacter() = 0;
+    // The character that GetCharacter (|kept| false) or ReadCharacter (|kept| true)
+    // would give next, left where it is; empty when there is none.
+    virtual QString PeekCharacter(bool kept) const = 0;
+    // The next user-perceived character of the text, which keeps it: reading goes
+    // on past it, and from the first character again after the last. Empty when
+    // the text is.
+    virtual QString ReadCharacter() = 0;
     virtual void Close() = 0;
 };
 

@@ -32,9 +32,13 @@ TView::TView(QPoint origin, double zoom) : m_origin(origin), m_zoom(Bounded(zoom
 
 QPoint TView::ToCanvas(QPoint pointer) const
 {
-    const double x = (pointer.x() - m_origin.x()) / m_zoom;
-    const double y = (pointer.y() - m_origin.y()) / m_zoom;
-    return QPoint(Rounded(x), Rounded(y));
+    const QPointF at = ToCanvasF(pointer);
+    return QPoint(Rounded(at.x()), Rounded(at.y()));
+}
+
+QPointF TView::ToCanvasF(QPointF pointer) const
+{
+    return QPointF((pointer.x() - m_origin.x()) / m_zoom, (pointer.y() - m_origin.y()) / m_zoom);
 }
 
 QRect TView::ToDrawingArea(const QRect& canvasArea) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QPointF>
 #include <QRect>
 #include <QSize>
 
@@ -24,6 +25,9 @@ public:
 
     // The canvas point nearest the pointer (drawing-area pixels).
     QPoint ToCanvas(QPoint pointer) const;
+    // The canvas point under the pointer, to a fraction of a pixel: where a pen or a
+    // smoothed path is.
+    QPointF ToCanvasF(QPointF pointer) const;
     // The drawing-area pixels that the canvas area covers, whole pixels around it.
     QRect ToDrawingArea(const QRect& canvasArea) const;
     // The view at the zoom (within the limits), with the canvas point under the anchor still under it.

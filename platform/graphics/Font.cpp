@@ -65,6 +65,22 @@ double Font::GetPixelSize() const
     return static_cast<double>(m_size) * kReferenceDpi / 72.0;
 }
 
+double Advance(const QString& text, const Font& font)
+{
+    const QFontMetricsF metrics(font.ForDevice(ReferenceDevice()), ReferenceDevice());
+    return metrics.horizontalAdvance(text);
+}
+
+double CentreDistance(const QString& first, const Font& firstFont, const QString& second, const Font& secondFont)
+{
+    const double halves = (Advance(first, firstFont) + Advance(second, secondFont)) / 2.0;
+    if (firstFont.GetFamily() != secondFont.GetFamily() || firstFont.GetSize() != secondFont.GetSize())
+        return halves;
+    // Laid out together, the pair's advance holds the kerning between them.
+    const double kerning = Advance(first + second, firstFont) - Advance(first, firstFont) - Advance(second, firstFont);
+    return halves + kerning;
+}
+
 int Font::GetHeight() const
 {
     const QFontMetricsF metrics(m_font, ReferenceDevice());

@@ -48,6 +48,13 @@ QPainterPath TextOutline(const QString& text, const Font& font, QPointF boxTopLe
 // The outline cut to the rectangle, where it reaches beyond it.
 QPainterPath WithinLimit(QPainterPath outline, const QRectF& limit);
 
+// The advance width of the text in the font, in pixels at 96 DPI, as a glyph's box has it.
+double Advance(const QString& text, const Font& font);
+// How far apart the centres of two texts' boxes are when the second follows the
+// first on a line: half of each advance, and the font's kerning between the two
+// when both are in the same font.
+double CentreDistance(const QString& first, const Font& firstFont, const QString& second, const Font& secondFont);
+
 // A device of 96 DPI, on which fonts are measured independently of any screen.
 const QPaintDevice* ReferenceDevice();
 // Gives a bitmap the reference resolution, so that fonts get the same pixel sizes on it as on screen.

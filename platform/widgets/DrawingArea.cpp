@@ -32,7 +32,7 @@ MouseButton ButtonOf(Qt::MouseButton button)
 MouseEventArgs ArgsOf(const QMouseEvent* event)
 {
     const QPoint position = event->position().toPoint();
-    return MouseEventArgs{position.x(), position.y(), ButtonOf(event->button())};
+    return MouseEventArgs{position.x(), position.y(), ButtonOf(event->button()), event->position()};
 }
 
 void Raise(const std::function<void(const MouseEventArgs&)>& handler, const QMouseEvent* event)

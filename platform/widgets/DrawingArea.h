@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointF>
 #include <QWidget>
 
 #include <functional>
@@ -15,6 +16,8 @@ struct MouseEventArgs {
     int X = 0;
     int Y = 0;
     MouseButton Button = MouseButton::None;
+    // Where the pointer is, to the fraction of a pixel that the system reports.
+    QPointF Position;
 };
 
 // A turn of the wheel (or a swipe on a touchpad) over the drawing area.

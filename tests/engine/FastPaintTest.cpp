@@ -48,9 +48,22 @@ public:
         Paint(m_project.TakeChangedArea());
     }
 
-    // A drag along a curve, laying a glyph wherever the pointer is farther than the spacing.
+    // A drag along a curve, laying a glyph wherever the pointer is farther than the
+    // spacing, or along its path in the Letters spacing.
     void Drag(QPoint from, QPoint to, double bend)
     {
+        if (m_project.GetStrokeStyle().spacingMode == EnumSpacingModeLetters) {
+            m_project.StartPath(from);
+            for (int step = 1; step <= 200; step += 7) {
+                const double t = step / 200.0;
+                m_project.ExtendPath(QPointF(from.x() + (to.x() - from.x()) * t,
+                                             from.y() + (to.y() - from.y()) * t + bend * std::sin(t * 3.14159)));
+                Paint(m_project.TakeChangedArea());
+            }
+            m_project.EndPath(to);
+            Paint(m_project.TakeChangedArea());
+            return;
+        }
         Lay(from.x(), from.y());
         for (int step = 1; step <= 200; ++step) {
             const double t = step / 200.0;
@@ -307,6 +320,18 @@ INSTANTIATE_TEST_SUITE_P(
                       screen.PaintAll();
                       screen.Drag({150, 300}, {450, 120}, -40);
                   },
+                  true},
+        PaintCase{"letters_finished_under_pending",
+                  [](TProject& project, Screen& screen) {
+                      Choose(project, "spacingLetters");
+                      Choose(project, "colorModeGradient");
+                      screen.Drag({100, 150}, {500, 200}, 80);
+                      project.FinishArray();
+                      screen.Paint(project.TakeChangedArea());
+                      screen.Drag({150, 300}, {450, 120}, -40);
+                      screen.Undo();
+                      screen.Redo();
+                  },
                   true}),
                      testing::ValuesIn(TestFamilies()), testing::Values(1.0, 1.25, 1.5, 2.0)),
     [](const testing::TestParamInfo<FastPaint::ParamType>& info) {
@@ -377,6 +402,13 @@ INSTANTIATE_TEST_SUITE_P(
                       screen.Drag({500, 80}, {100, 400}, 0);
                   },
                   true},
+        PaintCase{"letters_draw_finish_and_draw_across",
+                  [](TProject& project, Screen& screen) {
+                      Choose(project, "spacingLetters");
+                      screen.Drag({60, 300}, {600, 260}, 60);
+                      project.FinishArray();
+                      screen.Drag({300, 40}, {340, 440}, -80);
+                  }},
         PaintCase{"back_to_100_percent_and_again",
                   [](TProject& project, Screen& screen) {
                       const double zoom = project.GetView().GetZoom();

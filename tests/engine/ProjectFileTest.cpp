@@ -74,6 +74,7 @@ struct RoundTrip {
     EnumLineMode sizeMode;
     bool transparent;
     double zoom;
+    TStrokeStyle stroke{};
 };
 
 class ProjectRoundTrip : public testing::TestWithParam<RoundTrip> {};
@@ -87,7 +88,8 @@ TEST_P(ProjectRoundTrip, OpensAsItWasSaved)
     const QString family = QString::fromLatin1(c.family);
     auto original = SmallCanvas(c.transparent, family);
     SetText(*original, QStringLiteral("Projects keep every stroke, ünïcödé, 字 and 😀 too. "));
-    SettingsWindowOf(*original)->SetValues(FormSetup::Values{family, 25, QColor(200, 30, 90), 7, c.colorMode, c.sizeMode});
+    SettingsWindowOf(*original)
+        ->SetValues(FormSetup::Values{family, 25, QColor(200, 30, 90), 7, c.colorMode, c.sizeMode, c.stroke});
     original->ZoomAbout(c.zoom, QPoint(130, 70));
     Drag(*original, {20, 40}, {300, 80}, 12);
     original->FinishArray();
@@ -118,6 +120,9 @@ TEST_P(ProjectRoundTrip, OpensAsItWasSaved)
 
     // Random colours are drawn anew for every glyph, so only the other modes continue identically.
     if (c.colorMode != EnumColorModeRandom) {
+        // The "Text" window's text is not the project's: both go on with the same.
+        SetText(*original, QStringLiteral("Going on. "));
+        SetText(reopened, QStringLiteral("Going on. "));
         Drag(*original, {120, 290}, {380, 280}, 12);
         Drag(reopened, {120, 290}, {380, 280}, 12);
         EXPECT_TRUE(KeptOf(reopened) == KeptOf(*original)) << "the pending stroke goes on as it would have";
@@ -137,7 +142,11 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTrip{"random_gradient_opaque", "Liberation Serif", EnumColorModeRandom, EnumLineModeGradient, false, 1.0},
         RoundTrip{"gradient_gradient_transparent_zoomed", "DejaVu Sans", EnumColorModeGradient, EnumLineModeGradient,
                   true, 0.5},
-        RoundTrip{"normal_begin_zoomed_in", "Liberation Serif", EnumColorModeNormal, EnumLineModeBegin, false, 3.0}),
+        RoundTrip{"normal_begin_zoomed_in", "Liberation Serif", EnumColorModeNormal, EnumLineModeBegin, false, 3.0},
+        RoundTrip{"letters_gradient_transparent", "DejaVu Sans", EnumColorModeGradient, EnumLineModeNormal, true, 1.0,
+                  TStrokeStyle{EnumSpacingModeLetters, 12, 30, true}},
+        RoundTrip{"letters_begin_zoomed", "Liberation Serif", EnumColorModeNormal, EnumLineModeBegin, false, 1.5,
+                  TStrokeStyle{EnumSpacingModeLetters, -20, 0, false}}),
     [](const testing::TestParamInfo<RoundTrip>& info) { return std::string(info.param.name); });
 
 // A small saved project, taken apart so that cases can change it and put it together again.
@@ -250,6 +259,10 @@ TEST(ProjectFileRefused, NamesTheFileAndTheReason)
         {"settings size", changed({"settings", "size"}, 1e9), "font size"},
         {"colour mode", changed({"settings", "colorMode"}, "plaid"), "colour mode"},
         {"no family", changed({"settings", "family"}, QJsonValue()), "no font family"},
+        {"spacing mode", changed({"settings", "spacingMode"}, "wavy"), "spacing mode"},
+        {"tracking", changed({"settings", "tracking"}, 201), "tracking"},
+        {"smoothing", changed({"settings", "smoothing"}, -1), "smoothing"},
+        {"repeat text", changed({"settings", "repeatText"}, "yes"), "\"Repeat text\""},
         {"zoom", changed({"view", "zoom"}, 0), "zoom"},
         {"a million strokes", changed({"finished"}, MillionStrokes()), "more than the 100000"},
     };
@@ -265,6 +278,29 @@ TEST(ProjectFileRefused, NamesTheFileAndTheReason)
         EXPECT_TRUE(opened.ErrorMessage().contains(QString::fromUtf8(reason)))
             << name << ": " << opened.ErrorMessage().toStdString();
     }
+}
+
+// Files written before strokes had a style of their own open with the default one.
+TEST(ProjectFileSettings, FilesWithoutTheStrokeStyleOpenWithTheDefault)
+{
+    QTemporaryDir dir;
+    const Parts parts = SavedParts(dir);
+    QJsonObject settings = parts.json.value(QStringLiteral("settings")).toObject();
+    for (const char* key : {"spacingMode", "tracking", "smoothing", "repeatText"}) {
+        EXPECT_TRUE(settings.contains(QLatin1String(key))) << key << " is written";
+        settings.remove(QLatin1String(key));
+    }
+    QJsonObject json = parts.json;
+    json[QStringLiteral("settings")] = settings;
+    const QString file = dir.filePath(QStringLiteral("older.zandrel"));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(ProjectArchive(Json(json), parts.canvas));
+    out.close();
+    Result<TProjectFile::Opened> opened = TProjectFile::Open(file);
+    ASSERT_TRUE(opened) << opened.ErrorMessage().toStdString();
+    EXPECT_EQ(opened.Value().project->GetStrokeStyle(), TStrokeStyle());
+    EXPECT_EQ(SettingsWindowOf(*opened.Value().project)->GetValues().stroke, TStrokeStyle());
 }
 
 // A finished stroke without glyphs shows nothing: it is not kept, and Remove Last

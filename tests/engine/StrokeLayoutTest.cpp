@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 namespace Zandrel {
@@ -277,6 +278,59 @@ TEST(TakingCharacters, AMillionCharacterLineIsTakenFromItsFront)
     EXPECT_EQ(laid, QStringLiteral("Zandrel abZa"));
     EXPECT_EQ(box->GetCharacterCount(), 1'000'000 - 12);
     EXPECT_EQ(Text(*project), text.mid(12));
+}
+
+// "Repeat text" lays the text again from its start and the "Text" window keeps it;
+// without it the text is used up and "*" follows, in either spacing.
+TEST(RepeatText, CyclesThroughTheKeptTextOrUsesItUp)
+{
+    for (const EnumSpacingMode spacing : {EnumSpacingModeKerning, EnumSpacingModeLetters})
+        for (const bool repeat : {false, true}) {
+            SCOPED_TRACE(std::string(repeat ? "repeat, " : "used up, ") + (spacing ? "letters" : "kerning"));
+            auto project = MakeProject(400, 100);
+            SetText(*project, QStringLiteral("ab"));
+            FormSetup::Values values = SettingsWindowOf(*project)->GetValues();
+            values.stroke = TStrokeStyle{spacing, 0, 0, repeat};
+            SettingsWindowOf(*project)->SetValues(values);
+            Drag(*project, {10, 50}, {390, 50}, 40);
+            QStringList laid;
+            for (const TSymbol& glyph : project->GetArray())
+                laid << glyph.GetSymbol();
+            ASSERT_GE(laid.size(), 5);
+            EXPECT_EQ(laid.mid(0, 5), repeat ? QStringList({"a", "b", "a", "b", "a"}) : QStringList({"a", "b", "*", "*", "*"}));
+            EXPECT_EQ(TextWindowOf(*project)->GetText(), repeat ? QStringLiteral("ab") : QString());
+        }
+}
+
+// In the Letters spacing a drag lays along its path in canvas coordinates, whatever
+// the zoom, as one step of the history.
+TEST(LettersSpacing, LaysAlongThePathInCanvasCoordinatesAsOneStep)
+{
+    std::vector<std::vector<QPoint>> anchors;
+    for (const double zoom : {1.0, 2.0}) {
+        auto project = MakeProject(800, 400);
+        SetText(*project, QStringLiteral("AVATAR WAVY To"));
+        FormSetup::Values values = SettingsWindowOf(*project)->GetValues();
+        values.stroke.spacingMode = EnumSpacingModeLetters;
+        SettingsWindowOf(*project)->SetValues(values);
+        project->ZoomAbout(zoom, QPoint(0, 0));
+        const auto shown = [zoom](double x, double y) { return QPointF(x * zoom, y * zoom); };
+        project->StartPath(shown(20, 200));
+        for (double t = 0.0; t <= 1.0; t += 0.05)
+            project->ExtendPath(shown(20 + 300 * t, 200 - 100 * std::sin(t * 3.0)));
+        project->EndPath(shown(320, 200 - 100 * std::sin(3.0)));
+        std::vector<QPoint> laid;
+        for (const TSymbol& glyph : project->GetArray())
+            laid.push_back({glyph.GetX(), glyph.GetY()});
+        anchors.push_back(laid);
+        ASSERT_EQ(project->GetHistory()->count(), 1);
+        project->GetHistory()->undo();
+        EXPECT_TRUE(project->GetArray().empty());
+        project->GetHistory()->redo();
+        EXPECT_EQ(project->GetArray().size(), laid.size());
+    }
+    EXPECT_GT(anchors[0].size(), 14u) << "the text and the stars after it";
+    EXPECT_EQ(anchors[0], anchors[1]);
 }
 
 } // namespace

@@ -75,9 +75,18 @@ QImage PaintFromCaches(TProject& project, QSize size, double ratio)
 
 void Drag(TProject& project, QPoint from, QPoint to, int steps)
 {
+    const auto at = [&](int step) {
+        return QPoint(from.x() + (to.x() - from.x()) * step / steps, from.y() + (to.y() - from.y()) * step / steps);
+    };
+    if (project.GetStrokeStyle().spacingMode == EnumSpacingModeLetters) {
+        project.StartPath(from);
+        for (int step = 1; step < steps; ++step)
+            project.ExtendPath(at(step));
+        project.EndPath(to);
+        return;
+    }
     for (int step = 0; step <= steps; ++step)
-        project.AddToArray(from.x() + (to.x() - from.x()) * step / steps,
-                           from.y() + (to.y() - from.y()) * step / steps);
+        project.AddToArray(at(step).x(), at(step).y());
     project.EndDrag();
 }
 

@@ -628,7 +628,7 @@ TEST_F(Commands, SettingsAreRememberedBetweenStarts)
 {
     EXPECT_TRUE(SettingsWindowOf(project())->GetValues() == MakeProject(10, 10)->GetFormSetup()->GetValues());
     const FormSetup::Values used{InstalledFamilies().last(), 40, QColor(10, 120, 200), 9, EnumColorModeRandom,
-                                 EnumLineModeBegin};
+                                 EnumLineModeBegin, TStrokeStyle{EnumSpacingModeLetters, -7, 35, true}};
     SettingsWindowOf(project())->SetValues(used);
     // The first move of a tool window is taken for the window manager's framing,
     // which places it again: the user's move is the second.

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
 
@@ -78,6 +79,31 @@ TEST_F(Pointer, SpacingIsStrict)
     Release(Qt::LeftButton, {200, 150});
     EXPECT_EQ(glyphs(), 4u);
     EXPECT_EQ(project()->GetArray()[3].GetX(), 200);
+}
+
+// In the Letters spacing the left button lays along the pointer's path: a move
+// lays what the path has room for, the release lays up to its end, and switching
+// the spacing during a drag changes nothing until the next one.
+TEST_F(Pointer, LettersSpacingLaysAlongTheDrag)
+{
+    SettingsWindowOf(*project())->findChild<QRadioButton*>(QStringLiteral("spacingLetters"))->click();
+    Press(Qt::LeftButton, {20, 100});
+    EXPECT_EQ(glyphs(), 0u) << "the path has no direction yet";
+    MoveTo({40, 100});
+    MoveTo({60, 100});
+    const std::size_t afterMove = glyphs();
+    EXPECT_GE(afterMove, 2u);
+    SettingsWindowOf(*project())->findChild<QRadioButton*>(QStringLiteral("spacingKerning"))->click();
+    MoveTo({280, 100});
+    Release(Qt::LeftButton, {280, 100});
+    EXPECT_GT(glyphs(), afterMove + 10);
+    for (const TSymbol& glyph : project()->GetArray()) {
+        EXPECT_EQ(glyph.GetY(), 100);
+        EXPECT_EQ(glyph.GetAngle(), 0.0f);
+        EXPECT_LE(glyph.GetX(), 280);
+    }
+    EXPECT_EQ(project()->GetArray().front().GetX(), 20);
+    EXPECT_EQ(project()->GetHistory()->count(), 1);
 }
 
 TEST_F(Pointer, RightClickOpensTheMenuOnlyCloserThanThreePixels)

@@ -8,6 +8,7 @@
 #include "tools/ToolWindows.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFontDatabase>
@@ -110,6 +111,47 @@ TEST_F(SettingsWindow, DerivedKerningIsLimitedToItsRange)
     EXPECT_EQ(project->GetFont().GetFamily(), big);
     EXPECT_LE(kerning->value(), 200);
     EXPECT_EQ(kerning->value(), std::min(DerivedKerning(), 200));
+}
+
+// The "Stroke" page, after "Size": the spacing, the tracking, the smoothing and
+// "Repeat text", at their defaults, each pushed into the project as it changes.
+TEST_F(SettingsWindow, StrokePageShowsAndPushesTheStrokeStyle)
+{
+    auto* pages = Control<QTabWidget>(setup, "tabControl1");
+    ASSERT_EQ(pages->count(), 4);
+    EXPECT_EQ(pages->tabText(3), QStringLiteral("Stroke"));
+    auto* kerningSpacing = Control<QRadioButton>(setup, "spacingKerning");
+    auto* letters = Control<QRadioButton>(setup, "spacingLetters");
+    auto* tracking = Control<QSpinBox>(setup, "trackingUpDown");
+    auto* smoothing = Control<QSpinBox>(setup, "smoothingUpDown");
+    auto* repeat = Control<QCheckBox>(setup, "repeatText");
+    EXPECT_EQ(kerningSpacing->text(), QStringLiteral("Kerning"));
+    EXPECT_EQ(letters->text(), QStringLiteral("Letters"));
+    EXPECT_EQ(repeat->text(), QStringLiteral("Repeat text"));
+    EXPECT_TRUE(kerningSpacing->isChecked());
+    EXPECT_EQ(tracking->value(), 0);
+    EXPECT_EQ(std::pair(tracking->minimum(), tracking->maximum()), std::pair(-50, 200));
+    EXPECT_EQ(smoothing->value(), 0);
+    EXPECT_EQ(std::pair(smoothing->minimum(), smoothing->maximum()), std::pair(0, 100));
+    EXPECT_FALSE(repeat->isChecked());
+    EXPECT_EQ(project->GetStrokeStyle(), TStrokeStyle());
+
+    letters->click();
+    tracking->setValue(15);
+    smoothing->setValue(40);
+    repeat->click();
+    const TStrokeStyle chosen{EnumSpacingModeLetters, 15, 40, true};
+    EXPECT_EQ(project->GetStrokeStyle(), chosen);
+    EXPECT_EQ(setup->GetValues().stroke, chosen);
+
+    FormSetup::Values values = setup->GetValues();
+    values.stroke = TStrokeStyle{EnumSpacingModeKerning, 500, -3, false};
+    setup->SetValues(values);
+    EXPECT_TRUE(kerningSpacing->isChecked());
+    EXPECT_EQ(tracking->value(), 200);
+    EXPECT_EQ(smoothing->value(), 0);
+    EXPECT_FALSE(repeat->isChecked());
+    EXPECT_EQ(project->GetStrokeStyle(), (TStrokeStyle{EnumSpacingModeKerning, 200, 0, false}));
 }
 
 // One entry per installed family, by its own name, alphabetically; every family

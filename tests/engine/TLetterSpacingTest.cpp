@@ -1,0 +1,190 @@
+#include "engine/layout/TLetterSpacing.h"
+#include "engine/layout/TPath.h"
+#include "platform/graphics/Font.h"
+#include "support/Families.h"
+
+#include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QTextLayout>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace Zandrel {
+namespace {
+
+using namespace Testing;
+
+// The Letters spacing alone, fed pointer positions in canvas coordinates.
+
+struct Laid {
+    QPointF anchor;
+    float angle;
+};
+
+// Lays the text's characters along the positions (the first is the press, the
+// last the release) as a drag does, laying whatever fits after each move.
+std::vector<Laid> LayAlong(const QString& text, const Font& font, const std::vector<QPointF>& positions,
+                           int tracking = 0, int smoothing = 0)
+{
+    TLetterSpacing spacing;
+    spacing.Start(positions.front(), tracking, smoothing);
+    std::vector<Laid> laid;
+    qsizetype next = 0;
+    const auto layWhatFits = [&] {
+        while (next < text.size()) {
+            const QString character = text.mid(next, 1);
+            const std::optional<TLetterSpacing::Placement> place = spacing.Next(character, font);
+            if (!place)
+                return;
+            spacing.Laid(character, font);
+            laid.push_back({place->anchor, place->angle});
+            ++next;
+        }
+    };
+    for (std::size_t i = 1; i + 1 < positions.size(); ++i) {
+        spacing.MoveTo(positions[i]);
+        layWhatFits();
+    }
+    spacing.Release(positions.back());
+    layWhatFits();
+    return laid;
+}
+
+// Pointer positions every |step| pixels along a straight line, ending at its end.
+std::vector<QPointF> Line(QPointF from, QPointF to, double step)
+{
+    const QPointF d = to - from;
+    const double length = std::hypot(d.x(), d.y());
+    std::vector<QPointF> positions;
+    for (double at = 0.0; at < length; at += step)
+        positions.push_back(from + d * (at / length));
+    positions.push_back(to);
+    return positions;
+}
+
+// Where the centre of each character's box is when Qt's own text layout sets the
+// text on one line: where the layout starts the character, and half its own advance.
+std::vector<double> CentresByQt(const QString& text, const Font& font)
+{
+    QPaintDevice* device = const_cast<QPaintDevice*>(ReferenceDevice());
+    const QFont resolved = font.ForDevice(device);
+    QTextLayout layout(text, resolved, device);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    const QFontMetricsF metrics(resolved, device);
+    std::vector<double> centres;
+    for (int i = 0; i < text.size(); ++i)
+        centres.push_back(line.cursorToX(i) + metrics.horizontalAdvance(text.at(i)) / 2.0);
+    return centres;
+}
+
+// Along a straight drag, glyphs are where a line of text puts them: each anchor as
+// far from the first as Qt's layout puts the characters' centres, kerning included.
+TEST(TLetterSpacing, StraightDragSetsTheTextAsQtLaysItOut)
+{
+    bool kerned = false;
+    for (const QString& family : TestFamilies())
+        for (const float size : {14.0f, 41.0f})
+            for (const QString& text : {QStringLiteral("AVATAR"), QStringLiteral("To WAVY"),
+                                       QStringLiteral("WAVE Toyota")}) {
+                SCOPED_TRACE(family.toStdString() + " " + std::to_string(size) + " " + text.toStdString());
+                const Font font(family, size);
+                const std::vector<double> centres = CentresByQt(text, font);
+                const QPointF start(20.0, 300.0);
+                const std::vector<Laid> laid =
+                    LayAlong(text, font, Line(start, start + QPointF(centres.back() * 2 + 100, 0.0), 3.0));
+                ASSERT_EQ(laid.size(), std::size_t(text.size()));
+                for (std::size_t i = 0; i < laid.size(); ++i) {
+                    EXPECT_NEAR(laid[i].anchor.x() - start.x(), centres[i] - centres[0], 0.5) << "glyph " << i;
+                    EXPECT_EQ(laid[i].anchor.y(), start.y());
+                    EXPECT_EQ(laid[i].angle, 0.0f);
+                }
+                const double unkerned = (Advance(text.mid(0, 1), font) + Advance(text.mid(1, 1), font)) / 2.0;
+                kerned = kerned || std::abs(centres[1] - centres[0] - unkerned) > 0.5;
+            }
+    EXPECT_TRUE(kerned) << "the table has no pair that the fonts kern";
+}
+
+// A quick flick lays the same glyphs as a slow drag over the same path.
+TEST(TLetterSpacing, PointerEventSpacingChangesNothing)
+{
+    const QString text = QStringLiteral("AVATAR Typography with kerning WAVY");
+    const Font font(TestFamilies().front(), 14.0f);
+    const std::vector<Laid> slow = LayAlong(text, font, Line({10, 10}, {610, 410}, 3.0));
+    ASSERT_EQ(slow.size(), std::size_t(text.size()));
+    for (const double step : {12.0, 40.0}) {
+        const std::vector<Laid> fast = LayAlong(text, font, Line({10, 10}, {610, 410}, step));
+        ASSERT_EQ(fast.size(), slow.size()) << "step " << step;
+        for (std::size_t i = 0; i < slow.size(); ++i) {
+            const QPointF apart = fast[i].anchor - slow[i].anchor;
+            EXPECT_LE(std::hypot(apart.x(), apart.y()), 1.0) << "step " << step << ", glyph " << i;
+        }
+    }
+}
+
+// A circle drawn with a pointer event every 20°: the glyphs stay on it and turn
+// smoothly, each from the one before by about the arc between them.
+TEST(TLetterSpacing, CoarseCircleHasNoKinks)
+{
+    const QPointF centre(300.0, 300.0);
+    constexpr double kRadius = 150.0;
+    std::vector<QPointF> positions;
+    for (int degrees = 0; degrees <= 340; degrees += 20) {
+        const double a = degrees * std::numbers::pi / 180.0;
+        positions.push_back(centre + kRadius * QPointF(std::cos(a), std::sin(a)));
+    }
+    const Font font(TestFamilies().front(), 14.0f);
+    const std::vector<Laid> laid = LayAlong(QStringLiteral("Typography ").repeated(20), font, positions);
+    ASSERT_GT(laid.size(), std::size_t(60));
+    for (std::size_t i = 0; i < laid.size(); ++i) {
+        const QPointF fromCentre = laid[i].anchor - centre;
+        EXPECT_NEAR(std::hypot(fromCentre.x(), fromCentre.y()), kRadius, 1.0) << "glyph " << i;
+        if (i == 0)
+            continue;
+        const QPointF chord = laid[i].anchor - laid[i - 1].anchor;
+        const double arc = 2.0 * std::asin(std::hypot(chord.x(), chord.y()) / (2.0 * kRadius)) * 180.0 / std::numbers::pi;
+        const double turned = std::remainder(double(laid[i].angle) - double(laid[i - 1].angle), 360.0);
+        EXPECT_LE(std::abs(turned), arc + 1.0) << "glyph " << i;
+    }
+}
+
+// However negative the tracking, anchors move on along the path and laying ends.
+TEST(TLetterSpacing, NegativeTrackingStillMovesOn)
+{
+    const Font font(TestFamilies().front(), 14.0f);
+    const QString text = QStringLiteral("iiiiiiiiii");
+    const std::vector<Laid> laid = LayAlong(text, font, Line({0, 0}, {100, 0}, 5.0), -50);
+    ASSERT_EQ(laid.size(), std::size_t(text.size()));
+    for (std::size_t i = 1; i < laid.size(); ++i)
+        EXPECT_NEAR(laid[i].anchor.x() - laid[i - 1].anchor.x(), TLetterSpacing::kMinStep, 1e-9);
+}
+
+// Smoothed, the path trails the pointer and evens out its tremor; at the release it ends where the pointer did.
+TEST(TPath, SmoothingTrailsTheTremorAndCatchesUpAtTheRelease)
+{
+    TPath path;
+    path.Start({0, 0}, 50);
+    double shaken = 0.0;
+    for (int x = 4; x <= 400; x += 4)
+        path.MoveTo({double(x), (x / 4) % 2 ? 4.0 : -4.0});
+    EXPECT_LT(path.PointAt(path.Length()).x(), 400.0 - TPath::kMaxLag / 2.0) << "the settled path trails the pointer";
+    for (double along = 40.0; along < path.Length(); along += 1.0)
+        shaken = std::max(shaken, std::abs(path.PointAt(along).y()));
+    EXPECT_LT(shaken, 1.0) << "the tremor is four pixels either way";
+    path.Release({400.0, 0.0});
+    EXPECT_EQ(path.PointAt(path.Length()), QPointF(400.0, 0.0));
+
+    TPath raw;
+    raw.Start({0, 0}, 0);
+    raw.MoveTo({10, 0});
+    raw.MoveTo({20, 0});
+    EXPECT_DOUBLE_EQ(raw.Length(), 10.0) << "without smoothing only the span to the latest position waits";
+}
+
+} // namespace
+} // namespace Zandrel
