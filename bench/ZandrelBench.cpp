@@ -300,6 +300,73 @@ QPlainTextEdit* TextBox(TProject& project)
     return TextWindowOf(project)->findChild<QPlainTextEdit*>(QStringLiteral("richTextBox1"));
 }
 
+// The Letters spacing among 10,000 glyphs, kept on screen as the program does: a
+// pointer move of 40 px along a gentle wave, which lays several glyphs, against
+// laying one glyph in the Kerning spacing; the time per glyph laid; and what
+// smoothing adds to a move.
+void LettersScenarios()
+{
+    auto project = ProjectWithGlyphs(10000, 14);
+    TextBox(*project)->setPlainText(QStringLiteral("AVATAR Typography with kerning WAVY "));
+    QImage screen = Screen();
+    Repaint(*project, screen, QRect(QPoint(0, 0), kDrawingArea));
+    int kx = 100;
+    const double kerning = Median(
+        41, [&] {
+            project->AddToArray(kx, 600);
+            Repaint(*project, screen, project->TakeChangedArea());
+        },
+        [&] {
+            kx = kx < 1500 ? kx + 14 : 100;
+            if (project->GetArray().size() >= 40)
+                project->CancelArray();
+            project->TakeChangedArea();
+        });
+    project->CancelArray();
+    auto moves = [&](std::int32_t smoothing, double* perGlyph) {
+        project->SetStrokeStyle(TStrokeStyle{EnumSpacingModeLetters, 0, smoothing, true});
+        double x = 100.0;
+        const auto at = [&x] { return QPointF(x, 600.0 + 30.0 * std::sin(x / 80.0)); };
+        project->StartPath(at());
+        std::size_t laid = 0;
+        int count = 0;
+        const double move = Median(
+            41, [&] {
+                const std::size_t before = project->GetArray().size();
+                project->ExtendPath(at());
+                Repaint(*project, screen, project->TakeChangedArea());
+                laid += project->GetArray().size() - before;
+                ++count;
+            },
+            [&] {
+                x += 40.0;
+                if (x > 1500.0) {
+                    project->EndPath(at());
+                    project->CancelArray();
+                    project->TakeChangedArea();
+                    x = 100.0;
+                    project->StartPath(at());
+                    x += 40.0;
+                }
+            });
+        project->EndPath(at());
+        project->CancelArray();
+        project->TakeChangedArea();
+        if (perGlyph)
+            *perGlyph = move * count / double(std::max<std::size_t>(laid, 1));
+        return move;
+    };
+    double perGlyph = 0.0;
+    const double move = moves(0, &perGlyph);
+    const double smoothed = moves(100, nullptr);
+    Report("letters_lay_glyph_among_10000_glyphs_vs_kerning_glyph", perGlyph, kerning);
+    Report("letters_pointer_move_40_px_among_10000_glyphs_vs_kerning_glyph", move, kerning);
+    std::printf("letters_smoothing_100_per_pointer_move median_ms=%.3f yardstick_ms=%.3f added_ms=%.3f\n", smoothed,
+                move, smoothed - move);
+    std::fflush(stdout);
+    project->Close();
+}
+
 // Laying a glyph with a 1,000,000-character text against a 10-character one (both
 // in the box, which is filled again whenever it runs out); then
 // what the box costs once laying pauses and when a text that long is pasted into it.
@@ -708,6 +775,7 @@ int main(int argc, char** argv)
         Zandrel::LayingScenario("lay_glyph_10000_glyphs_14pt_at_2x", 10000, 14, 2.0);
         Zandrel::LayingScenario("lay_glyph_10000_glyphs_14pt_zoomed_67_percent", 10000, 14, 1.0, 0.67);
         Zandrel::LayingScenario("lay_glyph_10000_glyphs_14pt_zoomed_400_percent", 10000, 14, 1.0, 4.0);
+        Zandrel::LettersScenarios();
         Zandrel::RenderScenario();
         Zandrel::RemoveScenario("remove_last_10000_glyphs_14pt", 10000);
         Zandrel::RemoveScenario("remove_last_100000_glyphs_14pt", 100000);
