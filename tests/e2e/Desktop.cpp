@@ -1,6 +1,8 @@
 #include "Desktop.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
@@ -221,8 +223,15 @@ QList<int> TextRows(const QImage& image)
     return middles;
 }
 
-ZandrelProcess::ZandrelProcess(const QString& workingDirectory, const QStringList& arguments)
+ZandrelProcess::ZandrelProcess(const QString& workingDirectory, const QStringList& arguments,
+                               const QByteArray& remembered)
 {
+    if (!remembered.isEmpty()) {
+        QDir(m_settings.path()).mkpath(QStringLiteral("zandrel"));
+        QFile file(m_settings.filePath(QStringLiteral("zandrel/zandrel.conf")));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(remembered);
+    }
     if (!workingDirectory.isEmpty())
         m_process.setWorkingDirectory(workingDirectory);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

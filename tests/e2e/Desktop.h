@@ -59,8 +59,10 @@ QList<int> TextRows(const QImage& image);
 // The real zandrel binary, started on the display.
 class ZandrelProcess {
 public:
-    // Started in the working directory given, or in the test's own, with the arguments given.
-    explicit ZandrelProcess(const QString& workingDirectory = QString(), const QStringList& arguments = {});
+    // Started in the working directory given, or in the test's own, with the arguments
+    // given, on an account that remembers the settings given (the text of its settings file).
+    explicit ZandrelProcess(const QString& workingDirectory = QString(), const QStringList& arguments = {},
+                            const QByteArray& remembered = QByteArray());
     ~ZandrelProcess();
     // Answers the new-project dialog with a key ("Return" or "Escape") and waits for the main window.
     std::optional<WindowId> AnswerNewDialog(const QString& key);
@@ -80,7 +82,10 @@ private:
 // A started zandrel whose new-project dialog was accepted: the main window of a
 // 1600 × 1200 project, and where its canvas lies in that window.
 struct Session {
-    explicit Session(const QString& workingDirectory = QString()) : zandrel(workingDirectory) {}
+    explicit Session(const QString& workingDirectory = QString(), const QByteArray& remembered = QByteArray())
+        : zandrel(workingDirectory, {}, remembered)
+    {
+    }
 
     bool Start();
     // Points relative to the main window along a line between two canvas points.

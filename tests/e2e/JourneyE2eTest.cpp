@@ -2,11 +2,20 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QTextLayout>
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace Zandrel {
 namespace {
@@ -196,6 +205,66 @@ TEST(JourneyE2e, ProjectKeepsStrokesEditableAcrossARestart)
     const QImage removed = Desktop::ScreenshotShowing(
         session.form, [&](const QImage& shot) { return InkOnScreen(shot, session.canvas) == 0; });
     EXPECT_EQ(InkOnScreen(removed, session.canvas), 0);
+}
+
+// Where Qt's own text layout puts the centre of each character's box when it sets
+// the text on one line in the font, measured at 96 DPI as glyphs are.
+std::vector<double> CentresByQt(const QString& text, const QString& family, double points)
+{
+    QImage device(1, 1, QImage::Format_RGB32);
+    device.setDotsPerMeterX(qRound(96 / 0.0254));
+    device.setDotsPerMeterY(qRound(96 / 0.0254));
+    QFont font(family);
+    font.setPointSizeF(points);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    const QFont resolved(font, &device);
+    QTextLayout layout(text, resolved, &device);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    const QFontMetricsF metrics(resolved, &device);
+    std::vector<double> centres;
+    for (int i = 0; i < text.size(); ++i)
+        centres.push_back(line.cursorToX(i) + metrics.horizontalAdvance(text.at(i)) / 2.0);
+    return centres;
+}
+
+// A quick flick of the real pointer (a move every 40 pixels) in the Letters spacing
+// sets the typed text as a line of type: in the saved project, each glyph is as far
+// from the first as Qt's own layout puts the characters' centres.
+TEST(JourneyE2e, LettersFlickSetsTheTextAsQtLaysItOut)
+{
+    QTemporaryDir folder;
+    Session session(folder.path(), "[drawing]\nfamily=DejaVu Sans\nsize=14\nkerning=7\nspacingMode=1\n");
+    ASSERT_TRUE(session.Start());
+    const QString typed = QStringLiteral("AVATAR Typography with kerning WAVY");
+    const auto text = Desktop::WaitForWindow("Text");
+    ASSERT_TRUE(text);
+    Desktop::Focus(*text);
+    Desktop::Xdotool({"type", "--delay", "30", typed});
+    Desktop::ScreenshotShowing(*text, [](const QImage& shot) { return DarkPixels(shot, shot.rect()) > 300; });
+    Desktop::Drag(session.form, 1, session.Path({100, 300}, {800, 300}, 18));
+    ASSERT_NO_FATAL_FAILURE(ChooseFromFileMenu(session, "p"));  // "Save &Project…"
+    AnswerFileDialog("Save Project", "flick");
+    const QString saved = folder.filePath("flick.zandrel");
+    ASSERT_TRUE(WaitForFile(saved));
+
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), saved, QStringLiteral("project.json")});
+    ASSERT_TRUE(unzip.waitForFinished(20000));
+    const QJsonArray pending =
+        QJsonDocument::fromJson(unzip.readAllStandardOutput()).object().value(QStringLiteral("pending")).toArray();
+    ASSERT_GE(pending.size(), typed.size());
+    const std::vector<double> centres = CentresByQt(typed, QStringLiteral("DejaVu Sans"), 14.0);
+    const QJsonArray first = pending[0].toArray();
+    for (qsizetype i = 0; i < typed.size(); ++i) {
+        const QJsonArray glyph = pending[i].toArray();
+        EXPECT_EQ(glyph[0].toString(), typed.mid(i, 1)) << "glyph " << i;
+        EXPECT_NEAR(glyph[1].toDouble() - first[1].toDouble(), centres[std::size_t(i)] - centres[0], 0.5)
+            << "glyph " << i;
+        EXPECT_EQ(glyph[2].toDouble(), first[2].toDouble()) << "glyph " << i;
+        EXPECT_EQ(glyph[3].toDouble(), 0.0) << "glyph " << i;
+    }
 }
 
 } // namespace
