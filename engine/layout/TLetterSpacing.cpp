@@ -43,6 +43,7 @@ void TLetterSpacing::Laid(const QString& text, const Font& font)
     m_lastAlong = NextAlong(text, font);
     m_lastText = text;
     m_lastFont = font;
+    m_path.ForgetBefore(m_lastAlong - kKeptBehind);
 }
 
 } // namespace Zandrel

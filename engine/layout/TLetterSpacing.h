@@ -25,6 +25,9 @@ public:
     };
     // Anchors are never closer than this along the path, however negative the tracking.
     static constexpr double kMinStep = 1.0;
+    // How much of the path behind the last glyph is kept for the next glyph's
+    // direction: more than half the advance of the largest glyph.
+    static constexpr double kKeptBehind = 16384.0;
 
     // A drag starts a path at the press point; its first glyph is centred there.
     void Start(QPointF at, std::int32_t tracking, std::int32_t smoothing);

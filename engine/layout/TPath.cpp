@@ -88,6 +88,9 @@ void TPath::AddPosition(QPointF at)
 {
     if (Distance(m_positions.back(), at) < kSamePosition)
         return;
+    // A span needs the position before it and the one after it: four are enough.
+    if (m_positions.size() == 4)
+        m_positions.erase(m_positions.begin());
     m_positions.push_back(at);
     // The span before the one to the new position now has the position after it.
     if (m_positions.size() >= 3)
@@ -112,9 +115,21 @@ void TPath::Settle(std::size_t i)
     }
 }
 
+void TPath::ForgetBefore(double along)
+{
+    const auto after = std::upper_bound(m_lengths.begin(), m_lengths.end(), along);
+    const std::ptrdiff_t forgotten = after == m_lengths.begin() ? 0 : (after - m_lengths.begin()) - 1;
+    // In bulk, so that forgetting costs little per sample.
+    constexpr std::ptrdiff_t kBulk = 4096;
+    if (forgotten < kBulk)
+        return;
+    m_points.erase(m_points.begin(), m_points.begin() + forgotten);
+    m_lengths.erase(m_lengths.begin(), m_lengths.begin() + forgotten);
+}
+
 QPointF TPath::PointAt(double along) const
 {
-    if (along <= 0.0)
+    if (along <= m_lengths.front())
         return m_points.front();
     if (along >= Length())
         return m_points.back();

@@ -35,12 +35,16 @@ public:
     // clamped to its ends, as a glyph's angle: degrees, turning clockwise on
     // screen, 0 to the right.
     float AngleOver(double from, double to) const;
+    // Lets go of the settled path before the length, which nothing will ask for again:
+    // a long drag keeps only its end.
+    void ForgetBefore(double along);
 
 private:
     void AddPosition(QPointF at);
     // Samples the curve between positions |i| and |i| + 1 onto the settled path.
     void Settle(std::size_t i);
 
+    // The latest positions: as many as the curve's next spans need.
     std::vector<QPointF> m_positions{QPointF()};
     // The settled path: points along the curve, and the length along it at each.
     std::vector<QPointF> m_points{QPointF()};

@@ -164,6 +164,19 @@ TEST(TLetterSpacing, NegativeTrackingStillMovesOn)
         EXPECT_NEAR(laid[i].anchor.x() - laid[i - 1].anchor.x(), TLetterSpacing::kMinStep, 1e-9);
 }
 
+// A long drag keeps only the end of its path, and lays on it as at its start.
+TEST(TLetterSpacing, LongDragLaysEvenlyToItsEnd)
+{
+    const Font font(TestFamilies().front(), 14.0f);
+    const double step = CentreDistance(QStringLiteral("i"), font, QStringLiteral("i"), font);
+    // Past the part kept behind the last glyph and a bulk of samples more.
+    const QString text(int(24000 / step), QLatin1Char('i'));
+    const std::vector<Laid> laid = LayAlong(text, font, Line({0, 0}, {24000, 0}, 1.0));
+    ASSERT_EQ(laid.size(), std::size_t(text.size()));
+    for (std::size_t i = 1; i < laid.size(); ++i)
+        ASSERT_NEAR(laid[i].anchor.x() - laid[i - 1].anchor.x(), step, 1e-6) << "glyph " << i;
+}
+
 // Smoothed, the path trails the pointer and evens out its tremor; at the release it ends where the pointer did.
 TEST(TPath, SmoothingTrailsTheTremorAndCatchesUpAtTheRelease)
 {
