@@ -9,11 +9,9 @@
 
 #include <QCoreApplication>
 
-#include <algorithm>
-#include <cmath>
 #include <cstdlib>
-#include <ranges>
-#include <span>
+#include <iterator>
+#include <optional>
 #include <utility>
 
 namespace Zandrel {
@@ -241,15 +239,22 @@ void TProject::LayAlongPath()
 {
     for (;;) {
         const std::int32_t count = static_cast<std::int32_t>(m_array.size());
-        if (count == 0)
-            m_layout.StartStroke(m_formSetup->GetColor(), m_formSetup->GetKerning());
         const std::int32_t size = m_formSetup->GetFontHeight();
-        const QString character = PeekCharacter();
+        // A new stroke's first glyph is measured as the stroke would start, but the
+        // stroke starts only once the glyph is laid, inside the drag's history step.
+        std::optional<TStrokeLayout> starting;
+        if (count == 0) {
+            starting = m_layout;
+            starting->StartStroke(m_formSetup->GetColor(), m_formSetup->GetKerning());
+        }
+        const TStrokeLayout& measuring = starting ? *starting : m_layout;
         const std::optional<TLetterSpacing::Placement> place =
-            m_letters.Next(character, m_layout.PeekFont(m_lineMode, count, m_font, size));
+            m_letters.Next(PeekCharacter(), measuring.PeekFont(m_lineMode, count, m_font, size));
         if (!place)
             return;
         OpenDrag();
+        if (count == 0)
+            m_layout.StartStroke(m_formSetup->GetColor(), m_formSetup->GetKerning());
         QString taken = TakeCharacter();
         QBrush brush = m_layout.NextBrush(m_colorMode, m_brush);
         Font font = m_layout.NextFont(m_lineMode, count, m_font, size);

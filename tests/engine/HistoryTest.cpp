@@ -26,6 +26,8 @@ struct Picture {
     QImage canvas;
     std::vector<GlyphState> pending;
     std::vector<std::vector<GlyphState>> finished;
+    // Where the pending stroke goes on.
+    std::tuple<QPoint, std::int32_t, float, float> continuation;
 
     bool operator==(const Picture&) const = default;
 };
@@ -41,7 +43,9 @@ std::vector<GlyphState> StateOf(const Stroke& stroke)
 
 Picture PictureOf(const TProject& project)
 {
-    Picture picture{project.GetBitmap(), StateOf(project.GetArray()), {}};
+    const TProject::Continuation c = project.GetContinuation();
+    Picture picture{project.GetBitmap(), StateOf(project.GetArray()), {},
+                    {c.lastPoint, c.lastBrush, c.distance, c.lineSizeFactor}};
     for (const Stroke& stroke : project.GetArrayList())
         picture.finished.push_back(StateOf(stroke));
     return picture;
@@ -68,6 +72,7 @@ struct HistoryCase {
     // The screen's device pixels per pixel while the steps are made; undo and redo
     // then happen on a screen of another ratio, as after moving the window.
     double ratio;
+    EnumSpacingMode spacing = EnumSpacingModeKerning;
 };
 
 class History : public testing::TestWithParam<HistoryCase> {};
@@ -80,6 +85,8 @@ TEST_P(History, UndoAndRedoWalkThroughEveryStateExactly)
     Painted(*project, GetParam().ratio);
     SetText(*project, QStringLiteral("Undo brings every letter back. "));
     SettingsWindowOf(*project)->findChild<QRadioButton*>(QStringLiteral("colorModeGradient"))->click();
+    if (GetParam().spacing == EnumSpacingModeLetters)
+        SettingsWindowOf(*project)->findChild<QRadioButton*>(QStringLiteral("spacingLetters"))->click();
     const std::vector<std::pair<QString, std::function<void(TProject&)>>> steps = {
         {"Draw", [](TProject& p) { Drag(p, {20, 40}, {200, 60}); }},
         {"Draw", [](TProject& p) { Drag(p, {200, 60}, {380, 200}); }},
@@ -128,9 +135,11 @@ TEST_P(History, UndoAndRedoWalkThroughEveryStateExactly)
 
 INSTANTIATE_TEST_SUITE_P(Canvases, History,
                          testing::Values(HistoryCase{false, 1.0}, HistoryCase{true, 1.0}, HistoryCase{false, 1.5},
-                                         HistoryCase{true, 2.0}),
+                                         HistoryCase{true, 2.0}, HistoryCase{false, 1.0, EnumSpacingModeLetters},
+                                         HistoryCase{true, 1.5, EnumSpacingModeLetters}),
                          [](const testing::TestParamInfo<HistoryCase>& info) {
-                             return std::string(info.param.transparent ? "transparent" : "opaque") + "_at_" +
+                             return std::string(info.param.spacing == EnumSpacingModeLetters ? "letters_" : "") +
+                                    (info.param.transparent ? "transparent" : "opaque") + "_at_" +
                                     std::to_string(int(info.param.ratio * 100)) + "_percent";
                          });
 
