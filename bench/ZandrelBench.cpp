@@ -176,6 +176,28 @@ void ZoomScenarios()
     project->Close();
 }
 
+// The median of laying one glyph with AddToArray and |show|ing it, the pointer
+// moving |step| pixels along a line and starting again at its start; the pending
+// stroke is cancelled every 40 glyphs. |before| also runs before each glyph.
+double LayingMedian(TProject& project, int runs, int step, const std::function<void()>& show,
+                    const std::function<void()>& before = {})
+{
+    int x = 100;
+    return Median(
+        runs, [&] {
+            project.AddToArray(x, 600);
+            show();
+        },
+        [&] {
+            x = x < 1500 ? x + step : 100;
+            if (project.GetArray().size() >= 40)
+                project.CancelArray();
+            if (before)
+                before();
+            project.TakeChangedArea();
+        });
+}
+
 // One pointer move of a drag that lays a glyph: AddToArray and the repaint it causes.
 void LayingScenario(const char* name, int glyphs, int points, double ratio = 1.0, double zoom = 1.0)
 {
@@ -184,25 +206,9 @@ void LayingScenario(const char* name, int glyphs, int points, double ratio = 1.0
     QImage screen = Screen(ratio);
     const QRect whole(QPoint(0, 0), kDrawingArea);
     Repaint(*project, screen, whole);
-    int x = 100;
-    auto nextPoint = [&] {
-        x = x < 1500 ? x + points : 100;
-        if (project->GetArray().size() >= 40)
-            project->CancelArray();
-        project->TakeChangedArea();
-    };
-    const double fast = Median(
-        41, [&] {
-            project->AddToArray(x, 600);
-            Repaint(*project, screen, project->TakeChangedArea());
-        },
-        nextPoint);
-    const double full = Median(
-        5, [&] {
-            project->AddToArray(x, 600);
-            FullRedraw(*project, screen);
-        },
-        nextPoint);
+    const double fast =
+        LayingMedian(*project, 41, points, [&] { Repaint(*project, screen, project->TakeChangedArea()); });
+    const double full = LayingMedian(*project, 5, points, [&] { FullRedraw(*project, screen); });
     Report(name, fast, full);
 }
 
@@ -310,18 +316,8 @@ void LettersScenarios()
     TextBox(*project)->setPlainText(QStringLiteral("AVATAR Typography with kerning WAVY "));
     QImage screen = Screen();
     Repaint(*project, screen, QRect(QPoint(0, 0), kDrawingArea));
-    int kx = 100;
-    const double kerning = Median(
-        41, [&] {
-            project->AddToArray(kx, 600);
-            Repaint(*project, screen, project->TakeChangedArea());
-        },
-        [&] {
-            kx = kx < 1500 ? kx + 14 : 100;
-            if (project->GetArray().size() >= 40)
-                project->CancelArray();
-            project->TakeChangedArea();
-        });
+    const double kerning =
+        LayingMedian(*project, 41, 14, [&] { Repaint(*project, screen, project->TakeChangedArea()); });
     project->CancelArray();
     auto moves = [&](std::int32_t smoothing, double* perGlyph) {
         project->SetStrokeStyle(TStrokeStyle{EnumSpacingModeLetters, 0, smoothing, true});
@@ -375,19 +371,11 @@ void LongTextScenarios()
     auto layingWith = [](const QString& text, double* removal) {
         auto project = ProjectWithGlyphs(0, 14);
         QImage screen = Screen();
-        int x = 100;
-        const double laying = Median(
-            41, [&] {
-                project->AddToArray(x, 600);
-                Repaint(*project, screen, project->TakeChangedArea());
-            },
+        const double laying = LayingMedian(
+            *project, 41, 14, [&] { Repaint(*project, screen, project->TakeChangedArea()); },
             [&] {
-                x = x < 1500 ? x + 14 : 100;
-                if (project->GetArray().size() >= 40)
-                    project->CancelArray();
                 if (TextWindowOf(*project)->GetCharacterCount() == 0)
                     TextBox(*project)->setPlainText(text);
-                project->TakeChangedArea();
             });
         if (removal)
             *removal = Milliseconds([&] { TextWindowOf(*project)->GetText(); });
