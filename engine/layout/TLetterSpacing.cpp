@@ -35,12 +35,12 @@ std::optional<TLetterSpacing::Placement> TLetterSpacing::Next(const QString& tex
     const double needed = m_released ? along : along + half;
     if (m_path.Length() < needed)
         return std::nullopt;
-    return Placement{m_path.PointAt(along), m_path.AngleOver(along - half, along + half)};
+    return Placement{m_path.PointAt(along), m_path.AngleOver(along - half, along + half), along};
 }
 
-void TLetterSpacing::Laid(const QString& text, const Font& font)
+void TLetterSpacing::Laid(const QString& text, const Font& font, const Placement& placement)
 {
-    m_lastAlong = NextAlong(text, font);
+    m_lastAlong = placement.along;
     m_lastText = text;
     m_lastFont = font;
     m_path.ForgetBefore(m_lastAlong - kKeptBehind);

@@ -22,6 +22,8 @@ public:
     struct Placement {
         QPointF anchor;
         float angle;
+        // How far along the path the anchor is.
+        double along;
     };
     // Anchors are never closer than this along the path, however negative the tracking.
     static constexpr double kMinStep = 1.0;
@@ -38,7 +40,7 @@ public:
     // enough to fix its place and direction: past its far side while the drag goes on.
     std::optional<Placement> Next(const QString& text, const Font& font) const;
     // The glyph was laid where Next said.
-    void Laid(const QString& text, const Font& font);
+    void Laid(const QString& text, const Font& font, const Placement& placement);
 
 private:
     // How far along the path the next glyph's anchor is.

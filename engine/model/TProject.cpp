@@ -258,7 +258,7 @@ void TProject::LayAlongPath()
         QString taken = TakeCharacter();
         QBrush brush = m_layout.NextBrush(m_colorMode, m_brush);
         Font font = m_layout.NextFont(m_lineMode, count, m_font, size);
-        m_letters.Laid(taken, font);
+        m_letters.Laid(taken, font, *place);
         Append(TSymbol(std::move(taken), qRound(place->anchor.x()), qRound(place->anchor.y()), place->angle,
                        std::move(brush), std::move(font)));
     }

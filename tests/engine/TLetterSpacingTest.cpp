@@ -40,7 +40,7 @@ std::vector<Laid> LayAlong(const QString& text, const Font& font, const std::vec
             const std::optional<TLetterSpacing::Placement> place = spacing.Next(character, font);
             if (!place)
                 return;
-            spacing.Laid(character, font);
+            spacing.Laid(character, font, *place);
             laid.push_back({place->anchor, place->angle});
             ++next;
         }
