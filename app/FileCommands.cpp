@@ -63,17 +63,16 @@ QStringList OpenFilters()
 
 const QString kProjectSuffix = QStringLiteral("zandrel");
 
-// A few names of a list that may be very long, each of them short enough for a message box.
-QString SomeOf(const QStringList& names)
+// The first names of a list that may be very long, each of them short enough for a message box.
+QString SomeOf(const QStringList& first, qsizetype count)
 {
-    constexpr qsizetype kShown = 10;
     constexpr qsizetype kLongest = 60;
     QStringList shown;
-    for (qsizetype i = 0; i < std::min(kShown, names.size()); ++i)
-        shown << (names[i].size() > kLongest ? names[i].left(kLongest) + QChar(0x2026) : names[i]);
+    for (const QString& name : first)
+        shown << (name.size() > kLongest ? name.left(kLongest) + QChar(0x2026) : name);
     QString text = shown.join(QStringLiteral(", "));
-    if (names.size() > kShown)
-        text += Form1::tr(" … and %1 more").arg(QLocale().toString(names.size() - kShown));
+    if (count > first.size())
+        text += Form1::tr(" … and %1 more").arg(QLocale().toString(count - first.size()));
     return text;
 }
 
@@ -258,11 +257,12 @@ Status Form1::OpenProjectFile(const QString& fileName)
         pictureBox1->repaint();
     }
     Remember(fileName);
-    if (const QStringList& replaced = opened.Value().replacedFamilies; !replaced.isEmpty())
+    if (const TProjectFile::Opened& kept = opened.Value(); kept.replacedCount > 0)
         QMessageBox::information(this, tr("Zandrel"),
                                  tr("\"%1\" uses fonts that are not installed here; %2 is drawn in "
                                     "their place: %3.")
-                                     .arg(fileName, opened.Value().fallbackFamily, SomeOf(replaced)));
+                                     .arg(fileName, kept.fallbackFamily,
+                                          SomeOf(kept.replacedFamilies, kept.replacedCount)));
     return {};
 }
 

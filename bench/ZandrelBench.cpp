@@ -677,8 +677,9 @@ void OpenWithinBound(const char* name, const QString& fileName, double boundMb)
 
 // Files that are within the format's limits but were made to take memory or time:
 // glyphs far apart or huge, many missing or sized fonts, a million glyphs, a long
-// PNG text chunk. Each is opened and shown; the yardstick of the times is parsing
-// the file's JSON alone, the least any reader of it does.
+// PNG text chunk. Each is opened and shown; the yardstick of the times is Qt's JSON
+// parser reading the file's JSON into a document, which is all the reader once did
+// before it checked a value.
 void HostileScenarios(const QString& folder)
 {
     const QJsonArray dejaVu{QJsonArray{QStringLiteral("DejaVu Sans"), 14}};

@@ -7,7 +7,7 @@ purpose="${1:-run}"
 
 # Compiling the program, its tests and its benchmarks.
 build="build-essential cmake pkg-config qt6-base-dev libgl-dev libjpeg-dev zlib1g-dev libicu-dev libharfbuzz-dev
-libquazip1-qt6-dev
+libquazip1-qt6-dev libsimdjson-dev
 libxcb1-dev libgtest-dev"
 # What the program uses at run time beyond Qt's own libraries: WebP and TIFF,
 # Wayland sessions, and some font for its menus and glyphs. Any font will do: it

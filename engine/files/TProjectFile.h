@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 namespace Zandrel {
 
@@ -16,6 +17,8 @@ class TProject;
 // the canvas as PNG and the strokes, view and settings as JSON (docs/project-format.md).
 class TProjectFile {
 public:
+    static constexpr std::string_view kFormatName = "zandrel-project";
+    static constexpr std::string_view kJsonEntryName = "project.json";
     static constexpr int kVersion = 1;
     // What a file may hold, so that opening any file takes bounded memory and time.
     static constexpr qint64 kMaxJsonBytes = qint64(64) << 20;
@@ -25,11 +28,15 @@ public:
     static constexpr qint64 kMaxGlyphText = 64;
     // Anchors are laid out in single precision, which holds whole numbers exactly up to 2^24.
     static constexpr qint64 kMaxCoordinate = qint64(1) << 24;
+    // How many replaced families are named: a message shows no more.
+    static constexpr qsizetype kNamedFamilies = 10;
 
     struct Opened {
         std::unique_ptr<TProject> project;
-        // The families the file names that are not installed, and the one drawn in their place.
+        // The first few of the families the file names that are not installed, how
+        // many there are in all, and the family drawn in their place.
         QStringList replacedFamilies;
+        qsizetype replacedCount = 0;
         QString fallbackFamily;
     };
 

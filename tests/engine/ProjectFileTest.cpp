@@ -18,6 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <functional>
 #include <tuple>
 #include <vector>
@@ -235,6 +239,13 @@ TEST(ProjectFileRefused, NamesTheFileAndTheReason)
     const qsizetype directory = claimsTooMuch.indexOf(QByteArray("PK\x01\x02", 4));
     for (int i = 0; i < 4; ++i)
         claimsTooMuch[directory + 24 + i] = char(0xF0);
+    // Text that stops being JSON after the values that are read first.
+    auto retyped = [&parts](const char* from, const char* to) {
+        QByteArray json = Json(parts.json);
+        const qsizetype at = json.indexOf(from);
+        EXPECT_GE(at, 0) << from;
+        return ProjectArchive(json.replace(at, qsizetype(qstrlen(from)), to), parts.canvas);
+    };
     QByteArray damagedPng = parts.canvas;
     damagedPng.truncate(damagedPng.size() / 2);
     const std::vector<std::tuple<const char*, QByteArray, const char*>> cases = {
@@ -245,16 +256,26 @@ TEST(ProjectFileRefused, NamesTheFileAndTheReason)
         {"not a project", changed({"format"}, "something-else"), "does not describe a Zandrel project"},
         {"claims 4 GB of JSON", claimsTooMuch, "larger than the 64 MB"},
         {"not JSON", ProjectArchive("{\"format\": ", parts.canvas), "not valid JSON"},
+        {"no object", ProjectArchive("[1, 2]", parts.canvas), "does not describe a Zandrel project"},
+        {"comma missing between glyphs", retyped("],[", "] ["), "not valid JSON"},
+        {"stroke cut short", retyped("]]", "]"), "not valid JSON"},
+        {"not UTF-8", retyped("[\"a\",", "[\"a\xff\","), "not valid JSON"},
+        {"junk after the end", ProjectArchive(Json(parts.json) + "]", parts.canvas), "not valid JSON"},
         {"no canvas", ProjectArchive(Json(parts.json), parts.canvas, false), "\"canvas.png\" is missing"},
         {"canvas cut short", ProjectArchive(Json(parts.json), damagedPng), "canvas cannot be read"},
         {"canvas no image", ProjectArchive(Json(parts.json), "not a PNG"), "canvas cannot be read"},
         {"font size 0", changed({"fonts", 0, 1}, 0), "the size of font 1"},
         {"font size 1e9", changed({"fonts", 0, 1}, 1e9), "the size of font 1"},
+        {"font without size", changed({"fonts", 0}, QJsonArray{"DejaVu Sans"}), "the size of font 1"},
+        {"font not a list", changed({"fonts", 0}, "DejaVu Sans"), "font 1 has no family"},
         {"NaN angle", changed({"pending", 0, 3}, "NaN"), "the angle of glyph 1 of the pending stroke"},
         {"huge angle", changed({"finished", 0, 1, 3}, 1e300), "the angle of glyph 2 of finished stroke 1"},
         {"anchor far away", changed({"finished", 0, 0, 1}, 1e12), "the anchor of glyph 1"},
         {"no such font", changed({"pending", 0, 4}, 7), "the font of glyph 1"},
         {"bad colour", changed({"pending", 1, 5}, "red"), "the colour of glyph 2"},
+        {"colour not hexadecimal", changed({"pending", 1, 5}, "#ff00zz00"), "the colour of glyph 2"},
+        {"glyph without colour", changed({"pending", 1}, QJsonArray{"a", 1, 2, 0, 0}), "the colour of glyph 2"},
+        {"glyph not a list", changed({"pending", 2}, 7), "glyph 3 of the pending stroke has no text"},
         {"empty glyph", changed({"pending", 0, 0}, ""), "glyph 1 of the pending stroke has no text"},
         {"settings size", changed({"settings", "size"}, 1e9), "font size"},
         {"colour mode", changed({"settings", "colorMode"}, "plaid"), "colour mode"},
@@ -278,6 +299,53 @@ TEST(ProjectFileRefused, NamesTheFileAndTheReason)
         EXPECT_TRUE(opened.ErrorMessage().contains(QString::fromUtf8(reason)))
             << name << ": " << opened.ErrorMessage().toStdString();
     }
+}
+
+// A file within every bound can still need more memory than the machine has left:
+// opening it is refused with that reason, never ended by an abort.
+TEST(ProjectFileMemory, RunningOutOfMemoryRefusesTheFile)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit leaves";
+#endif
+    QTemporaryDir dir;
+    const Parts parts = SavedParts(dir);
+    QByteArray json = Json(With(parts.json, {"pending"}, QJsonArray()).toObject());
+    QByteArray glyphs;
+    for (int i = 0; i < 300'000; ++i)
+        glyphs += "[\"a\"," + QByteArray::number(i % 1000) + ",9,0,0,\"#ff000000\"],";
+    glyphs.chop(1);
+    json.replace("\"pending\":[]", "\"pending\":[" + glyphs + "]");
+    const QString file = dir.filePath(QStringLiteral("large.zandrel"));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(ProjectArchive(json, parts.canvas));
+    out.close();
+    ASSERT_TRUE(TProjectFile::Open(file)) << "opens with memory enough";
+
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // Room for a little more than what is mapped now.
+        QFile status(QStringLiteral("/proc/self/status"));
+        rlim_t mapped = 0;
+        if (status.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : status.readAll().split('\n'))
+                if (line.startsWith("VmSize:"))
+                    mapped = rlim_t(line.mid(7).trimmed().split(' ').front().toULongLong()) * 1024;
+        const rlimit limit{mapped + (rlim_t(24) << 20), mapped + (rlim_t(24) << 20)};
+        if (mapped == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0)
+            ::_exit(2);
+        try {
+            const Result<TProjectFile::Opened> opened = TProjectFile::Open(file);
+            ::_exit(!opened && opened.ErrorMessage().contains(QStringLiteral("not enough memory")) ? 0 : 1);
+        } catch (...) {
+            ::_exit(3);
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: opened or refused for another reason; 2: no limit set; 3: an exception escaped";
 }
 
 // Files written before strokes had a style of their own open with the default one.
@@ -342,8 +410,34 @@ TEST(ProjectFileFonts, AMissingFamilyIsReplacedAndNamed)
     Result<TProjectFile::Opened> opened = TProjectFile::Open(file);
     ASSERT_TRUE(opened) << opened.ErrorMessage().toStdString();
     EXPECT_EQ(opened.Value().replacedFamilies, QStringList{QStringLiteral("No Such Family Anywhere")});
+    EXPECT_EQ(opened.Value().replacedCount, 1);
     EXPECT_EQ(opened.Value().fallbackFamily, InstalledFamilies().front());
     EXPECT_EQ(opened.Value().project->GetArray().front().GetFont().GetFamily(), InstalledFamilies().front());
+}
+
+// However many families are missing, the first ten are named and the others counted,
+// each family once whatever sizes the file has of it.
+TEST(ProjectFileFonts, ManyMissingFamiliesAreCountedOnce)
+{
+    QTemporaryDir dir;
+    const Parts parts = SavedParts(dir);
+    QJsonArray fonts = parts.json.value(QStringLiteral("fonts")).toArray();
+    QStringList first;
+    for (int i = 0; i < 14; ++i) {
+        const QString family = QStringLiteral("Missing %1").arg(i % 12);
+        fonts.append(QJsonArray{family, 10 + i});
+        if (first.size() < 10 && !first.contains(family))
+            first << family;
+    }
+    const QString file = dir.filePath(QStringLiteral("many.zandrel"));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(ProjectArchive(Json(With(parts.json, {"fonts"}, fonts).toObject()), parts.canvas));
+    out.close();
+    Result<TProjectFile::Opened> opened = TProjectFile::Open(file);
+    ASSERT_TRUE(opened) << opened.ErrorMessage().toStdString();
+    EXPECT_EQ(opened.Value().replacedFamilies, first);
+    EXPECT_EQ(opened.Value().replacedCount, 12);
 }
 
 } // namespace
