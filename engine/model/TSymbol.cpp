@@ -77,14 +77,14 @@ QRectF TSymbol::Limit() const
 QRectF TSymbol::ComputeReach() const
 {
     // Measured on the reference device, laid out as Draw lays it out.
-    const QPaintDevice* device = ReferenceDevice();
-    const QFontMetricsF metrics(m_font.ForDevice(device), device);
-    const qreal width = metrics.horizontalAdvance(m_symbol);
+    const qreal width = Advance(m_symbol, m_font);
     const QPointF boxTopLeft(m_x - width / 2.0, m_y - m_fntHeight / 2);
-    const QPainterPath outline = TextOutline(m_symbol, m_font, boxTopLeft);
-    const QRectF ink = outline.isEmpty()
-                           ? QRectF(boxTopLeft, QSizeF(width, std::max<qreal>(m_fntHeight, metrics.height())))
-                           : outline.controlPointRect();
+    const std::optional<QRectF> outline = TextOutlineBounds(m_symbol, m_font, boxTopLeft);
+    const auto box = [&] {
+        const QFontMetricsF metrics(m_font.ForDevice(ReferenceDevice()), ReferenceDevice());
+        return QRectF(boxTopLeft, QSizeF(width, std::max<qreal>(m_fntHeight, metrics.height())));
+    };
+    const QRectF ink = outline ? *outline : box();
     // Clamped corner by corner, so that an empty box keeps its place.
     const QRectF limit = Limit();
     const QPointF topLeft(std::clamp(ink.left(), limit.left(), limit.right()),

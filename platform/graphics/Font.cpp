@@ -12,6 +12,8 @@
 #include <QPainterPath>
 #include <QRawFont>
 
+#include <QHashFunctions>
+
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
@@ -21,6 +23,39 @@ namespace Zandrel {
 namespace {
 
 constexpr int kReferenceDpi = 96;
+
+// A text in a family at a size: what a measure or an outline of it depends on.
+struct TextInFont {
+    QString text;
+    QString family;
+    float size;
+    bool operator==(const TextInFont&) const = default;
+};
+
+struct TextInFontHash {
+    std::size_t operator()(const TextInFont& key) const noexcept { return qHashMulti(0, key.text, key.family, key.size); }
+};
+
+// What was made for the texts most recently asked about, a bounded number of them.
+template <typename T>
+class Kept {
+public:
+    template <typename Make>
+    const T& Get(const TextInFont& key, const Make& make)
+    {
+        constexpr std::size_t kMaxKept = 8192;
+        auto found = m_kept.find(key);
+        if (found == m_kept.end()) {
+            if (m_kept.size() >= kMaxKept)
+                m_kept.clear();
+            found = m_kept.emplace(key, make()).first;
+        }
+        return found->second;
+    }
+
+private:
+    std::unordered_map<TextInFont, T, TextInFontHash> m_kept;
+};
 
 } // namespace
 
@@ -53,6 +88,7 @@ Font::Font(const QString& family, float emSizeInPoints) : m_size(emSizeInPoints)
     m_font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::NoSubpixelAntialias));
     const QRawFont drawn = QRawFont::fromFont(QFont(m_font, ReferenceDevice()));
     m_drawnPixels = drawn.isValid() ? drawn.pixelSize() : GetPixelSize();
+    m_height = static_cast<int>(std::ceil(QFontMetricsF(m_font, ReferenceDevice()).lineSpacing()));
 }
 
 QString Font::GetFamily() const
@@ -67,8 +103,12 @@ double Font::GetPixelSize() const
 
 double Advance(const QString& text, const Font& font)
 {
-    const QFontMetricsF metrics(font.ForDevice(ReferenceDevice()), ReferenceDevice());
-    return metrics.horizontalAdvance(text);
+    // Measuring shapes the text: a glyph is measured whenever it is made or drawn.
+    thread_local Kept<double> kept;
+    return kept.Get({text, font.GetFamily(), font.GetSize()}, [&text, &font] {
+        const QFontMetricsF metrics(font.ForDevice(ReferenceDevice()), ReferenceDevice());
+        return metrics.horizontalAdvance(text);
+    });
 }
 
 double CentreDistance(const QString& first, const Font& firstFont, const QString& second, const Font& secondFont)
@@ -79,12 +119,6 @@ double CentreDistance(const QString& first, const Font& firstFont, const QString
     // Laid out together, the pair's advance holds the kerning between them.
     const double kerning = Advance(first + second, firstFont) - Advance(first, firstFont) - Advance(second, firstFont);
     return halves + kerning;
-}
-
-int Font::GetHeight() const
-{
-    const QFontMetricsF metrics(m_font, ReferenceDevice());
-    return static_cast<int>(std::ceil(metrics.lineSpacing()));
 }
 
 QFont Font::ForDevice(const QPaintDevice* device) const
@@ -152,7 +186,15 @@ QPainterPath LaidOutOutline(const QString& text, const QFont& resolved, const QP
 
 } // namespace
 
-QPainterPath TextOutline(const QString& text, const Font& font, QPointF boxTopLeft)
+namespace {
+
+// An outline as laid out once, and how it is placed.
+struct LaidOutAt {
+    const QPainterPath& laidOut;
+    QTransform placement;
+};
+
+LaidOutAt PlacedOutline(const QString& text, const Font& font, QPointF boxTopLeft)
 {
     // A single character is laid out once for each family at one large size and
     // scaled: an outline without hinting grows in proportion to the size, and a
@@ -163,20 +205,37 @@ QPainterPath TextOutline(const QString& text, const Font& font, QPointF boxTopLe
     constexpr int kLayoutPixels = 2048;
     const bool oneCharacter = text.size() == 1 || (text.size() == 2 && text.front().isHighSurrogate());
     const int pixels = oneCharacter ? kLayoutPixels : std::max(1, qRound(font.GetDrawnPixelSize()));
-    QFont laidOut(font.ForDevice(ReferenceDevice()));
-    laidOut.setPixelSize(pixels);
-    constexpr std::size_t kMaxKept = 8192;
-    thread_local std::unordered_map<QString, QPainterPath> kept;
-    const QString key = text + QChar(0) + laidOut.key();
-    auto found = kept.find(key);
-    if (found == kept.end()) {
-        if (kept.size() >= kMaxKept)
-            kept.clear();
-        found = kept.emplace(key, LaidOutOutline(text, laidOut, ReferenceDevice())).first;
-    }
+    thread_local Kept<QPainterPath> kept;
+    const QPainterPath& laidOut = kept.Get({text, font.GetFamily(), float(pixels)}, [&] {
+        QFont resolved(font.ForDevice(ReferenceDevice()));
+        resolved.setPixelSize(pixels);
+        return LaidOutOutline(text, resolved, ReferenceDevice());
+    });
     const qreal scale = font.GetDrawnPixelSize() / pixels;
-    return (QTransform::fromScale(scale, scale) * QTransform::fromTranslate(boxTopLeft.x(), boxTopLeft.y()))
-        .map(found->second);
+    return LaidOutAt{laidOut,
+                     QTransform::fromScale(scale, scale) * QTransform::fromTranslate(boxTopLeft.x(), boxTopLeft.y())};
+}
+
+} // namespace
+
+QPainterPath TextOutline(const QString& text, const Font& font, QPointF boxTopLeft)
+{
+    const LaidOutAt outline = PlacedOutline(text, font, boxTopLeft);
+    return outline.placement.map(outline.laidOut);
+}
+
+std::optional<QRectF> TextOutlineBounds(const QString& text, const Font& font, QPointF boxTopLeft)
+{
+    const LaidOutAt outline = PlacedOutline(text, font, boxTopLeft);
+    if (outline.laidOut.isEmpty())
+        return std::nullopt;
+    // The placement only scales and moves, so its corners are the placed path's
+    // own, to the last bit, without placing every point of the path.
+    const QRectF laidOut = outline.laidOut.controlPointRect();
+    const QPointF topLeft = outline.placement.map(laidOut.topLeft());
+    const QPointF bottomRight = outline.placement.map(QPointF(laidOut.x() + laidOut.width(),
+                                                              laidOut.y() + laidOut.height()));
+    return QRectF(topLeft.x(), topLeft.y(), bottomRight.x() - topLeft.x(), bottomRight.y() - topLeft.y());
 }
 
 QPainterPath WithinLimit(QPainterPath outline, const QRectF& limit)

@@ -1,14 +1,16 @@
 #pragma once
 
 #include <QFont>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 class QImage;
 class QPaintDevice;
 class QPainterPath;
 class QPointF;
-class QRectF;
 
 namespace Zandrel {
 
@@ -27,7 +29,7 @@ public:
     // engines take the em size in pixels rounded to a whole number.
     double GetDrawnPixelSize() const { return m_drawnPixels; }
     // Line spacing in whole pixels at 96 DPI, rounded up.
-    int GetHeight() const;
+    int GetHeight() const { return m_height; }
     // The font resolved for a device so that its pixel size is the one it has at 96 DPI.
     QFont ForDevice(const QPaintDevice* device) const;
 
@@ -35,6 +37,7 @@ private:
     QFont m_font;
     float m_size;
     double m_drawnPixels;
+    int m_height;
 };
 
 // The installed font families that offer an upright style, each once, by the
@@ -44,6 +47,9 @@ QStringList InstalledFamilies();
 // The outline of the text laid out in the font, the upper-left corner of its box at
 // the point. It is the same on every device: a font's pixel size is.
 QPainterPath TextOutline(const QString& text, const Font& font, QPointF boxTopLeft);
+
+// The control-point rectangle of that outline, or nothing when the text has no ink.
+std::optional<QRectF> TextOutlineBounds(const QString& text, const Font& font, QPointF boxTopLeft);
 
 // The outline cut to the rectangle, where it reaches beyond it.
 QPainterPath WithinLimit(QPainterPath outline, const QRectF& limit);

@@ -85,6 +85,9 @@ void Graphics::UseDevicePixels()
 float Graphics::MeasureStringWidth(const QString& text, const Font& font) const
 {
     const QPaintDevice* device = m_painter.device();
+    // Layers and canvases have the reference resolution, where the measure is kept.
+    if (device->logicalDpiY() == ReferenceDevice()->logicalDpiY())
+        return static_cast<float>(Advance(text, font));
     const QFontMetricsF metrics(font.ForDevice(device), device);
     return static_cast<float>(metrics.horizontalAdvance(text));
 }

@@ -74,5 +74,32 @@ TEST(TextOutline, MatchesQtsOwnLayoutOfTheText)
     }
 }
 
+// A glyph's reach is taken from the outline's box without placing the outline: it
+// is the placed outline's own box to the last bit, at any place and size, and the
+// measure kept for a text is Qt's own.
+TEST(TextOutline, BoundsAndAdvanceAreThoseOfThePlacedOutline)
+{
+    for (const QString& family : TestFamilies())
+        for (const float size : {5.0f, 14.0f, 37.5f, 1400.0f}) {
+            const Font font(family, size);
+            const QFontMetricsF metrics(font.ForDevice(ReferenceDevice()), ReferenceDevice());
+            for (const QString& text : kTexts + QStringList{QStringLiteral(" ")})
+                for (const QPointF at : {QPointF(0.0, 0.0), QPointF(-1234.37, 88.125), QPointF(16777216.5, -3.1)}) {
+                    const std::string name = family.toStdString() + " " + std::to_string(size) + ": " + text.toStdString();
+                    const QPainterPath placed = TextOutline(text, font, at);
+                    const std::optional<QRectF> bounds = TextOutlineBounds(text, font, at);
+                    ASSERT_EQ(bounds.has_value(), !placed.isEmpty()) << name;
+                    if (bounds) {
+                        const QRectF expected = placed.controlPointRect();
+                        EXPECT_EQ(bounds->x(), expected.x()) << name;
+                        EXPECT_EQ(bounds->y(), expected.y()) << name;
+                        EXPECT_EQ(bounds->width(), expected.width()) << name;
+                        EXPECT_EQ(bounds->height(), expected.height()) << name;
+                    }
+                    EXPECT_EQ(Advance(text, font), metrics.horizontalAdvance(text)) << name;
+                }
+        }
+}
+
 } // namespace
 } // namespace Zandrel
