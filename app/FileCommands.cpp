@@ -152,6 +152,8 @@ Status Form1::OpenImageFile(const QString& fileName)
     if (!bitmap)
         return bitmap.GetError();
     ReplaceProject(std::make_unique<TProject>(bitmap.TakeValue()));
+    if (const std::optional<ImageFileFormat> format = WritableFormatOfFileName(fileName))
+        pictureFile = PictureFile{fileName, format};
     Remember(fileName);
     return {};
 }
@@ -209,6 +211,7 @@ void Form1::SaveProject()
         ShowError(saved.ErrorMessage());
         return;
     }
+    pictureFile = PictureFile{choice->fileName, std::nullopt};
     Remember(choice->fileName);
 }
 
@@ -254,6 +257,7 @@ Status Form1::OpenProjectFile(const QString& fileName)
         // for a large project takes a while: under the wait cursor too.
         const BusyCursor busy;
         ReplaceProject(std::move(opened.Value().project), Settings::Kept);
+        pictureFile = PictureFile{fileName, std::nullopt};
         pictureBox1->repaint();
     }
     Remember(fileName);
@@ -275,21 +279,9 @@ bool Form1::SaveAs()
 {
     if (!project)
         return false;
-    // Only the canvas is saved: finished texts not rendered into it would be left out without a word.
-    bool renderFirst = false;
-    if (const std::size_t finished = project->GetArrayList().size(); finished > 0) {
-        QMessageBox question(QMessageBox::Question, tr("Zandrel"),
-                             tr("%1 finished texts are not in the image yet.").arg(finished),
-                             QMessageBox::NoButton, this);
-        QPushButton* render = question.addButton(tr("Render and Save"), QMessageBox::AcceptRole);
-        QPushButton* without = question.addButton(tr("Save Without Them"), QMessageBox::DestructiveRole);
-        question.addButton(QMessageBox::Cancel);
-        question.setDefaultButton(render);
-        question.exec();
-        if (question.clickedButton() != render && question.clickedButton() != without)
-            return false;
-        renderFirst = question.clickedButton() == render;
-    }
+    const std::optional<bool> renderFirst = AskRenderFirst();
+    if (!renderFirst)
+        return false;
     QStringList filters;
     QStringList suffixes;
     for (const SaveFilter& entry : SaveFilters()) {
@@ -297,8 +289,47 @@ bool Form1::SaveAs()
         suffixes << entry.suffix;
     }
     const std::optional<SaveChoice> choice = AskSaveFileName(this, tr("Save As"), filters, suffixes);
-    if (!choice)
+    return choice && SaveImage(choice->fileName, FormatFor(*choice), *renderFirst);
+}
+
+bool Form1::Save()
+{
+    if (!project)
         return false;
+    if (!pictureFile)
+        return SaveAs();
+    if (!pictureFile->image) {
+        const Status saved =
+            Busily([this, fileName = pictureFile->fileName] { return TProjectFile::Save(*project, fileName); });
+        if (!saved)
+            ShowError(saved.ErrorMessage());
+        return bool(saved);
+    }
+    const std::optional<bool> renderFirst = AskRenderFirst();
+    return renderFirst && SaveImage(pictureFile->fileName, *pictureFile->image, *renderFirst);
+}
+
+std::optional<bool> Form1::AskRenderFirst()
+{
+    // Only the canvas is saved: finished texts not rendered into it would be left out without a word.
+    const std::size_t finished = project->GetArrayList().size();
+    if (finished == 0)
+        return false;
+    QMessageBox question(QMessageBox::Question, tr("Zandrel"),
+                         tr("%1 finished texts are not in the image yet.").arg(finished), QMessageBox::NoButton,
+                         this);
+    QPushButton* render = question.addButton(tr("Render and Save"), QMessageBox::AcceptRole);
+    QPushButton* without = question.addButton(tr("Save Without Them"), QMessageBox::DestructiveRole);
+    question.addButton(QMessageBox::Cancel);
+    question.setDefaultButton(render);
+    question.exec();
+    if (question.clickedButton() != render && question.clickedButton() != without)
+        return std::nullopt;
+    return question.clickedButton() == render;
+}
+
+bool Form1::SaveImage(const QString& fileName, ImageFileFormat format, bool renderFirst)
+{
     if (renderFirst) {
         const Status rendered = Busily([this] { return project->WriteArrays(); });
         pictureBox1->update();
@@ -307,10 +338,13 @@ bool Form1::SaveAs()
             return false;
         }
     }
-    const Status saved = Busily([this, &choice] { return project->Save(choice->fileName, FormatFor(*choice)); });
-    if (!saved)
+    const Status saved = Busily([this, &fileName, format] { return project->Save(fileName, format); });
+    if (!saved) {
         ShowError(saved.ErrorMessage());
-    return bool(saved);
+        return false;
+    }
+    pictureFile = PictureFile{fileName, format};
+    return true;
 }
 
 bool Form1::MaySetProjectAside()
@@ -322,7 +356,7 @@ bool Form1::MaySetProjectAside()
                               QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
     if (answer == QMessageBox::Discard)
         return true;
-    return answer == QMessageBox::Save && SaveAs();
+    return answer == QMessageBox::Save && Save();
 }
 
 void Form1::ReplaceProject(std::unique_ptr<TProject> replacement, Settings settings)
@@ -337,6 +371,7 @@ void Form1::ReplaceProject(std::unique_ptr<TProject> replacement, Settings setti
     history->addStack(replacement->GetHistory());
     history->setActiveStack(replacement->GetHistory());
     project = std::move(replacement);
+    pictureFile.reset();
     ShowView();
 }
 

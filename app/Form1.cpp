@@ -106,6 +106,8 @@ void Form1::InitializeFileMenu()
     recentMenu->setObjectName(QStringLiteral("recentMenu"));
     ShowRecentFiles();
     menuItem8 = AddMenuItem(menuItem1, QStringLiteral("-"));
+    saveItem = AddMenuItem(menuItem1, tr("&Save"));
+    saveItem->setObjectName(QStringLiteral("saveItem"));
     menuItem2 = AddMenuItem(menuItem1, tr("Save &As"));
     exportVectorItem = AddMenuItem(menuItem1, tr("&Export Vector…"));
     exportVectorItem->setObjectName(QStringLiteral("exportVectorItem"));
@@ -119,9 +121,9 @@ void Form1::InitializeFileMenu()
     quitItem->setObjectName(QStringLiteral("quitItem"));
     menuItem9->setShortcuts(QKeySequence::New);
     menuItem10->setShortcuts(QKeySequence::Open);
-    // Only the canvas is ever written, so Save and Save As are one command.
-    menuItem2->setShortcuts(KeysFor(QKeySequence::SaveAs, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
-                                                           QKeySequence(Qt::CTRL | Qt::Key_S)}));
+    saveItem->setShortcuts(KeysFor(QKeySequence::Save, {QKeySequence(Qt::CTRL | Qt::Key_S)}));
+    menuItem2->setShortcuts(KeysFor(QKeySequence::SaveAs, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}));
+    connect(saveItem, &QAction::triggered, this, &Form1::Save);
     quitItem->setShortcuts(KeysFor(QKeySequence::Quit, {QKeySequence(Qt::CTRL | Qt::Key_Q)}));
     connect(menuItem9, &QAction::triggered, this, &Form1::menuItem9_Click);
     connect(menuItem2, &QAction::triggered, this, &Form1::menuItem2_Click);

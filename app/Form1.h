@@ -2,6 +2,7 @@
 
 #include "app/TMouseLogic.h"
 #include "platform/Result.h"
+#include "platform/io/Bitmap.h"
 
 #include <QMainWindow>
 
@@ -76,6 +77,14 @@ private:
     bool MaySetProjectAside();
     // Save As, with the question about finished texts not rendered yet; whether the picture was saved.
     bool SaveAs();
+    // Writes the picture to the file it was last opened from or saved to, in that
+    // file's format; asks for a name only when there is none. Whether it was saved.
+    bool Save();
+    // Asks whether finished texts not rendered yet are rendered before the canvas is
+    // written: whether they are, or nothing when the user cancels.
+    std::optional<bool> AskRenderFirst();
+    // Writes the canvas, rendering the finished texts first if asked; whether it was saved.
+    bool SaveImage(const QString& fileName, ImageFileFormat format, bool renderFirst);
     void ShowError(const QString& message);
     void LayGlyph(const MouseEventArgs& e);
     // Moves the view by the offset (drawing-area pixels), as right-dragging and the scrollbars do.
@@ -107,6 +116,13 @@ private:
     // Whether the left-button drag lays glyphs along its path (the Letters spacing).
     bool dragAlongPath = false;
     std::unique_ptr<TProject> project;
+    // The file the picture was last opened from or saved to, where Save writes: a
+    // project file, or an image in a format that can be written.
+    struct PictureFile {
+        QString fileName;
+        std::optional<ImageFileFormat> image;
+    };
+    std::optional<PictureFile> pictureFile;
     QMenuBar* mainMenu1;
     QMenu* menuItem1;
     QMenu* contextMenu1;
@@ -119,6 +135,7 @@ private:
     QAction* menuItem9;
     QAction* menuItem10;
     QAction* menuItem2;
+    QAction* saveItem;
     QAction* quitItem;
     QMenu* recentMenu;
     QAction* exportVectorItem;

@@ -213,7 +213,7 @@ Status SaveJpeg(const QImage& bitmap, const QString& fileName)
     return WriteAtomically(fileName, [&bitmap](QIODevice& device) { return WriteJpeg(bitmap, device); });
 }
 
-ImageFileFormat FormatOfFileName(const QString& fileName)
+std::optional<ImageFileFormat> WritableFormatOfFileName(const QString& fileName)
 {
     const QString suffix = QFileInfo(fileName).suffix().toLower();
     if (suffix == QLatin1String("png"))
@@ -222,7 +222,14 @@ ImageFileFormat FormatOfFileName(const QString& fileName)
         return ImageFileFormat::WebP;
     if (suffix == QLatin1String("tif") || suffix == QLatin1String("tiff"))
         return ImageFileFormat::Tiff;
-    return ImageFileFormat::Jpeg;
+    if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg"))
+        return ImageFileFormat::Jpeg;
+    return std::nullopt;
+}
+
+ImageFileFormat FormatOfFileName(const QString& fileName)
+{
+    return WritableFormatOfFileName(fileName).value_or(ImageFileFormat::Jpeg);
 }
 
 Status SaveImage(const QImage& bitmap, const QString& fileName, ImageFileFormat format)

@@ -38,7 +38,9 @@ Status SaveJpeg(const QImage& bitmap, const QString& fileName);
 
 // The formats a picture is saved in: JPEG at quality 75, or lossless PNG, WebP or TIFF.
 enum class ImageFileFormat { Jpeg, Png, WebP, Tiff };
-// The format a file name's extension names (.png, .webp, .tif, .tiff, .jpg, .jpeg); JPEG for any other.
+// The format a file name's extension names (.png, .webp, .tif, .tiff, .jpg, .jpeg), if any.
+std::optional<ImageFileFormat> WritableFormatOfFileName(const QString& fileName);
+// That format; JPEG for any other extension.
 ImageFileFormat FormatOfFileName(const QString& fileName);
 // Writes the bitmap in the format, as SaveJpeg writes JPEG; the lossless formats keep its alpha.
 Status SaveImage(const QImage& bitmap, const QString& fileName, ImageFileFormat format);

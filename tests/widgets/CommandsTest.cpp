@@ -1,5 +1,6 @@
 #include "app/Form1.h"
 #include "app/Preferences.h"
+#include "engine/files/TProjectFile.h"
 #include "engine/model/TProject.h"
 #include "platform/widgets/DrawingArea.h"
 #include "support/EngineFixtures.h"
@@ -40,6 +41,7 @@ using namespace Testing;
 
 const QStringList kFilters = {"JPEG soubory (*.jpg)", "Vsechny soubory (*.*)", "PNG (*.png)",
                               "WebP, lossless (*.webp)", "TIFF (*.tif *.tiff)"};
+const QString kProjects = QStringLiteral("Zandrel projects (*.zandrel)");
 
 // The item whose caption, without its mnemonic mark, is the one given.
 QAction* Item(const QList<QAction*>& items, const QString& caption)
@@ -322,6 +324,7 @@ TEST_F(Commands, StandardKeysReachTheFileCommands)
     } cases[] = {
         {Qt::CTRL | Qt::Key_N, "Create Project"},
         {Qt::CTRL | Qt::Key_O, "Open Image"},
+        // A new picture has no file yet: Save asks for one.
         {Qt::CTRL | Qt::Key_S, "Save As"},
         {Qt::CTRL | Qt::SHIFT | Qt::Key_S, "Save As"},
     };
@@ -470,6 +473,70 @@ TEST_F(Commands, SaveAsAsksAboutFinishedTextsNotRenderedYet)
     }
 }
 
+// Save writes to the file the picture was opened from or last saved to, in its
+// format, and asks for a name only when there is none; after it the picture is unmodified.
+TEST_F(Commands, SaveWritesToThePicturesOwnFile)
+{
+    bool askedForName = false;
+    const auto noFileDialog = [&askedForName] {
+        askedForName = false;
+        WhenModalAppears([](QWidget* window) { return qobject_cast<QFileDialog*>(window) != nullptr; },
+                         [&askedForName](QWidget* window) {
+                             askedForName = true;
+                             qobject_cast<QDialog*>(window)->reject();
+                         });
+    };
+    const auto modified = [this] {
+        Stroke(50 + int(project().GetArrayList().size()) * 20, true);
+        ASSERT_TRUE(project().IsModified());
+    };
+
+    // A new picture has no file: Save asks for one, as Save As does.
+    modified();
+    AnswerMessageBox("Save Without Them");
+    AnswerFileDialog("picture", kFilters[2]);
+    File("Save");
+    const QString png = folder.filePath("picture.png");
+    ASSERT_TRUE(QFile::exists(png));
+    EXPECT_FALSE(project().IsModified());
+
+    // Then it writes there without a word but the question about finished texts.
+    modified();
+    noFileDialog();
+    QString question;
+    AnswerMessageBox("Render and Save", &question);
+    File("Save");
+    GiveUpWaiting();
+    EXPECT_FALSE(askedForName);
+    EXPECT_EQ(question, QStringLiteral("2 finished texts are not in the image yet."));
+    EXPECT_EQ(QImage(png), project().GetBitmap().convertToFormat(QImage(png).format()));
+    EXPECT_FALSE(project().IsModified());
+
+    // A project saved once is saved again as a project, strokes and all.
+    AnswerFileDialog("strokes", kProjects);
+    File("Save Project…");
+    modified();
+    noFileDialog();
+    File("Save");
+    GiveUpWaiting();
+    EXPECT_FALSE(askedForName);
+    EXPECT_FALSE(project().IsModified());
+    Result<TProjectFile::Opened> reopened = TProjectFile::Open(folder.filePath("strokes.zandrel"));
+    ASSERT_TRUE(reopened) << reopened.ErrorMessage().toStdString();
+    EXPECT_EQ(reopened.Value().project->GetArrayList().size(), 1u);
+
+    // An image in a format that is not written asks for a name.
+    QImage(40, 30, QImage::Format_RGB32).save(folder.filePath("old.bmp"), "bmp");
+    AnswerFileDialog("old.bmp", kFilters[1]);
+    File("Open Image");
+    ASSERT_EQ(project().GetBitmap().size(), QSize(40, 30));
+    modified();
+    noFileDialog();
+    AnswerMessageBox("Save Without Them");
+    File("Save");
+    EXPECT_TRUE(askedForName);
+}
+
 TEST_F(Commands, OpeningARefusedImageSaysWhyAndLeavesEverythingAlone)
 {
     QByteArray jpeg;
@@ -502,7 +569,6 @@ namespace {
 
 using namespace Testing;
 
-const QString kProjects = QStringLiteral("Zandrel projects (*.zandrel)");
 
 QStringList RecentCaptions(Form1& form)
 {

@@ -57,7 +57,7 @@ TEST(Startup, MenusCarryTheirCaptionsInOrder)
     const QList<QAction*> menus = form.menuBar()->actions();
     EXPECT_EQ(Captions(menus), QStringList({"&File", "&Edit", "&View", "&Stroke"}));
     ASSERT_EQ(menus.size(), 4);
-    EXPECT_EQ(Captions(menus[0]->menu()->actions()), QStringList({"&New", "&Open Image", "Open &Recent", "-", "Save &As", "&Export Vector…", "-",
+    EXPECT_EQ(Captions(menus[0]->menu()->actions()), QStringList({"&New", "&Open Image", "Open &Recent", "-", "&Save", "Save &As", "&Export Vector…", "-",
                                                                     "Save &Project…", "Open Pro&ject…", "-", "&Quit"}));
     EXPECT_EQ(Captions(menus[1]->menu()->actions()), QStringList({"&Undo", "&Redo"}));
     const QStringList strokeCommands = {"&Finish Text", "&Cancel Text", "-", "&Render All Finished Texts to Image",
