@@ -586,6 +586,21 @@ void ProjectScenarios(const QString& folder)
         Report(("open_project_" + count + "_glyphs_vs_full_redraw").c_str(), openTime, redraw);
         sizes[glyphs] = Sizes{FileBytes(svg), FileBytes(pdf), FileBytes(kept)};
     }
+    {
+        // An autosave takes its snapshot on the GUI thread and writes it on another:
+        // the snapshot is all the pause drawing sees.
+        auto project = TProject::CreateBlank(10000, 10000).TakeValue();
+        for (int i = 0; i < 100000; ++i) {
+            project->AddToArray(10 + (i % 100) * 15, 10 + ((i / 100) % 100) * 12);
+            if (i % 100 == 99)
+                project->FinishArray();
+        }
+        const QString kept = folder + QStringLiteral("/autosave.zandrel");
+        const double pause = Median(21, [&] { TProjectFile::Take(*project); });
+        const TProjectFile::Snapshot snapshot = TProjectFile::Take(*project);
+        const double write = Median(3, [&] { TProjectFile::Write(snapshot, kept); });
+        Report("autosave_gui_pause_10000x10000_100000_glyphs_vs_its_write", pause, write);
+    }
     auto perGlyph = [&sizes](const char* name, qint64 Sizes::*file) {
         const double large = double(sizes[100000].*file) / 100000.0;
         const double small = double(sizes[10000].*file) / 10000.0;

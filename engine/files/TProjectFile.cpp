@@ -77,20 +77,20 @@ private:
     QJsonArray m_fonts;
 };
 
-QByteArray ProjectJson(TProject& project)
+QByteArray ProjectJson(const TProjectFile::Snapshot& project)
 {
-    const TDrawingValues settings = project.GetFormSetup()->GetValues();
-    const TProject::Continuation continuation = project.GetContinuation();
+    const TDrawingValues& settings = project.settings;
+    const TProject::Continuation& continuation = project.continuation;
     GlyphWriter glyphs;
     QJsonArray finished;
-    for (const Stroke& stroke : project.GetArrayList())
+    for (const Stroke& stroke : project.finished)
         finished.append(glyphs.Stroke(stroke));
     QJsonObject root;
     root[QStringLiteral("format")] = QLatin1String(TProjectFile::kFormatName);
     root[QStringLiteral("version")] = TProjectFile::kVersion;
-    root[QStringLiteral("view")] = QJsonObject{{QStringLiteral("x"), project.GetView().GetOrigin().x()},
-                                               {QStringLiteral("y"), project.GetView().GetOrigin().y()},
-                                               {QStringLiteral("zoom"), project.GetView().GetZoom()}};
+    root[QStringLiteral("view")] = QJsonObject{{QStringLiteral("x"), project.view.GetOrigin().x()},
+                                               {QStringLiteral("y"), project.view.GetOrigin().y()},
+                                               {QStringLiteral("zoom"), project.view.GetZoom()}};
     root[QStringLiteral("settings")] = QJsonObject{
         {QStringLiteral("family"), settings.family},
         {QStringLiteral("size"), settings.size},
@@ -110,7 +110,7 @@ QByteArray ProjectJson(TProject& project)
         {QStringLiteral("spacing"), double(continuation.distance)},
         {QStringLiteral("sizeFactor"), double(continuation.lineSizeFactor)},
     };
-    root[QStringLiteral("pending")] = glyphs.Stroke(project.GetArray());
+    root[QStringLiteral("pending")] = glyphs.Stroke(project.pending);
     root[QStringLiteral("finished")] = finished;
     root[QStringLiteral("fonts")] = glyphs.Fonts();
     return QJsonDocument(root).toJson(QJsonDocument::Compact);
@@ -118,11 +118,25 @@ QByteArray ProjectJson(TProject& project)
 
 } // namespace
 
+TProjectFile::Snapshot TProjectFile::Take(TProject& project)
+{
+    return Snapshot{project.GetFormSetup()->GetValues(), project.GetContinuation(), project.GetView(),
+                    project.GetArray(), project.GetArrayList(), project.GetBitmap()};
+}
+
 Status TProjectFile::Save(TProject& project, const QString& fileName)
 {
-    const QByteArray json = ProjectJson(project);
-    const QImage& canvas = project.GetBitmap();
-    const Status saved = WriteAtomically(fileName, [&json, &canvas](QIODevice& device) -> Status {
+    const Status saved = Write(Take(project), fileName);
+    if (saved)
+        project.GetHistory()->setClean();
+    return saved;
+}
+
+Status TProjectFile::Write(const Snapshot& snapshot, const QString& fileName)
+{
+    const QByteArray json = ProjectJson(snapshot);
+    const QImage& canvas = snapshot.canvas;
+    return WriteAtomically(fileName, [&json, &canvas](QIODevice& device) -> Status {
         ZipWriter archive(device);
         if (Status written = archive.AddDeflated(kJsonEntry, json); !written)
             return written;
@@ -134,9 +148,6 @@ Status TProjectFile::Save(TProject& project, const QString& fileName)
             return written;
         return archive.Finish();
     });
-    if (saved)
-        project.GetHistory()->setClean();
-    return saved;
 }
 
 namespace {

@@ -1,6 +1,12 @@
 #pragma once
 
+#include "engine/model/TProject.h"
+#include "engine/model/TSymbol.h"
+#include "engine/model/TToolWindows.h"
+#include "engine/model/TView.h"
 #include "platform/Result.h"
+
+#include <QImage>
 
 #include <QString>
 #include <QStringList>
@@ -8,10 +14,9 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 namespace Zandrel {
-
-class TProject;
 
 // A project kept in a file that keeps its strokes editable: a ZIP archive holding
 // the canvas as PNG and the strokes, view and settings as JSON (docs/project-format.md).
@@ -40,6 +45,20 @@ public:
         QString fallbackFamily;
     };
 
+    // What a file keeps of a project, taken at one moment: the canvas and the glyphs
+    // share their data with the project's, so taking it is quick, and it can be
+    // written on another thread while the project goes on changing.
+    struct Snapshot {
+        TDrawingValues settings;
+        TProject::Continuation continuation;
+        TView view;
+        Stroke pending;
+        std::vector<Stroke> finished;
+        QImage canvas;
+    };
+    static Snapshot Take(TProject& project);
+    // Writes the snapshot atomically, from any thread.
+    static Status Write(const Snapshot& snapshot, const QString& fileName);
     // Writes the project atomically; a project saved is no longer modified.
     static Status Save(TProject& project, const QString& fileName);
     // A new project as the file kept it, with an empty history, or why the file is refused.

@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -299,6 +300,40 @@ TEST(ProjectFileRefused, NamesTheFileAndTheReason)
         EXPECT_TRUE(opened.ErrorMessage().contains(QString::fromUtf8(reason)))
             << name << ": " << opened.ErrorMessage().toStdString();
     }
+}
+
+// A snapshot is written on another thread while the project goes on changing, the
+// canvas included: the file holds the project as it was when the snapshot was taken.
+TEST(ProjectFileSnapshot, IsWrittenAsTakenWhileTheProjectChanges)
+{
+    QTemporaryDir dir;
+    auto project = MakeProject(200, 150);
+    SetText(*project, QStringLiteral("snap"));
+    Drag(*project, {10, 10}, {180, 40}, 20);
+    project->FinishArray();
+    Drag(*project, {10, 80}, {180, 120}, 20);
+    const std::size_t pending = project->GetArray().size();
+    const QImage canvas = project->GetBitmap().copy();
+    const QString file = dir.filePath(QStringLiteral("snapshot.zandrel"));
+
+    const TProjectFile::Snapshot snapshot = TProjectFile::Take(*project);
+    Status written = Error{QStringLiteral("not written")};
+    std::thread writer([&] { written = TProjectFile::Write(snapshot, file); });
+    for (int i = 0; i < 5; ++i) {
+        project->FinishArray();
+        ASSERT_TRUE(project->WriteArrays());
+        Drag(*project, {10, 20 + 20 * i}, {190, 30 + 20 * i}, 30);
+    }
+    writer.join();
+    ASSERT_TRUE(written) << written.ErrorMessage().toStdString();
+    EXPECT_TRUE(project->IsModified()) << "writing a snapshot saves nothing";
+
+    Result<TProjectFile::Opened> opened = TProjectFile::Open(file);
+    ASSERT_TRUE(opened) << opened.ErrorMessage().toStdString();
+    const TProject& kept = *opened.Value().project;
+    EXPECT_EQ(kept.GetArrayList().size(), 1u);
+    EXPECT_EQ(kept.GetArray().size(), pending);
+    EXPECT_EQ(kept.GetBitmap().convertToFormat(canvas.format()), canvas);
 }
 
 // A file within every bound can still need more memory than the machine has left:
