@@ -1,5 +1,6 @@
 // The window's file commands: new, open and save images and projects, export,
 // recent files, and the questions they ask before a picture is set aside.
+#include "app/Autosave.h"
 #include "app/Busily.h"
 #include "app/Form1.h"
 #include "app/FormNew.h"
@@ -370,9 +371,47 @@ void Form1::ReplaceProject(std::unique_ptr<TProject> replacement, Settings setti
             replacement->GetFormSetup()->SetValues(*values);
     history->addStack(replacement->GetHistory());
     history->setActiveStack(replacement->GetHistory());
+    autosave->Follow(replacement.get());
     project = std::move(replacement);
     pictureFile.reset();
     ShowView();
+}
+
+bool Form1::OfferRecovery()
+{
+    for (Autosave::LeftOver& leftOver : Autosave::LeftOvers()) {
+        QMessageBox question(QMessageBox::Question, tr("Zandrel"),
+                             tr("Recover the picture you were working on (%1)?")
+                                 .arg(QLocale().toString(leftOver.written, QLocale::ShortFormat)),
+                             QMessageBox::NoButton, this);
+        QPushButton* recover = question.addButton(tr("Recover"), QMessageBox::AcceptRole);
+        QPushButton* discard = question.addButton(tr("Discard"), QMessageBox::DestructiveRole);
+        QPushButton* later = question.addButton(tr("Later"), QMessageBox::RejectRole);
+        question.setDefaultButton(recover);
+        question.setEscapeButton(later);
+        question.exec();
+        if (question.clickedButton() == discard) {
+            Autosave::Discard(leftOver);
+            continue;
+        }
+        if (question.clickedButton() != recover)
+            continue;
+        Result<TProjectFile::Opened> opened =
+            Busily([&leftOver] { return TProjectFile::Open(leftOver.fileName); });
+        if (!opened) {
+            if (QMessageBox::warning(this, tr("Zandrel"), tr("%1\n\nDelete it?").arg(opened.ErrorMessage()),
+                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes)
+                Autosave::Discard(leftOver);
+            continue;
+        }
+        ReplaceProject(std::move(opened.Value().project), Settings::Kept);
+        autosave->Adopt(project.get(), std::move(leftOver));
+        // Not saved anywhere the user chose, and nothing to undo.
+        project->MarkModified();
+        pictureBox1->update();
+        return true;
+    }
+    return false;
 }
 
 void Form1::ShowError(const QString& message)

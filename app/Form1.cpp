@@ -1,5 +1,6 @@
 #include "app/Form1.h"
 
+#include "app/Autosave.h"
 #include "app/Busily.h"
 #include "app/Preferences.h"
 #include "engine/model/TProject.h"
@@ -51,7 +52,8 @@ Form1::Form1(const std::optional<QString>& picture)
         // Started from a terminal or a file manager: the reason goes where the command's output goes.
         std::fprintf(stderr, "zandrel: %s\n", qUtf8Printable(opened.ErrorMessage()));
     }
-    menuItem9_Click();
+    if (!OfferRecovery())
+        menuItem9_Click();
 }
 
 Form1::~Form1()
@@ -81,6 +83,11 @@ void Form1::InitializeComponent()
     InitializeScrollBars();
     InitializeViewMenu();
     InitializeStrokeMenu();
+    autosave = new Autosave(this);
+    connect(autosave, &Autosave::Failed, this, [this](const QString& message) {
+        constexpr int kShownMs = 20000;
+        statusBar()->showMessage(message, kShownMs);
+    });
     zoomLabel = new QLabel(this);
     zoomLabel->setObjectName(QStringLiteral("zoomLabel"));
     statusBar()->addPermanentWidget(zoomLabel);
@@ -268,6 +275,8 @@ void Form1::closeEvent(QCloseEvent* event)
     }
     if (project)
         Preferences::RememberDrawingValues(project->GetFormSetup()->GetValues());
+    // Saved, let go or never changed: nothing is left to recover.
+    autosave->Remove();
     // The program ends with its main window. quit() would first ask the tool windows
     // to close, and they refuse any close but their project's.
     QMainWindow::closeEvent(event);

@@ -19,6 +19,7 @@ class QUndoGroup;
 
 namespace Zandrel {
 
+class Autosave;
 class DrawingArea;
 class Graphics;
 class TProject;
@@ -75,6 +76,9 @@ private:
     // Before a modified project is closed or replaced: whether the user saved it or
     // let it go. Cancel, or a save that failed, keeps it.
     bool MaySetProjectAside();
+    // At start, offers the pictures that instances which did not end normally were
+    // working on, newest first; whether one was recovered.
+    bool OfferRecovery();
     // Save As, with the question about finished texts not rendered yet; whether the picture was saved.
     bool SaveAs();
     // Writes the picture to the file it was last opened from or saved to, in that
@@ -123,6 +127,7 @@ private:
         std::optional<ImageFileFormat> image;
     };
     std::optional<PictureFile> pictureFile;
+    Autosave* autosave;
     QMenuBar* mainMenu1;
     QMenu* menuItem1;
     QMenu* contextMenu1;

@@ -70,6 +70,8 @@ public:
     // Whether the picture may differ from the one made, opened or last saved: a step
     // was made, undone or redone since, and undo or redo did not lead back to it.
     bool IsModified() const { return !m_history.Stack()->isClean(); }
+    // Work that is not in any saved file, though there is no step to undo: a picture recovered after a crash.
+    void MarkModified() { m_history.Stack()->resetClean(); }
     // Each of these that changes something is one step of the history.
     void FinishArray();
     void CancelArray();

@@ -237,6 +237,7 @@ ZandrelProcess::ZandrelProcess(const QString& workingDirectory, const QStringLis
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_settings.path());
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), m_settings.path());
     m_process.setProcessEnvironment(environment);
     m_process.setProcessChannelMode(QProcess::ForwardedChannels);
     m_process.start(QStringLiteral(ZANDREL_BINARY), arguments);

@@ -2,6 +2,7 @@
 #include "tools/ToolWindows.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -14,7 +15,14 @@ namespace {
 // Every test starts as on a fresh account: nothing remembered from another test.
 // A window that the test waited for and that never came fails the test.
 class FreshSettings : public testing::EmptyTestEventListener {
-    void OnTestStart(const testing::TestInfo&) override { QSettings().clear(); }
+    void OnTestStart(const testing::TestInfo&) override
+    {
+        QSettings().clear();
+        // Nor any picture written aside by another test's window.
+        QDir data(qEnvironmentVariable("XDG_DATA_HOME"));
+        data.removeRecursively();
+        data.mkpath(QStringLiteral("."));
+    }
     void OnTestEnd(const testing::TestInfo&) override
     {
         for (const std::string& what : Zandrel::Testing::GiveUpWaiting())
@@ -33,6 +41,9 @@ int main(int argc, char** argv)
     // The user's own settings are never read nor written.
     const QTemporaryDir settings;
     qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
+    // Nor are pictures written aside found or left where the user's are.
+    const QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
     testing::InitGoogleTest(&argc, argv);
     QApplication application(argc, argv);
     Zandrel::UseToolWindowsForProjects();

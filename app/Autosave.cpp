@@ -1,0 +1,181 @@
+#include "app/Autosave.h"
+
+#include "engine/files/TProjectFile.h"
+#include "engine/model/TProject.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QStandardPaths>
+#include <QUndoStack>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+#include <atomic>
+
+namespace Zandrel {
+
+namespace {
+
+QString LockOf(const QString& fileName)
+{
+    return fileName + QStringLiteral(".lock");
+}
+
+// A lock that only its instance's end makes stale, however long the instance runs.
+std::shared_ptr<QLockFile> Lock(const QString& fileName)
+{
+    auto lock = std::make_shared<QLockFile>(LockOf(fileName));
+    lock->setStaleLockTime(0);
+    return lock->tryLock(0) ? lock : nullptr;
+}
+
+} // namespace
+
+QString Autosave::Folder()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation))
+        .filePath(QStringLiteral("autosave"));
+}
+
+std::vector<Autosave::LeftOver> Autosave::LeftOvers()
+{
+    std::vector<LeftOver> found;
+    const QFileInfoList files =
+        QDir(Folder()).entryInfoList({QStringLiteral("*.zandrel")}, QDir::Files, QDir::Time);
+    for (const QFileInfo& file : files)
+        if (std::shared_ptr<QLockFile> lock = Lock(file.absoluteFilePath()))
+            found.push_back(LeftOver{file.absoluteFilePath(), file.lastModified(), std::move(lock)});
+    return found;
+}
+
+void Autosave::Discard(LeftOver& leftOver)
+{
+    QFile::remove(leftOver.fileName);
+    leftOver.lock.reset();
+}
+
+Autosave::Autosave(QObject* parent) : QObject(parent)
+{
+    m_clock.start();
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, &Autosave::WriteNow);
+    connect(&m_writing, &QFutureWatcher<Status>::finished, this, &Autosave::WriteEnded);
+}
+
+Autosave::~Autosave()
+{
+    // An instance that ends without a word (its window destroyed) keeps what it
+    // wrote: only a normal end removes it.
+    m_writing.waitForFinished();
+}
+
+void Autosave::Follow(TProject* project)
+{
+    Remove();
+    m_project = project;
+    m_schedule = AutosaveSchedule();
+    if (project)
+        connect(project->GetHistory(), &QUndoStack::cleanChanged, this, &Autosave::Update);
+    if (project)
+        connect(project->GetHistory(), &QUndoStack::indexChanged, this, &Autosave::Update);
+    Plan();
+}
+
+void Autosave::Adopt(TProject* project, LeftOver leftOver)
+{
+    Follow(project);
+    m_fileName = leftOver.fileName;
+    m_lock = std::move(leftOver.lock);
+}
+
+void Autosave::Remove()
+{
+    m_timer.stop();
+    if (m_schedule.IsWriting()) {
+        m_writing.waitForFinished();
+        WriteEnded();
+    }
+    RemoveFile();
+    m_timer.stop();
+    m_lock.reset();
+    m_fileName.clear();
+    if (m_project)
+        m_project->GetHistory()->disconnect(this);
+    m_project = nullptr;
+}
+
+void Autosave::Update()
+{
+    if (!m_project)
+        return;
+    if (m_project->IsModified()) {
+        m_schedule.Changed(Now());
+    } else {
+        m_schedule.Clean();
+        RemoveFile();
+    }
+    Plan();
+}
+
+void Autosave::Plan()
+{
+    if (const std::optional<qint64> due = m_schedule.Due())
+        m_timer.start(int(std::clamp<qint64>(*due - Now(), 0, AutosaveSchedule::kLongestMs)));
+    else
+        m_timer.stop();
+}
+
+void Autosave::WriteNow()
+{
+    if (!m_project || m_schedule.IsWriting() || !m_project->IsModified())
+        return;
+    if (m_fileName.isEmpty()) {
+        // Named by when and by which process it started, and held by this instance.
+        static std::atomic<int> made{0};
+        QDir().mkpath(Folder());
+        const QString name = QStringLiteral("%1-%2-%3.zandrel")
+                                 .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")))
+                                 .arg(QCoreApplication::applicationPid())
+                                 .arg(++made);
+        m_fileName = QDir(Folder()).filePath(name);
+        m_lock = Lock(m_fileName);
+    }
+    m_schedule.Started();
+    m_removeWhenWritten = false;
+    m_writing.setFuture(QtConcurrent::run([snapshot = TProjectFile::Take(*m_project), fileName = m_fileName] {
+        return TProjectFile::Write(snapshot, fileName);
+    }));
+}
+
+void Autosave::WriteEnded()
+{
+    // Called at once by Remove, which waits for the write; the signal comes later.
+    if (!m_schedule.IsWriting())
+        return;
+    const Status written = m_writing.result();
+    m_schedule.Finished(bool(written), Now());
+    if (written) {
+        m_toldFailure = false;
+    } else if (!std::exchange(m_toldFailure, true)) {
+        emit Failed(tr("The picture could not be written aside, it will be tried again: %1")
+                        .arg(written.ErrorMessage()));
+    }
+    if (m_removeWhenWritten || (m_project && !m_project->IsModified()))
+        RemoveFile();
+    Plan();
+}
+
+void Autosave::RemoveFile()
+{
+    if (m_schedule.IsWriting()) {
+        m_removeWhenWritten = true;
+        return;
+    }
+    if (!m_fileName.isEmpty())
+        QFile::remove(m_fileName);
+}
+
+} // namespace Zandrel

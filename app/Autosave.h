@@ -1,0 +1,78 @@
+#pragma once
+
+#include "engine/files/AutosaveSchedule.h"
+#include "platform/Result.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFutureWatcher>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <memory>
+#include <vector>
+
+class QLockFile;
+
+namespace Zandrel {
+
+class TProject;
+
+// Writes the current picture aside while it has changes that are not saved, as a
+// project file in the program's own data folder, one file for each running
+// instance, so that a crash loses at most the last thirty seconds of work. The file
+// is written on another thread from a snapshot: drawing does not wait for it.
+class Autosave : public QObject {
+    Q_OBJECT
+public:
+    // An autosave left by an instance that did not end normally, held so that no
+    // other instance starting now offers it too.
+    struct LeftOver {
+        QString fileName;
+        QDateTime written;
+        std::shared_ptr<QLockFile> lock;
+    };
+    static QString Folder();
+    // The autosaves whose instances are gone, newest first.
+    static std::vector<LeftOver> LeftOvers();
+    static void Discard(LeftOver& leftOver);
+
+    explicit Autosave(QObject* parent = nullptr);
+    ~Autosave() override;
+
+    // Follows this picture from now on. What was written aside for the one before is
+    // removed: it was saved or let go. That one must still exist.
+    void Follow(TProject* project);
+    // Follows a picture recovered from the left-over, which becomes this instance's own.
+    void Adopt(TProject* project, LeftOver leftOver);
+    // The picture was saved, let go or never changed: nothing is kept aside, and the
+    // picture is no longer followed.
+    void Remove();
+    // Where this instance writes, once it has written.
+    QString FileName() const { return m_fileName; }
+
+signals:
+    // An autosave failed; said once, until one is written again.
+    void Failed(const QString& message);
+
+private:
+    void Update();
+    void Plan();
+    void WriteNow();
+    void WriteEnded();
+    void RemoveFile();
+    qint64 Now() const { return m_clock.elapsed(); }
+
+    TProject* m_project = nullptr;
+    AutosaveSchedule m_schedule;
+    QElapsedTimer m_clock;
+    QTimer m_timer;
+    QFutureWatcher<Status> m_writing;
+    QString m_fileName;
+    std::shared_ptr<QLockFile> m_lock;
+    bool m_removeWhenWritten = false;
+    bool m_toldFailure = false;
+};
+
+} // namespace Zandrel
