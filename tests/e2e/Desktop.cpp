@@ -224,7 +224,7 @@ QList<int> TextRows(const QImage& image)
 }
 
 ZandrelProcess::ZandrelProcess(const QString& workingDirectory, const QStringList& arguments,
-                               const QByteArray& remembered)
+                               const QByteArray& remembered, const QString& dataHome)
 {
     if (!remembered.isEmpty()) {
         QDir(m_settings.path()).mkpath(QStringLiteral("zandrel"));
@@ -237,7 +237,7 @@ ZandrelProcess::ZandrelProcess(const QString& workingDirectory, const QStringLis
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_settings.path());
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), m_settings.path());
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome.isEmpty() ? m_settings.path() : dataHome);
     m_process.setProcessEnvironment(environment);
     m_process.setProcessChannelMode(QProcess::ForwardedChannels);
     m_process.start(QStringLiteral(ZANDREL_BINARY), arguments);
@@ -252,7 +252,18 @@ ZandrelProcess::~ZandrelProcess()
     }
 }
 
+void ZandrelProcess::Kill()
+{
+    m_process.kill();
+    m_process.waitForFinished();
+}
+
 std::optional<WindowId> ZandrelProcess::AnswerNewDialog(const QString& key)
+{
+    return AnswerStartDialog(QStringLiteral("Create Project"), key);
+}
+
+std::optional<WindowId> ZandrelProcess::AnswerStartDialog(const QString& title, const QString& key)
 {
     // Under load a key can reach the dialog before it takes input, or a search can
     // still find the dialog of a program that just ended: answer again while
@@ -262,7 +273,7 @@ std::optional<WindowId> ZandrelProcess::AnswerNewDialog(const QString& key)
     while (clock.elapsed() < 40000) {
         if (const auto form = OwnWindow("Form1", std::chrono::milliseconds(0)))
             return form;
-        if (const auto dialog = OwnWindow("Create Project", std::chrono::seconds(5))) {
+        if (const auto dialog = OwnWindow(title, std::chrono::seconds(5))) {
             Desktop::Focus(*dialog);
             Desktop::Key(key);
         }
@@ -304,9 +315,9 @@ bool ZandrelProcess::WaitForExit(std::chrono::milliseconds timeout)
 
 namespace Zandrel::Testing {
 
-bool Session::Start()
+bool Session::Start(const QString& firstWindow)
 {
-    const auto window = zandrel.AnswerNewDialog("Return");
+    const auto window = zandrel.AnswerStartDialog(firstWindow, "Return");
     if (!window || !Desktop::WaitForWindow("Text") || !Desktop::WaitForWindow("Properties"))
         return false;
     form = *window;

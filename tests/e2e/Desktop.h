@@ -61,11 +61,16 @@ class ZandrelProcess {
 public:
     // Started in the working directory given, or in the test's own, with the arguments
     // given, on an account that remembers the settings given (the text of its settings file).
+    // Its data (pictures written aside) lives in the folder given, or in one of its own.
     explicit ZandrelProcess(const QString& workingDirectory = QString(), const QStringList& arguments = {},
-                            const QByteArray& remembered = QByteArray());
+                            const QByteArray& remembered = QByteArray(), const QString& dataHome = QString());
     ~ZandrelProcess();
     // Answers the new-project dialog with a key ("Return" or "Escape") and waits for the main window.
     std::optional<WindowId> AnswerNewDialog(const QString& key);
+    // Answers the window with this title that comes before the main window.
+    std::optional<WindowId> AnswerStartDialog(const QString& title, const QString& key);
+    // Ends the program at once, as a crash would (SIGKILL).
+    void Kill();
     QList<WindowId> VisibleWindows() const;
     // This program's visible window with exactly this title, waiting up to the timeout.
     std::optional<WindowId> OwnWindow(const QString& title, std::chrono::milliseconds timeout) const;
@@ -82,12 +87,14 @@ private:
 // A started zandrel whose new-project dialog was accepted: the main window of a
 // 1600 × 1200 project, and where its canvas lies in that window.
 struct Session {
-    explicit Session(const QString& workingDirectory = QString(), const QByteArray& remembered = QByteArray())
-        : zandrel(workingDirectory, {}, remembered)
+    explicit Session(const QString& workingDirectory = QString(), const QByteArray& remembered = QByteArray(),
+                     const QString& dataHome = QString())
+        : zandrel(workingDirectory, {}, remembered, dataHome)
     {
     }
 
-    bool Start();
+    // Accepts the window with this title that comes before the main window with Enter.
+    bool Start(const QString& firstWindow = QStringLiteral("Create Project"));
     // Points relative to the main window along a line between two canvas points.
     QList<QPoint> Path(QPoint from, QPoint to, int steps) const;
     // The window that the action opens, such as a menu.

@@ -1,5 +1,6 @@
 #include "Desktop.h"
 
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFont>
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace Zandrel {
@@ -205,6 +207,79 @@ TEST(JourneyE2e, ProjectKeepsStrokesEditableAcrossARestart)
     const QImage removed = Desktop::ScreenshotShowing(
         session.form, [&](const QImage& shot) { return InkOnScreen(shot, session.canvas) == 0; });
     EXPECT_EQ(InkOnScreen(removed, session.canvas), 0);
+}
+
+// The pictures written aside in the data folder.
+QStringList Autosaves(const QString& data)
+{
+    QStringList found;
+    QDirIterator files(data, {QStringLiteral("*.zandrel")}, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        found << files.next();
+    return found;
+}
+
+// How many finished strokes the picture written aside holds, if there is one.
+int FinishedStrokesAside(const QString& data)
+{
+    const QStringList files = Autosaves(data);
+    if (files.isEmpty())
+        return -1;
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), files.front(), QStringLiteral("project.json")});
+    if (!unzip.waitForFinished(20000))
+        return -1;
+    const QJsonObject json = QJsonDocument::fromJson(unzip.readAllStandardOutput()).object();
+    return json.isEmpty() ? -1 : int(json.value(QStringLiteral("finished")).toArray().size());
+}
+
+bool WaitFor(const std::function<bool()>& condition)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition() && clock.elapsed() < 40000)
+        QThread::msleep(100);
+    return condition();
+}
+
+// Killed while the picture is not saved, the program offers it at the next start:
+// recovered, its strokes are as they were (the last can be removed). Saved and
+// quit normally, it leaves nothing to offer.
+TEST(JourneyE2e, AKilledPictureIsRecoveredAtTheNextStart)
+{
+    QTemporaryDir folder;
+    QTemporaryDir data;
+    QImage drawn;
+    {
+        Session session(folder.path(), {}, data.path());
+        ASSERT_TRUE(session.Start());
+        ASSERT_NO_FATAL_FAILURE(DrawAndChoose(session, {0}));
+        drawn = Desktop::ScreenshotShowing(
+            session.form, [&](const QImage& shot) { return InkOnScreen(shot, session.canvas) > 100; });
+        // Written aside a moment after the stroke was laid, and again after it was finished.
+        ASSERT_TRUE(WaitFor([&] { return FinishedStrokesAside(data.path()) == 1; })) << "no picture written aside";
+        session.zandrel.Kill();
+    }
+    {
+        Session session(folder.path(), {}, data.path());
+        ASSERT_TRUE(session.Start(QStringLiteral("Zandrel"))) << "the question, answered with its default, Recover";
+        const QImage recovered = Desktop::ScreenshotShowing(
+            session.form, [&](const QImage& shot) { return InkOnScreen(shot, session.canvas) > 100; });
+        EXPECT_EQ(recovered.copy(PathArea(session.canvas)), drawn.copy(PathArea(session.canvas)));
+        ASSERT_NO_FATAL_FAILURE(ChooseFromContextMenu(session, 3));
+        const QImage removed = Desktop::ScreenshotShowing(
+            session.form, [&](const QImage& shot) { return InkOnScreen(shot, session.canvas) == 0; });
+        EXPECT_EQ(InkOnScreen(removed, session.canvas), 0);
+        ASSERT_NO_FATAL_FAILURE(ChooseFromFileMenu(session, "p"));  // "Save &Project…"
+        AnswerFileDialog("Save Project", "recovered");
+        ASSERT_TRUE(WaitForFile(folder.filePath("recovered.zandrel")));
+        EXPECT_TRUE(WaitFor([&] { return Autosaves(data.path()).isEmpty(); })) << "saved, nothing is kept aside";
+        Desktop::Focus(session.form);
+        Desktop::Key("ctrl+q");
+        ASSERT_TRUE(session.zandrel.WaitForExit(std::chrono::seconds(40)));
+    }
+    Session session(folder.path(), {}, data.path());
+    EXPECT_TRUE(session.Start()) << "no question after a normal end";
 }
 
 // Where Qt's own text layout puts the centre of each character's box when it sets
