@@ -5,8 +5,10 @@
 #include "support/EngineFixtures.h"
 #include "support/Modal.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 #include <QUndoStack>
 
@@ -59,6 +61,59 @@ TEST(Autosave, LeftOversAreRecoveredDiscardedOrKept)
         }
         QFile::remove(file);
     }
+}
+
+// Several left-overs are offered newest first; a damaged one is refused as any
+// project file is, and offered for deletion.
+TEST(Autosave, NewestFirstAndDamagedOnesOfferedForDeletion)
+{
+    const QString older = LeaveAutosave(QStringLiteral("older.zandrel"));
+    const QString newer = LeaveAutosave(QStringLiteral("newer.zandrel"));
+    const QString damaged = QDir(Autosave::Folder()).filePath(QStringLiteral("damaged.zandrel"));
+    QFile bad(damaged);
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("not a project");
+    bad.close();
+    const QDateTime now = QDateTime::currentDateTime();
+    const std::pair<QString, int> ages[] = {{older, 300}, {newer, 120}, {damaged, 60}};
+    for (const auto& [file, secondsAgo] : ages) {
+        QFile touched(file);
+        ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(touched.setFileTime(now.addSecs(-secondsAgo), QFileDevice::FileModificationTime));
+    }
+    // The damaged one comes first: it is refused, and deleted when the user says so.
+    QString refusal;
+    AnswerMessageBox(QStringLiteral("Recover"));
+    AnswerMessageBox(QStringLiteral("Yes"), &refusal);
+    // Then the newer picture, which is recovered: the older one stays for later.
+    AnswerMessageBox(QStringLiteral("Recover"));
+    Form1 form;
+    EXPECT_TRUE(refusal.contains(damaged)) << refusal.toStdString();
+    EXPECT_FALSE(QFile::exists(damaged));
+    EXPECT_TRUE(QFile::exists(older));
+    EXPECT_TRUE(QFile::exists(newer)) << "recovered, it is this instance's autosave";
+    EXPECT_EQ(form.GetProject()->GetArrayList().size(), 1u);
+    EXPECT_TRUE(form.GetProject()->IsModified());
+}
+
+// An autosave that cannot be written says so, with the reason.
+TEST(Autosave, AFailedWriteIsSaidWithItsReason)
+{
+    QDir().mkpath(QFileInfo(Autosave::Folder()).absolutePath());
+    QFile blocker(Autosave::Folder());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)) << "a file where the folder would be";
+    blocker.close();
+    auto project = MakeProject(300, 200);
+    Autosave autosave;
+    QStringList said;
+    QObject::connect(&autosave, &Autosave::Failed, [&said](const QString& message) { said << message; });
+    autosave.Follow(project.get());
+    project->AddToArray(50, 50);
+    project->FinishArray();
+    QTRY_COMPARE_WITH_TIMEOUT(said.size(), 1, 20000);
+    EXPECT_TRUE(said.front().contains(QStringLiteral("could not be written"))) << said.front().toStdString();
+    autosave.Remove();
+    QFile::remove(Autosave::Folder());
 }
 
 // Changes are written aside after a pause, by each instance into a file of its own
