@@ -110,7 +110,8 @@ TEST(Autosave, AFailedWriteIsSaidWithItsReason)
     autosave.Follow(project.get());
     project->AddToArray(50, 50);
     project->FinishArray();
-    QTRY_COMPARE_WITH_TIMEOUT(said.size(), 1, 20000);
+    ASSERT_TRUE(QTest::qWaitFor([&said] { return !said.isEmpty(); }, 20000));
+    EXPECT_EQ(said.size(), 1);
     EXPECT_TRUE(said.front().contains(QStringLiteral("could not be written"))) << said.front().toStdString();
     autosave.Remove();
     QFile::remove(Autosave::Folder());
@@ -133,9 +134,9 @@ TEST(Autosave, EachInstanceWritesItsOwnPictureAside)
         second->AddToArray(50 + 40 * i, 80);
         second->FinishArray();
     }
-    QTRY_COMPARE_WITH_TIMEOUT(Autosaves().size(), 2, 20000);
+    ASSERT_TRUE(QTest::qWaitFor([] { return Autosaves().size() == 2; }, 20000));
     ASSERT_NE(one.FileName(), two.FileName());
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(one.FileName()) && QFile::exists(two.FileName()), 20000);
+    ASSERT_TRUE(QFile::exists(one.FileName()) && QFile::exists(two.FileName()));
     const auto strokes = [](const QString& file) {
         Result<TProjectFile::Opened> opened = TProjectFile::Open(file);
         EXPECT_TRUE(opened) << opened.ErrorMessage().toStdString();
@@ -148,7 +149,9 @@ TEST(Autosave, EachInstanceWritesItsOwnPictureAside)
     EXPECT_EQ(Autosaves().size(), 1);
     const QString kept = two.FileName();
     second->GetHistory()->setClean();
-    EXPECT_FALSE(QFile::exists(kept)) << "a saved picture has nothing to recover";
+    // At once, or once a write still running has ended.
+    EXPECT_TRUE(QTest::qWaitFor([&kept] { return !QFile::exists(kept); }, 20000))
+        << "a saved picture has nothing to recover";
 }
 
 } // namespace
