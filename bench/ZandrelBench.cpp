@@ -554,6 +554,21 @@ qint64 FileBytes(const QString& fileName)
     return QFileInfo(fileName).size();
 }
 
+// Opens the project and paints a 1600 × 1200 view of it, as the program shows a project it opened.
+double OpenAndShow(const QString& fileName)
+{
+    return Milliseconds([&] {
+        Result<TProjectFile::Opened> opened = TProjectFile::Open(fileName);
+        if (!opened) {
+            std::fprintf(stderr, "%s\n", qPrintable(opened.ErrorMessage()));
+            return;
+        }
+        QImage screen = Screen();
+        Repaint(*opened.Value().project, screen, QRect(QPoint(0, 0), kDrawingArea));
+        opened.Value().project->Close();
+    });
+}
+
 // Vector export and project files of 10,000 and 100,000 glyphs: the time against a
 // full redraw of the same glyphs, and the bytes per glyph of the larger file against the smaller.
 void ProjectScenarios(const QString& folder)
@@ -584,6 +599,8 @@ void ProjectScenarios(const QString& folder)
         Report(("save_project_" + count + "_glyphs_vs_full_redraw").c_str(), saveTime, redraw);
         const double openTime = Median(3, [&] { TProjectFile::Open(kept); });
         Report(("open_project_" + count + "_glyphs_vs_full_redraw").c_str(), openTime, redraw);
+        const double shownTime = Median(3, [&] { OpenAndShow(kept); });
+        Report(("open_project_" + count + "_glyphs_to_first_paint_vs_full_redraw").c_str(), shownTime, redraw);
         sizes[glyphs] = Sizes{FileBytes(svg), FileBytes(pdf), FileBytes(kept)};
     }
     {
@@ -650,20 +667,6 @@ QJsonArray Glyph(const QString& text, int x, int y, double angle, int font)
     return QJsonArray{text, x, y, angle, font, QStringLiteral("#ff000000")};
 }
 
-// Opens the project and paints a 1600 × 1200 view of it, as the program shows a project it opened.
-double OpenAndShow(const QString& fileName)
-{
-    return Milliseconds([&] {
-        Result<TProjectFile::Opened> opened = TProjectFile::Open(fileName);
-        if (!opened) {
-            std::fprintf(stderr, "%s\n", qPrintable(opened.ErrorMessage()));
-            return;
-        }
-        QImage screen = Screen();
-        Repaint(*opened.Value().project, screen, QRect(QPoint(0, 0), kDrawingArea));
-        opened.Value().project->Close();
-    });
-}
 
 // Opens and shows the project in this process, which does nothing else, and
 // prints the peak memory above what the process held before, and the time.
