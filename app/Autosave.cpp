@@ -77,10 +77,10 @@ void Autosave::Follow(TProject* project)
     Remove();
     m_project = project;
     m_schedule = AutosaveSchedule();
-    if (project)
+    if (project) {
         connect(project->GetHistory(), &QUndoStack::cleanChanged, this, &Autosave::Update);
-    if (project)
         connect(project->GetHistory(), &QUndoStack::indexChanged, this, &Autosave::Update);
+    }
     Plan();
 }
 

@@ -173,6 +173,19 @@ TEST(JourneyE2e, UndoAndRedoWithTheKeys)
     ExpectTextAlongThePath(QImageReader(saved).read(), QPoint(0, 0));
 }
 
+// The picture shows the stroke as it was drawn before, and "Remove Last Finished
+// Text" takes it away.
+void ExpectAsDrawnThenRemoveIt(const Session& session, const QImage& drawn)
+{
+    const QImage shown = Desktop::ScreenshotShowing(
+        session.form, [&](const QImage& shot) { return InkOnScreen(shot, session.canvas) > 100; });
+    EXPECT_EQ(shown.copy(PathArea(session.canvas)), drawn.copy(PathArea(session.canvas)));
+    ASSERT_NO_FATAL_FAILURE(ChooseFromContextMenu(session, 3));
+    const QImage removed = Desktop::ScreenshotShowing(
+        session.form, [&](const QImage& shot) { return InkOnScreen(shot, session.canvas) == 0; });
+    EXPECT_EQ(InkOnScreen(removed, session.canvas), 0);
+}
+
 // A project saved before quitting opens in a new start with its strokes still
 // editable: Remove Last Finished Text takes away the stroke drawn before the restart.
 TEST(JourneyE2e, ProjectKeepsStrokesEditableAcrossARestart)
@@ -199,14 +212,7 @@ TEST(JourneyE2e, ProjectKeepsStrokesEditableAcrossARestart)
     ASSERT_TRUE(session.Start());
     ASSERT_NO_FATAL_FAILURE(ChooseFromFileMenu(session, "j"));  // "Open Pro&ject…"
     AnswerFileDialog("Open Project", "kept.zandrel");
-    const QImage opened = Desktop::ScreenshotShowing(
-        session.form, [&](const QImage& shot) { return InkOnScreen(shot, session.canvas) > 100; });
-    EXPECT_EQ(opened.copy(PathArea(session.canvas)), drawn.copy(PathArea(session.canvas)));
-
-    ASSERT_NO_FATAL_FAILURE(ChooseFromContextMenu(session, 3));
-    const QImage removed = Desktop::ScreenshotShowing(
-        session.form, [&](const QImage& shot) { return InkOnScreen(shot, session.canvas) == 0; });
-    EXPECT_EQ(InkOnScreen(removed, session.canvas), 0);
+    ASSERT_NO_FATAL_FAILURE(ExpectAsDrawnThenRemoveIt(session, drawn));
 }
 
 // The pictures written aside in the data folder.
@@ -263,13 +269,7 @@ TEST(JourneyE2e, AKilledPictureIsRecoveredAtTheNextStart)
     {
         Session session(folder.path(), {}, data.path());
         ASSERT_TRUE(session.Start(QStringLiteral("Zandrel"))) << "the question, answered with its default, Recover";
-        const QImage recovered = Desktop::ScreenshotShowing(
-            session.form, [&](const QImage& shot) { return InkOnScreen(shot, session.canvas) > 100; });
-        EXPECT_EQ(recovered.copy(PathArea(session.canvas)), drawn.copy(PathArea(session.canvas)));
-        ASSERT_NO_FATAL_FAILURE(ChooseFromContextMenu(session, 3));
-        const QImage removed = Desktop::ScreenshotShowing(
-            session.form, [&](const QImage& shot) { return InkOnScreen(shot, session.canvas) == 0; });
-        EXPECT_EQ(InkOnScreen(removed, session.canvas), 0);
+        ASSERT_NO_FATAL_FAILURE(ExpectAsDrawnThenRemoveIt(session, drawn));
         ASSERT_NO_FATAL_FAILURE(ChooseFromFileMenu(session, "p"));  // "Save &Project…"
         AnswerFileDialog("Save Project", "recovered");
         ASSERT_TRUE(WaitForFile(folder.filePath("recovered.zandrel")));

@@ -179,6 +179,13 @@ QByteArray Json(const QJsonObject& object)
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
+// Writes a file made by the test; whether all of it was written.
+bool WriteFile(const QString& file, const QByteArray& bytes)
+{
+    QFile out(file);
+    return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
+}
+
 // Sets the value at the path of keys and indexes.
 QJsonValue With(QJsonValue value, QList<QVariant> path, const QJsonValue& replacement)
 {
@@ -290,10 +297,7 @@ TEST(ProjectFileRefused, NamesTheFileAndTheReason)
     };
     for (const auto& [name, bytes, reason] : cases) {
         const QString file = dir.filePath(QStringLiteral("%1.zandrel").arg(name));
-        QFile out(file);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(bytes);
-        out.close();
+        ASSERT_TRUE(WriteFile(file, bytes));
         Result<TProjectFile::Opened> opened = TProjectFile::Open(file);
         ASSERT_FALSE(opened) << name;
         EXPECT_TRUE(opened.ErrorMessage().contains(file)) << name << ": " << opened.ErrorMessage().toStdString();
@@ -352,10 +356,7 @@ TEST(ProjectFileMemory, RunningOutOfMemoryRefusesTheFile)
     glyphs.chop(1);
     json.replace("\"pending\":[]", "\"pending\":[" + glyphs + "]");
     const QString file = dir.filePath(QStringLiteral("large.zandrel"));
-    QFile out(file);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(ProjectArchive(json, parts.canvas));
-    out.close();
+    ASSERT_TRUE(WriteFile(file, ProjectArchive(json, parts.canvas)));
     ASSERT_TRUE(TProjectFile::Open(file)) << "opens with memory enough";
 
     const pid_t child = ::fork();
@@ -396,10 +397,7 @@ TEST(ProjectFileSettings, FilesWithoutTheStrokeStyleOpenWithTheDefault)
     QJsonObject json = parts.json;
     json[QStringLiteral("settings")] = settings;
     const QString file = dir.filePath(QStringLiteral("older.zandrel"));
-    QFile out(file);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(ProjectArchive(Json(json), parts.canvas));
-    out.close();
+    ASSERT_TRUE(WriteFile(file, ProjectArchive(Json(json), parts.canvas)));
     Result<TProjectFile::Opened> opened = TProjectFile::Open(file);
     ASSERT_TRUE(opened) << opened.ErrorMessage().toStdString();
     EXPECT_EQ(opened.Value().project->GetStrokeStyle(), TStrokeStyle());
@@ -418,10 +416,7 @@ TEST(ProjectFileStrokes, FinishedStrokesWithoutGlyphsAreNotKept)
     finished.append(QJsonArray());
     finished.append(QJsonArray());
     const QString file = dir.filePath(QStringLiteral("empty.zandrel"));
-    QFile out(file);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(ProjectArchive(Json(With(parts.json, {"finished"}, finished).toObject()), parts.canvas));
-    out.close();
+    ASSERT_TRUE(WriteFile(file, ProjectArchive(Json(With(parts.json, {"finished"}, finished).toObject()), parts.canvas)));
     Result<TProjectFile::Opened> opened = TProjectFile::Open(file);
     ASSERT_TRUE(opened) << opened.ErrorMessage().toStdString();
     TProject& project = *opened.Value().project;
@@ -437,11 +432,8 @@ TEST(ProjectFileFonts, AMissingFamilyIsReplacedAndNamed)
     QTemporaryDir dir;
     const Parts parts = SavedParts(dir);
     const QString file = dir.filePath(QStringLiteral("fonts.zandrel"));
-    QFile out(file);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     const QJsonObject json = With(parts.json, {"fonts", 0, 0}, "No Such Family Anywhere").toObject();
-    out.write(ProjectArchive(Json(json), parts.canvas));
-    out.close();
+    ASSERT_TRUE(WriteFile(file, ProjectArchive(Json(json), parts.canvas)));
     Result<TProjectFile::Opened> opened = TProjectFile::Open(file);
     ASSERT_TRUE(opened) << opened.ErrorMessage().toStdString();
     EXPECT_EQ(opened.Value().replacedFamilies, QStringList{QStringLiteral("No Such Family Anywhere")});
@@ -465,10 +457,7 @@ TEST(ProjectFileFonts, ManyMissingFamiliesAreCountedOnce)
             first << family;
     }
     const QString file = dir.filePath(QStringLiteral("many.zandrel"));
-    QFile out(file);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(ProjectArchive(Json(With(parts.json, {"fonts"}, fonts).toObject()), parts.canvas));
-    out.close();
+    ASSERT_TRUE(WriteFile(file, ProjectArchive(Json(With(parts.json, {"fonts"}, fonts).toObject()), parts.canvas)));
     Result<TProjectFile::Opened> opened = TProjectFile::Open(file);
     ASSERT_TRUE(opened) << opened.ErrorMessage().toStdString();
     EXPECT_EQ(opened.Value().replacedFamilies, first);
