@@ -221,8 +221,12 @@ public:
         std::size_t i = 0;
         if (taken == Taken::Value)
             for (Json element : elements) {
-                if (i == count)
-                    break;
+                // Elements past |count| are skipped, but text after the last one read
+                // that is no JSON stops the parser for good and must not go unnoticed.
+                if (i == count) {
+                    ondemand::value extra;
+                    return Take(std::move(element), extra) != Taken::Broken;
+                }
                 if (!each(i++, std::move(element)))
                     return false;
             }

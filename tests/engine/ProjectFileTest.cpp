@@ -268,6 +268,8 @@ TEST(ProjectFileRefused, NamesTheFileAndTheReason)
         {"comma missing between glyphs", retyped("],[", "] ["), "not valid JSON"},
         {"stroke cut short", retyped("]]", "]"), "not valid JSON"},
         {"not UTF-8", retyped("[\"a\",", "[\"a\xff\","), "not valid JSON"},
+        // The glyph's six values are read and the words after them only skipped.
+        {"words after a glyph's colour", retyped("\"],[", "\"words\":1}\"],["), "not valid JSON"},
         {"junk after the end", ProjectArchive(Json(parts.json) + "]", parts.canvas), "not valid JSON"},
         {"no canvas", ProjectArchive(Json(parts.json), parts.canvas, false), "\"canvas.png\" is missing"},
         {"canvas cut short", ProjectArchive(Json(parts.json), damagedPng), "canvas cannot be read"},
