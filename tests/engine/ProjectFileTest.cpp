@@ -6,6 +6,7 @@
 #include "tools/FormSetup.h"
 #include "tools/ToolWindows.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -19,7 +20,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
@@ -343,26 +343,17 @@ TEST(ProjectFileSnapshot, IsWrittenAsTakenWhileTheProjectChanges)
 }
 
 // A file within every bound can still need more memory than the machine has left:
-// opening it is refused with that reason, never ended by an abort.
+// opening it is refused with that reason, never ended by an abort. The test binary
+// runs this test again as a process of its own that opens the file with little room
+// to spare: a forked copy of this process would find the memory that earlier tests
+// freed and open the file in it.
 TEST(ProjectFileMemory, RunningOutOfMemoryRefusesTheFile)
 {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit leaves";
 #endif
-    QTemporaryDir dir;
-    const Parts parts = SavedParts(dir);
-    QByteArray json = Json(With(parts.json, {"pending"}, QJsonArray()).toObject());
-    QByteArray glyphs;
-    for (int i = 0; i < 300'000; ++i)
-        glyphs += "[\"a\"," + QByteArray::number(i % 1000) + ",9,0,0,\"#ff000000\"],";
-    glyphs.chop(1);
-    json.replace("\"pending\":[]", "\"pending\":[" + glyphs + "]");
-    const QString file = dir.filePath(QStringLiteral("large.zandrel"));
-    ASSERT_TRUE(WriteFile(file, ProjectArchive(json, parts.canvas)));
-    ASSERT_TRUE(TProjectFile::Open(file)) << "opens with memory enough";
-
-    const pid_t child = ::fork();
-    if (child == 0) {
+    static const char kFileVariable[] = "ZANDREL_TEST_OPEN_WITH_LITTLE_MEMORY";
+    if (const QString file = qEnvironmentVariable(kFileVariable); !file.isEmpty()) {
         // Room for a little more than what is mapped now.
         QFile status(QStringLiteral("/proc/self/status"));
         rlim_t mapped = 0;
@@ -380,10 +371,27 @@ TEST(ProjectFileMemory, RunningOutOfMemoryRefusesTheFile)
             ::_exit(3);
         }
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: opened or refused for another reason; 2: no limit set; 3: an exception escaped";
+    QTemporaryDir dir;
+    const Parts parts = SavedParts(dir);
+    QByteArray json = Json(With(parts.json, {"pending"}, QJsonArray()).toObject());
+    QByteArray glyphs;
+    for (int i = 0; i < 300'000; ++i)
+        glyphs += "[\"a\"," + QByteArray::number(i % 1000) + ",9,0,0,\"#ff000000\"],";
+    glyphs.chop(1);
+    json.replace("\"pending\":[]", "\"pending\":[" + glyphs + "]");
+    const QString file = dir.filePath(QStringLiteral("large.zandrel"));
+    ASSERT_TRUE(WriteFile(file, ProjectArchive(json, parts.canvas)));
+    ASSERT_TRUE(TProjectFile::Open(file)) << "opens with memory enough";
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kFileVariable), file);
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=ProjectFileMemory.RunningOutOfMemoryRefusesTheFile")});
+    ASSERT_TRUE(child.waitForFinished(120'000)) << qPrintable(child.errorString());
+    ASSERT_EQ(child.exitStatus(), QProcess::NormalExit) << "ended by a signal";
+    EXPECT_EQ(child.exitCode(), 0) << "1: opened or refused for another reason; 2: no limit set; 3: an exception escaped";
 }
 
 // Files written before strokes had a style of their own open with the default one.
