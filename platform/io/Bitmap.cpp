@@ -8,6 +8,7 @@
 #include "platform/io/JpegReader.h"
 #include "platform/io/JpegWriter.h"
 #include "platform/io/PngWithoutText.h"
+#include "platform/io/PngWriter.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -192,6 +193,8 @@ Result<QImage> ReadBitmap(QIODevice& file)
 
 Status WriteLosslessImage(const QImage& bitmap, QIODevice& file, ImageFileFormat format)
 {
+    if (format == ImageFileFormat::Png && WritesPngFast(bitmap))
+        return WritePng(bitmap, file);
     const char* name = format == ImageFileFormat::Png ? "png" : format == ImageFileFormat::WebP ? "webp" : "tiff";
     DeferredFailureDevice device(file);
     QImageWriter writer(&device, name);

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/Result.h"
+
+#include <QIODevice>
+#include <QImage>
+
+namespace Zandrel {
+
+// Whether WritePng takes images of this format: the formats a canvas has.
+bool WritesPngFast(const QImage& image);
+
+// Writes the image as an 8-bit RGB or RGBA PNG, keeping its resolution and colour
+// space. Rows are filtered and compressed in pieces on every core; the pieces form
+// one zlib stream, so any PNG reader reads the file. The bytes written depend only
+// on the image, never on the number of cores.
+Status WritePng(const QImage& image, QIODevice& device);
+
+} // namespace Zandrel
