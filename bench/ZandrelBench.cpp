@@ -491,6 +491,11 @@ void FileScenarios(const QString& folder)
             std::fprintf(stderr, "writing the PNG failed\n");
     });
     Report("save_10000x10000_png_vs_qimagewriter", exportPng, writePng);
+    const qint64 pngBytes = QFileInfo(png).size();
+    const qint64 writerBytes = QFileInfo(folder + QStringLiteral("/writer.png")).size();
+    std::printf("save_10000x10000_png_file_size_vs_qimagewriter bytes=%lld yardstick_bytes=%lld ratio=%.4f\n",
+                pngBytes, writerBytes, double(pngBytes) / double(writerBytes));
+    std::fflush(stdout);
     project.reset();
     QFile::remove(png);
     QFile::remove(folder + QStringLiteral("/writer.png"));
