@@ -4,6 +4,11 @@
 
 #include <QPainter>
 
+#include <algorithm>
+#include <atomic>
+#include <system_error>
+#include <thread>
+
 namespace Zandrel {
 
 void TGlyphLayer::SetScale(double scale)
@@ -41,12 +46,70 @@ QImage& TGlyphLayer::TileAt(int column, int row, Tiles* before)
 
 void TGlyphLayer::DrawInto(QImage& tile, int column, int row, const TSymbol& glyph) const
 {
+    const TSymbol* const glyphs[] = {&glyph};
+    DrawInto(tile, column, row, glyphs);
+}
+
+void TGlyphLayer::DrawInto(QImage& tile, int column, int row, std::span<const TSymbol* const> glyphs) const
+{
     QPainter painter(&tile);
     Graphics graphics(painter);
     graphics.SetTextRenderingAntiAlias();
     const QPoint origin = TileGrid::TileRect(column, row).topLeft();
     graphics.SetBaseTransform(QTransform::fromScale(m_scale, m_scale) * QTransform::fromTranslate(-origin.x(), -origin.y()));
-    glyph.Draw(graphics, 0, 0);
+    for (const TSymbol* glyph : glyphs)
+        glyph->Draw(graphics, 0, 0);
+}
+
+void TGlyphLayer::NoteReach(const TSymbol& glyph, const QRect& within, TileGlyphs& reaching) const
+{
+    const QRect reach = WithinRegion(TileSpaceBounds(glyph).intersected(within));
+    if (reach.isEmpty())
+        return;
+    const TileGrid::Range tiles = TileGrid::TilesOf(reach);
+    for (int row = tiles.top; row <= tiles.bottom; ++row)
+        for (int column = tiles.left; column <= tiles.right; ++column)
+            reaching[TileGrid::Key(column, row)].push_back(&glyph);
+}
+
+void TGlyphLayer::DrawAll(const TileGlyphs& reaching, Tiles* before)
+{
+    struct Job {
+        QImage* tile;
+        int column;
+        int row;
+        const std::vector<const TSymbol*>* glyphs;
+    };
+    std::vector<Job> jobs;
+    jobs.reserve(reaching.size());
+    std::size_t drawn = 0;
+    for (const auto& [key, glyphs] : reaching) {
+        const int column = TileGrid::ColumnOf(key);
+        const int row = TileGrid::RowOf(key);
+        jobs.push_back(Job{&TileAt(column, row, before), column, row, &glyphs});
+        drawn += glyphs.size();
+    }
+    // Tiles are independent images, so they are drawn on every core; for a few
+    // glyphs, starting threads would take longer than drawing them.
+    constexpr std::size_t kGlyphsWorthThreads = 512;
+    std::atomic<std::size_t> next = 0;
+    auto draw = [&] {
+        for (std::size_t i = next++; i < jobs.size(); i = next++)
+            DrawInto(*jobs[i].tile, jobs[i].column, jobs[i].row, *jobs[i].glyphs);
+    };
+    std::vector<std::thread> helpers;
+    if (drawn >= kGlyphsWorthThreads && jobs.size() > 1) {
+        const unsigned cores = std::min(std::max(std::thread::hardware_concurrency(), 1u), 16u);
+        try {
+            for (unsigned i = 1; i < cores && i < jobs.size(); ++i)
+                helpers.emplace_back(draw);
+        } catch (const std::system_error&) {
+            // Fewer helpers only make it slower: this thread draws what they do not.
+        }
+    }
+    draw();
+    for (std::thread& helper : helpers)
+        helper.join();
 }
 
 void TGlyphLayer::Add(const TSymbol& glyph, Tiles* before)

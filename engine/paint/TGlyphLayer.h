@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -65,8 +66,14 @@ private:
     // Forgets the tiles in the range, noting them in |before|.
     void Forget(const TileGrid::Range& tiles, Tiles* before);
     void AddWithin(const TSymbol& glyph, const QRect& within, Tiles* before);
+    // The glyphs that reach into each tile, in the order they are drawn.
+    using TileGlyphs = std::unordered_map<std::uint64_t, std::vector<const TSymbol*>>;
+    void NoteReach(const TSymbol& glyph, const QRect& within, TileGlyphs& reaching) const;
+    // Draws each tile's glyphs into it with one painter, as drawing them one by one would.
+    void DrawAll(const TileGlyphs& reaching, Tiles* before);
     QImage& TileAt(int column, int row, Tiles* before);
     void DrawInto(QImage& tile, int column, int row, const TSymbol& glyph) const;
+    void DrawInto(QImage& tile, int column, int row, std::span<const TSymbol* const> glyphs) const;
 
     // The part of the tile space area within the region.
     QRect WithinRegion(const QRect& tileSpace) const { return m_region ? tileSpace.intersected(*m_region) : tileSpace; }
@@ -92,8 +99,10 @@ void TGlyphLayer::RebuildTiles(const QRect& tileSpace, Glyphs&& glyphs, Tiles* b
     const TileGrid::Range tiles = TileGrid::TilesOf(within);
     Forget(tiles, before);
     const QRect rebuilt = TileGrid::RangeRect(tiles);
+    TileGlyphs reaching;
     for (const TSymbol& glyph : glyphs)
-        AddWithin(glyph, rebuilt, before);
+        NoteReach(glyph, rebuilt, reaching);
+    DrawAll(reaching, before);
 }
 
 } // namespace Zandrel

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <unordered_map>
 
 namespace Zandrel {
@@ -36,14 +37,17 @@ struct TextInFontHash {
     std::size_t operator()(const TextInFont& key) const noexcept { return qHashMulti(0, key.text, key.family, key.size); }
 };
 
-// What was made for the texts most recently asked about, a bounded number of them.
+// What was made for the texts most recently asked about, a bounded number of them,
+// for every thread: glyph layers are drawn on several. Making a value uses the
+// font, which is not safe on two threads at once, so it is made under the lock.
 template <typename T>
 class Kept {
 public:
     template <typename Make>
-    const T& Get(const TextInFont& key, const Make& make)
+    T Get(const TextInFont& key, const Make& make)
     {
         constexpr std::size_t kMaxKept = 8192;
+        const std::lock_guard lock(m_mutex);
         auto found = m_kept.find(key);
         if (found == m_kept.end()) {
             if (m_kept.size() >= kMaxKept)
@@ -54,6 +58,7 @@ public:
     }
 
 private:
+    std::mutex m_mutex;
     std::unordered_map<TextInFont, T, TextInFontHash> m_kept;
 };
 
@@ -104,7 +109,7 @@ double Font::GetPixelSize() const
 double Advance(const QString& text, const Font& font)
 {
     // Measuring shapes the text: a glyph is measured whenever it is made or drawn.
-    thread_local Kept<double> kept;
+    static Kept<double> kept;
     return kept.Get({text, font.GetFamily(), font.GetSize()}, [&text, &font] {
         const QFontMetricsF metrics(font.ForDevice(ReferenceDevice()), ReferenceDevice());
         return metrics.horizontalAdvance(text);
@@ -190,7 +195,7 @@ namespace {
 
 // An outline as laid out once, and how it is placed.
 struct LaidOutAt {
-    const QPainterPath& laidOut;
+    QPainterPath laidOut;
     QTransform placement;
 };
 
@@ -205,14 +210,19 @@ LaidOutAt PlacedOutline(const QString& text, const Font& font, QPointF boxTopLef
     constexpr int kLayoutPixels = 2048;
     const bool oneCharacter = text.size() == 1 || (text.size() == 2 && text.front().isHighSurrogate());
     const int pixels = oneCharacter ? kLayoutPixels : std::max(1, qRound(font.GetDrawnPixelSize()));
-    thread_local Kept<QPainterPath> kept;
-    const QPainterPath& laidOut = kept.Get({text, font.GetFamily(), float(pixels)}, [&] {
+    static Kept<QPainterPath> kept;
+    QPainterPath laidOut = kept.Get({text, font.GetFamily(), float(pixels)}, [&] {
         QFont resolved(font.ForDevice(ReferenceDevice()));
         resolved.setPixelSize(pixels);
-        return LaidOutOutline(text, resolved, ReferenceDevice());
+        const QPainterPath made = LaidOutOutline(text, resolved, ReferenceDevice());
+        // A path works out its bounds when first asked and keeps them: asked here,
+        // under the lock, the copies that threads share are only ever read.
+        made.controlPointRect();
+        made.boundingRect();
+        return made;
     });
     const qreal scale = font.GetDrawnPixelSize() / pixels;
-    return LaidOutAt{laidOut,
+    return LaidOutAt{std::move(laidOut),
                      QTransform::fromScale(scale, scale) * QTransform::fromTranslate(boxTopLeft.x(), boxTopLeft.y())};
 }
 
