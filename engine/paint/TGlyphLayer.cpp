@@ -61,15 +61,20 @@ void TGlyphLayer::DrawInto(QImage& tile, int column, int row, std::span<const TS
         glyph->Draw(graphics, 0, 0);
 }
 
-void TGlyphLayer::NoteReach(const TSymbol& glyph, const QRect& within, TileGlyphs& reaching) const
+std::optional<TileGrid::Range> TGlyphLayer::Reach(const TSymbol& glyph, const QRect& within) const
 {
     const QRect reach = WithinRegion(TileSpaceBounds(glyph).intersected(within));
     if (reach.isEmpty())
-        return;
-    const TileGrid::Range tiles = TileGrid::TilesOf(reach);
-    for (int row = tiles.top; row <= tiles.bottom; ++row)
-        for (int column = tiles.left; column <= tiles.right; ++column)
-            reaching[TileGrid::Key(column, row)].push_back(&glyph);
+        return std::nullopt;
+    return TileGrid::TilesOf(reach);
+}
+
+void TGlyphLayer::NoteReach(const TSymbol& glyph, const QRect& within, TileGlyphs& reaching) const
+{
+    if (const std::optional<TileGrid::Range> tiles = Reach(glyph, within))
+        for (int row = tiles->top; row <= tiles->bottom; ++row)
+            for (int column = tiles->left; column <= tiles->right; ++column)
+                reaching[TileGrid::Key(column, row)].push_back(&glyph);
 }
 
 void TGlyphLayer::DrawAll(const TileGlyphs& reaching, Tiles* before)
@@ -114,18 +119,10 @@ void TGlyphLayer::DrawAll(const TileGlyphs& reaching, Tiles* before)
 
 void TGlyphLayer::Add(const TSymbol& glyph, Tiles* before)
 {
-    AddWithin(glyph, TileSpaceBounds(glyph), before);
-}
-
-void TGlyphLayer::AddWithin(const TSymbol& glyph, const QRect& within, Tiles* before)
-{
-    const QRect reach = WithinRegion(TileSpaceBounds(glyph).intersected(within));
-    if (reach.isEmpty())
-        return;
-    const TileGrid::Range tiles = TileGrid::TilesOf(reach);
-    for (int row = tiles.top; row <= tiles.bottom; ++row)
-        for (int column = tiles.left; column <= tiles.right; ++column)
-            DrawInto(TileAt(column, row, before), column, row, glyph);
+    if (const std::optional<TileGrid::Range> tiles = Reach(glyph, TileSpaceBounds(glyph)))
+        for (int row = tiles->top; row <= tiles->bottom; ++row)
+            for (int column = tiles->left; column <= tiles->right; ++column)
+                DrawInto(TileAt(column, row, before), column, row, glyph);
 }
 
 void TGlyphLayer::Forget(const TileGrid::Range& tiles, Tiles* before)

@@ -65,7 +65,8 @@ private:
     QRect TileSpaceBounds(const TSymbol& glyph) const { return TileGrid::Scaled(glyph.GetBounds(), m_scale); }
     // Forgets the tiles in the range, noting them in |before|.
     void Forget(const TileGrid::Range& tiles, Tiles* before);
-    void AddWithin(const TSymbol& glyph, const QRect& within, Tiles* before);
+    // The tiles the glyph reaches into within the area (tile space) and the region, if any.
+    std::optional<TileGrid::Range> Reach(const TSymbol& glyph, const QRect& within) const;
     // The glyphs that reach into each tile, in the order they are drawn.
     using TileGlyphs = std::unordered_map<std::uint64_t, std::vector<const TSymbol*>>;
     void NoteReach(const TSymbol& glyph, const QRect& within, TileGlyphs& reaching) const;

@@ -215,16 +215,13 @@ Deflated PieceEncoder::Encoded(int piece)
     }
 
     // Raw deflate, ended by a flush to a byte boundary so that the next piece can
-    // follow it; the last piece ends the stream.
+    // follow it; the last piece ends the stream. zlib fails only for want of memory.
     if (!m_started) {
-        if (deflateInit2(&m_stream, kLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_FILTERED) != Z_OK) {
-            result.failure = OutOfMemory();
-            return result;
-        }
+        if (deflateInit2(&m_stream, kLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_FILTERED) != Z_OK)
+            throw std::bad_alloc();
         m_started = true;
     } else if (deflateReset(&m_stream) != Z_OK) {
-        result.failure = OutOfMemory();
-        return result;
+        throw std::bad_alloc();
     }
     result.length = qint64(m_filtered.size());
     result.adler = adler32_z(adler32(0, nullptr, 0), m_filtered.data(), m_filtered.size());
@@ -234,10 +231,8 @@ Deflated PieceEncoder::Encoded(int piece)
     m_stream.next_out = m_output.data();
     m_stream.avail_out = uInt(m_output.size());
     const int flushed = deflate(&m_stream, last ? Z_FINISH : Z_SYNC_FLUSH);
-    if (flushed != (last ? Z_STREAM_END : Z_OK) || m_stream.avail_in != 0) {
-        result.failure = OutOfMemory();
-        return result;
-    }
+    if (flushed != (last ? Z_STREAM_END : Z_OK) || m_stream.avail_in != 0)
+        throw std::bad_alloc();
     result.bytes.assign(m_output.data(), m_output.data() + (m_output.size() - m_stream.avail_out));
     return result;
 }
