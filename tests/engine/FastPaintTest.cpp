@@ -112,6 +112,23 @@ void FinishedAndPending(TProject& project, Screen& screen)
     screen.Drag({300, 100}, {320, 400}, 90);
 }
 
+// Enough glyphs to be drawn again at another resolution on every core, tile by tile,
+// in rows that hardly overlap: where glyphs pile up, the layers' rounding adds up.
+void ManyGlyphsDrawnAgain(TProject& project, Screen& screen)
+{
+    Choose(project, "colorModeRandom");
+    for (int i = 0; i < 24; ++i) {
+        Drag(project, {40, 30 + 18 * i}, {586, 30 + 18 * i}, 39);
+        project.FinishArray();
+    }
+    project.ZoomAbout(0.5, QPoint(300, 200));
+    screen.PaintAll();
+    project.ZoomAbout(1.0, QPoint(300, 200));
+    screen.PaintAll();
+    project.RemoveLastArray();
+    screen.PaintAll();
+}
+
 struct PaintCase {
     const char* name;
     std::function<void(TProject&, Screen&)> steps;
@@ -321,22 +338,8 @@ INSTANTIATE_TEST_SUITE_P(
                       screen.Drag({150, 300}, {450, 120}, -40);
                   },
                   true},
-        // Thousands of glyphs drawn again at another resolution, on every core, tile by tile.
-        PaintCase{"many_glyphs_drawn_again_after_zooming",
-                  [](TProject& project, Screen& screen) {
-                      Choose(project, "colorModeRandom");
-                      // Rows that hardly overlap: where glyphs pile up, the layers' rounding adds up.
-                      for (int i = 0; i < 24; ++i) {
-                          Drag(project, {40, 30 + 18 * i}, {586, 30 + 18 * i}, 39);
-                          project.FinishArray();
-                      }
-                      project.ZoomAbout(0.5, QPoint(300, 200));
-                      screen.PaintAll();
-                      project.ZoomAbout(1.0, QPoint(300, 200));
-                      screen.PaintAll();
-                      project.RemoveLastArray();
-                      screen.PaintAll();
-                  }},
+        PaintCase{"many_glyphs_drawn_again_after_zooming", ManyGlyphsDrawnAgain},
+        PaintCase{"many_glyphs_drawn_again_on_a_transparent_canvas", ManyGlyphsDrawnAgain, true},
         PaintCase{"letters_finished_under_pending",
                   [](TProject& project, Screen& screen) {
                       Choose(project, "spacingLetters");
