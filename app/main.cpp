@@ -48,7 +48,8 @@ std::optional<QString> PictureFromCommandLine(int argc, char** argv)
 int main(int argc, char** argv)
 {
     const std::optional<QString> picture = PictureFromCommandLine(argc, argv);
-    if (const std::optional<QString> reason = Zandrel::MissingDisplayReason()) {
+    std::optional<Zandrel::DisplayProbe> display(std::in_place);
+    if (const std::optional<QString>& reason = display->MissingReason()) {
         std::fprintf(stderr, "zandrel: %s\n", qUtf8Printable(*reason));
         return 1;
     }
@@ -56,6 +57,7 @@ int main(int argc, char** argv)
     char name[] = "zandrel";
     char* qtArgv[] = {name, nullptr};
     QApplication application(qtArgc, qtArgv);
+    display.reset();
     Zandrel::UseToolWindowsForProjects();
     // Remembered settings and recent files live under this name.
     QCoreApplication::setOrganizationName(QStringLiteral("zandrel"));

@@ -19,27 +19,34 @@ struct Messages {
 
 } // namespace
 
-std::optional<QString> MissingDisplayReason()
+DisplayProbe::DisplayProbe()
 {
 #if defined(ZANDREL_HAVE_XCB)
-    // Qt aborts when its X11 connection fails; look first so the user gets a sentence instead.
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     if (!platform.isEmpty() && !platform.startsWith("xcb"))
-        return std::nullopt;
+        return;
     if (platform.isEmpty() && !qgetenv("WAYLAND_DISPLAY").isEmpty())
-        return std::nullopt;
+        return;
     const QByteArray display = qgetenv("DISPLAY");
-    if (display.isEmpty())
-        return Messages::tr("No display is reachable: DISPLAY is not set. "
-                            "Start Zandrel from a desktop session (or under Xvfb).");
-    xcb_connection_t* connection = xcb_connect(display.constData(), nullptr);
-    const bool failed = xcb_connection_has_error(connection) != 0;
-    xcb_disconnect(connection);
-    if (failed)
-        return Messages::tr("No display is reachable: the X server \"%1\" does not answer.")
-            .arg(QString::fromLocal8Bit(display));
+    if (display.isEmpty()) {
+        m_reason = Messages::tr("No display is reachable: DISPLAY is not set. "
+                                "Start Zandrel from a desktop session (or under Xvfb).");
+        return;
+    }
+    m_connection = xcb_connect(display.constData(), nullptr);
+    if (xcb_connection_has_error(m_connection) != 0)
+        m_reason = Messages::tr("No display is reachable: the X server \"%1\" does not answer.")
+                       .arg(QString::fromLocal8Bit(display));
 #endif
-    return std::nullopt;
+}
+
+DisplayProbe::~DisplayProbe()
+{
+#if defined(ZANDREL_HAVE_XCB)
+    // Also a failed connection is an object of its own that xcb_connect made.
+    if (m_connection)
+        xcb_disconnect(m_connection);
+#endif
 }
 
 } // namespace Zandrel
