@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStatusBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -43,8 +44,11 @@ constexpr float kClickDistance = 3.0f;
 
 void Form1::pictureBox1_Paint(Graphics& g, const QRect& area)
 {
-    if (project)
-        project->Paint(g, area);
+    if (!project)
+        return;
+    project->Paint(g, area);
+    if (project->IsRefining())
+        refining->start();
 }
 
 void Form1::LayGlyph(const MouseEventArgs& e)

@@ -18,6 +18,7 @@
 #include <QMenuBar>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QTimer>
 #include <QStatusBar>
 #include <QStyle>
 #include <QUndoGroup>
@@ -236,6 +237,14 @@ void Form1::InitializeDrawingArea()
     pictureBox1->MouseMove = [this](const MouseEventArgs& e) { pictureBox1_MouseMove(e); };
     pictureBox1->MouseDown = [this](const MouseEventArgs& e) { pictureBox1_MouseDown(e); };
     pictureBox1->Wheel = [this](const WheelEventArgs& e) { pictureBox1_Wheel(e); };
+    refining = new QTimer(this);
+    refining->setSingleShot(true);
+    connect(refining, &QTimer::timeout, this, [this] {
+        if (!project)
+            return;
+        project->RefineSome();
+        pictureBox1->update(project->TakeChangedArea());
+    });
 }
 
 void Form1::InitializeScrollBars()

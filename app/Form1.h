@@ -13,6 +13,7 @@
 class QAction;
 class QMenu;
 class QLabel;
+class QTimer;
 class QMenuBar;
 class QScrollBar;
 class QUndoGroup;
@@ -163,6 +164,8 @@ private:
     // Wheel turns with Ctrl held, in eighths of a degree, not yet a whole zoom step.
     int wheelZoom = 0;
     DrawingArea* pictureBox1;
+    // Draws the rough parts of the picture again, a few at a time, while nothing else waits.
+    QTimer* refining;
 };
 
 } // namespace Zandrel

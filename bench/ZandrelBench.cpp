@@ -176,6 +176,58 @@ void ZoomScenarios()
     project->Close();
 }
 
+// Zooming out past a halving with 100,000 glyphs in view (100 % to 50 %, 50 % to
+// 25 %): the first repaint at the new zoom, from the layers halved; then the
+// drawing area draws the rough tiles again a few at a time: the longest of those
+// slices, and the time until none is left. Each against a full redraw there.
+void ZoomOutScenarios()
+{
+    auto project = ProjectWithGlyphs(100000, 14);
+    QImage screen = Screen();
+    const QRect whole(QPoint(0, 0), kDrawingArea);
+    const QPoint middle(800, 600);
+    for (const auto& [from, to] : {std::pair{1.0, 0.5}, std::pair{0.5, 0.25}}) {
+        std::vector<double> firsts;
+        std::vector<double> slices;
+        std::vector<double> untilRefined;
+        for (int run = 0; run < 5; ++run) {
+            project->ZoomAbout(from, middle);
+            Repaint(*project, screen, whole);
+            while (project->IsRefining()) {
+                project->RefineSome();
+                Repaint(*project, screen, project->TakeChangedArea());
+            }
+            double longest = 0;
+            const double first = Milliseconds([&] {
+                project->ZoomAbout(to, middle);
+                Repaint(*project, screen, whole);
+            });
+            double total = first;
+            while (project->IsRefining()) {
+                const double slice = Milliseconds([&] {
+                    project->RefineSome();
+                    Repaint(*project, screen, project->TakeChangedArea());
+                });
+                longest = std::max(longest, slice);
+                total += slice;
+            }
+            firsts.push_back(first);
+            slices.push_back(longest);
+            untilRefined.push_back(total);
+        }
+        const double full = Median(3, [&] { FullRedraw(*project, screen); });
+        const std::string zoom = "zooming_out_from_" + std::to_string(int(from * 100)) + "_to_" +
+                                 std::to_string(int(to * 100)) + "_percent_100000_glyphs";
+        auto median = [](std::vector<double> times) {
+            std::sort(times.begin(), times.end());
+            return times[times.size() / 2];
+        };
+        Report(("first_repaint_" + zoom + "_vs_full_redraw").c_str(), median(firsts), full);
+        Report(("longest_refining_slice_" + zoom + "_vs_full_redraw").c_str(), median(slices), full);
+        Report(("until_refined_" + zoom + "_vs_full_redraw").c_str(), median(untilRefined), full);
+    }
+}
+
 // The median of laying one glyph with AddToArray and |show|ing it, the pointer
 // moving |step| pixels along a line and starting again at its start; the pending
 // stroke is cancelled every 40 glyphs. |before| also runs before each glyph.
@@ -805,7 +857,9 @@ int main(int argc, char** argv)
     }
     // Last: its 10000 × 10000 canvas and halved copies leave the kernel fewer huge
     // pages at hand, which would slow the file lines that follow (JPEG opening 1.7 × instead of 1.0 ×).
-    if (wanted("zoom"))
+    if (wanted("zoom")) {
+        Zandrel::ZoomOutScenarios();
         Zandrel::ZoomScenarios();
+    }
     return 0;
 }

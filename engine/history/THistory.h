@@ -5,6 +5,7 @@
 #include <QString>
 #include <QUndoStack>
 
+#include <functional>
 #include <memory>
 
 namespace Zandrel {
@@ -27,8 +28,12 @@ public:
     void KeepWithinBound();
     qint64 Bytes() const;
     void ForgetTiles();
+    // Runs before any step is undone or redone.
+    void SetBeforeEachStep(std::function<void()> before) { m_beforeEachStep = std::move(before); }
 
 private:
+    // Declared before the stack, whose commands call it.
+    std::function<void()> m_beforeEachStep;
     QUndoStack m_stack;
     qint64 m_maxBytes = kMaxBytes;
 };

@@ -57,6 +57,7 @@ TProject::TProject(QImage bmp)
     m_layout.SetDistance(m_formSetup->GetKerning());
     m_colorMode = EnumColorModeNormal;
     m_lineMode = EnumLineModeNormal;
+    m_history.SetBeforeEachStep([this] { m_painting.RefineAll(); });
 }
 
 TProject::~TProject() = default;
@@ -123,6 +124,7 @@ void TProject::FinishArray()
     if (m_array.empty())
         return;
     EndDrag();
+    m_painting.RefineAll();
     auto step = std::make_shared<TFinishStep>(*this);
     step->Do();
     m_history.Record(std::move(step), Messages::tr("Finish Text"));
@@ -133,6 +135,7 @@ void TProject::CancelArray()
     if (m_array.empty())
         return;
     EndDrag();
+    m_painting.RefineAll();
     auto step = std::make_shared<TCancelStep>(*this);
     step->Do();
     m_history.Record(std::move(step), Messages::tr("Cancel Text"));
@@ -143,6 +146,7 @@ void TProject::RemoveLastArray()
     if (m_arrayList.empty())
         return;
     EndDrag();
+    m_painting.RefineAll();
     auto step = std::make_shared<TRemoveStep>(*this);
     step->Do();
     m_history.Record(std::move(step), Messages::tr("Remove Last Finished Text"));
@@ -153,6 +157,7 @@ Status TProject::WriteArrays()
     if (m_arrayList.empty())
         return {};
     EndDrag();
+    m_painting.RefineAll();
     auto step = std::make_shared<TRenderStep>(*this);
     const Status rendered = step->Do();
     if (rendered)
@@ -209,6 +214,7 @@ void TProject::AddToArray(std::int32_t x, std::int32_t y)
 void TProject::Append(TSymbol glyph)
 {
     const QPoint at(glyph.GetX(), glyph.GetY());
+    m_painting.RefineAll();
     m_array.push_back(std::move(glyph));
     m_painting.NoteChanged(m_array.back().GetBounds());
     // The glyph two before the new one can no longer turn: it is drawn once, for good.

@@ -56,6 +56,10 @@ public:
     void Draw(Graphics& g) const { m_painting.Draw(g); }
     // The same picture inside the area (drawing-area coordinates), from the painting's caches.
     void Paint(Graphics& g, const QRect& area);
+    // After zooming out, parts of the picture are first shown from finer tiles halved,
+    // and then drawn again from the glyphs, some at each call; the changed area says where.
+    bool IsRefining() const { return m_painting.HasRoughTiles(); }
+    void RefineSome() { m_painting.RefineSome(); }
     // The part of the drawing area that changed since the last call.
     QRect TakeChangedArea() { return m_painting.TakeChangedArea(); }
     // Moves the view by the offset, in drawing-area pixels.

@@ -8,6 +8,7 @@
 #include <QRect>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <unordered_map>
@@ -49,6 +50,22 @@ public:
     // The same for the tiles that meet an area of tile space.
     template <typename Glyphs>
     void RebuildTiles(const QRect& tileSpace, Glyphs&& glyphs, Tiles* before = nullptr);
+    // Draws the glyphs into the tiles of the region outside |held| (tile space, whole
+    // tiles): those the region gained, where the layer holds nothing yet.
+    template <typename Glyphs>
+    void DrawBeyond(const QRect& held, Glyphs&& glyphs);
+    // Makes the layer at half the finer layer's scale from the finer layer's tiles,
+    // each pixel the mean of the four below it, instead of drawing the glyphs again.
+    // Its region is the tiles whose four finer tiles are all in the finer layer's
+    // region. The tiles so made are rough: where glyphs overlap, they are a little
+    // darker than the glyphs drawn at that scale, until drawn again from the glyphs.
+    void HalveFrom(const TGlyphLayer& finer);
+    bool HasRoughTiles() const { return !m_rough.empty(); }
+    // Draws again from the glyphs up to |count| rough pieces of tiles (all for 0),
+    // and gives the area (tile space) they cover. The glyphs must be those the layer
+    // was halved for, unchanged since: their places are noted at the first call.
+    template <typename Glyphs>
+    QRect Refine(std::size_t count, Glyphs&& glyphs);
     // Puts the tiles in place of the layer's tiles at their keys, and leaves the
     // layer's in their place: exchanging twice gives back what was there.
     void Exchange(Tiles& tiles);
@@ -65,16 +82,27 @@ private:
     QRect TileSpaceBounds(const TSymbol& glyph) const { return TileGrid::Scaled(glyph.GetBounds(), m_scale); }
     // Forgets the tiles in the range, noting them in |before|.
     void Forget(const TileGrid::Range& tiles, Tiles* before);
-    // The tiles the glyph reaches into within the area (tile space) and the region, if any.
-    std::optional<TileGrid::Range> Reach(const TSymbol& glyph, const QRect& within) const;
+    // The tiles that a glyph of the bounds (tile space) reaches into within the area and the region, if any.
+    std::optional<TileGrid::Range> Reach(const QRect& bounds, const QRect& within) const;
     // The glyphs that reach into each tile, in the order they are drawn.
     using TileGlyphs = std::unordered_map<std::uint64_t, std::vector<const TSymbol*>>;
-    void NoteReach(const TSymbol& glyph, const QRect& within, TileGlyphs& reaching) const;
+    // Notes the glyph in the tiles it reaches within the area, except whole tiles in |skipped|.
+    void NoteReach(const TSymbol& glyph, const QRect& bounds, const QRect& within, const QRect& skipped,
+                   TileGlyphs& reaching) const;
     // Draws each tile's glyphs into it with one painter, as drawing them one by one would.
     void DrawAll(const TileGlyphs& reaching, Tiles* before);
     QImage& TileAt(int column, int row, Tiles* before);
     void DrawInto(QImage& tile, int column, int row, const TSymbol& glyph) const;
     void DrawInto(QImage& tile, int column, int row, std::span<const TSymbol* const> glyphs) const;
+    // Draws the glyphs into the image, whose pixels are the area (tile space).
+    void DrawInto(QImage& image, const QRect& area, std::span<const TSymbol* const> glyphs) const;
+    // Runs the jobs on every core when they draw enough glyph-tile pairs to be worth threads.
+    static void RunOnCores(std::size_t jobs, std::size_t glyphs, const std::function<void(std::size_t)>& job);
+    // A rough tile is drawn again a piece at a time, so that among dense glyphs a
+    // slice of the work stays short: kPieces × kPieces pieces, each a bit in a mask.
+    static constexpr int kPieces = 4;
+    static constexpr std::uint16_t kAllPieces = 0xFFFF;
+    QRect RefinePieces(std::size_t count);
 
     // The part of the tile space area within the region.
     QRect WithinRegion(const QRect& tileSpace) const { return m_region ? tileSpace.intersected(*m_region) : tileSpace; }
@@ -82,6 +110,10 @@ private:
     double m_scale = 1.0;
     std::optional<QRect> m_region;
     std::unordered_map<std::uint64_t, QImage> m_tiles;
+    // The pieces of each rough tile not yet drawn again, and the glyphs that reach the tile.
+    std::unordered_map<std::uint64_t, std::uint16_t> m_rough;
+    TileGlyphs m_roughGlyphs;
+    bool m_roughGlyphsNoted = false;
 };
 
 template <typename Glyphs>
@@ -102,8 +134,35 @@ void TGlyphLayer::RebuildTiles(const QRect& tileSpace, Glyphs&& glyphs, Tiles* b
     const QRect rebuilt = TileGrid::RangeRect(tiles);
     TileGlyphs reaching;
     for (const TSymbol& glyph : glyphs)
-        NoteReach(glyph, rebuilt, reaching);
+        NoteReach(glyph, TileSpaceBounds(glyph), rebuilt, QRect(), reaching);
     DrawAll(reaching, before);
+}
+
+template <typename Glyphs>
+QRect TGlyphLayer::Refine(std::size_t count, Glyphs&& glyphs)
+{
+    if (!m_roughGlyphsNoted) {
+        QRect rough;
+        for (const auto& item : m_rough)
+            rough |= TileGrid::TileRect(TileGrid::ColumnOf(item.first), TileGrid::RowOf(item.first));
+        for (const TSymbol& glyph : glyphs)
+            NoteReach(glyph, TileSpaceBounds(glyph), rough, QRect(), m_roughGlyphs);
+        std::erase_if(m_roughGlyphs, [this](const auto& item) { return !m_rough.contains(item.first); });
+        m_roughGlyphsNoted = true;
+    }
+    return RefinePieces(count);
+}
+
+template <typename Glyphs>
+void TGlyphLayer::DrawBeyond(const QRect& held, Glyphs&& glyphs)
+{
+    TileGlyphs reaching;
+    for (const TSymbol& glyph : glyphs) {
+        const QRect bounds = TileSpaceBounds(glyph);
+        if (!held.contains(bounds))
+            NoteReach(glyph, bounds, bounds, held, reaching);
+    }
+    DrawAll(reaching, nullptr);
 }
 
 } // namespace Zandrel

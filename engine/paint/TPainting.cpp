@@ -7,6 +7,7 @@
 #include <cmath>
 #include <ranges>
 #include <span>
+#include <thread>
 #include <utility>
 
 namespace Zandrel {
@@ -190,13 +191,38 @@ TPainting::Tiles TPainting::UseScales(double viewScale, double layerScale)
     }
     if (layerScale == m_layerScale)
         return Tiles::Kept;
+    const int halvings = HalvingsTo(layerScale);
     m_layerScale = layerScale;
+    m_viewCache.Clear();
+    if (halvings > 0) {
+        // Zooming out, the layers are halved from their own tiles; the next paint
+        // draws from the glyphs only what the view shows beyond them.
+        for (TGlyphLayer* layer : {&m_pendingLayer, &m_finishedLayer}) {
+            for (int i = 0; i < halvings; ++i) {
+                TGlyphLayer halved;
+                halved.HalveFrom(*layer);
+                *layer = std::move(halved);
+            }
+        }
+        m_layerRegion = m_finishedLayer.Region().value_or(QRect());
+        return Tiles::LetGo;
+    }
     // The region is in the layers' tile space: the next paint sets it again.
     m_layerRegion = QRect();
-    m_viewCache.Clear();
     FitToScale(m_pendingLayer, &TPainting::RebuildPendingLayer);
     FitToScale(m_finishedLayer, &TPainting::RebuildFinishedLayer);
     return Tiles::LetGo;
+}
+
+int TPainting::HalvingsTo(double layerScale) const
+{
+    if (layerScale >= m_layerScale)
+        return 0;
+    for (const TGlyphLayer* layer : {&m_pendingLayer, &m_finishedLayer})
+        if (layer->GetScale() != m_layerScale || layer->Region() != m_layerRegion)
+            return 0;
+    const int halvings = std::ilogb(m_layerScale / layerScale);
+    return std::ldexp(layerScale, halvings) == m_layerScale ? halvings : 0;
 }
 
 void TPainting::FitToScale(TGlyphLayer& layer, LayerRebuild drawAgain)
@@ -220,23 +246,8 @@ TPainting::Tiles TPainting::KeepLayersAround(const QRect& viewArea)
     m_layerRegion = region;
     m_pendingLayer.SetRegion(region);
     m_finishedLayer.SetRegion(region);
-    // The tiles new to the region are drawn from the glyphs: the strips around what was kept.
-    std::vector<QRect> added;
-    if (kept.isEmpty()) {
-        added.push_back(region);
-    } else {
-        added.push_back(QRect(QPoint(region.left(), region.top()), QPoint(region.right(), kept.top() - 1)));
-        added.push_back(QRect(QPoint(region.left(), kept.bottom() + 1), QPoint(region.right(), region.bottom())));
-        added.push_back(QRect(QPoint(region.left(), kept.top()), QPoint(kept.left() - 1, kept.bottom())));
-        added.push_back(QRect(QPoint(kept.right() + 1, kept.top()), QPoint(region.right(), kept.bottom())));
-    }
-    const std::span<const TSymbol> settled = std::span(m_pending).first(FirstTurningGlyph());
-    for (const QRect& part : added) {
-        if (part.isEmpty())
-            continue;
-        m_pendingLayer.RebuildTiles(part, settled);
-        m_finishedLayer.RebuildTiles(part, m_finished | std::views::join);
-    }
+    m_pendingLayer.DrawBeyond(kept, std::span(m_pending).first(FirstTurningGlyph()));
+    m_finishedLayer.DrawBeyond(kept, m_finished | std::views::join);
     // Steps keep tiles to exchange; those that left the region are no longer the layers'.
     return Tiles::LetGo;
 }
@@ -327,6 +338,29 @@ void TPainting::DrawAgain()
     RebuildPendingLayer(QRect(), nullptr);
     RebuildFinishedLayer(QRect(), nullptr);
     m_viewCache.Clear();
+}
+
+void TPainting::RefineAll()
+{
+    Refine(0);
+}
+
+void TPainting::RefineSome()
+{
+    // A few pieces of tiles per core at a time, of one layer: among dense glyphs a
+    // piece takes a few milliseconds, and the pointer and keys are answered between.
+    Refine(2 * std::max(1u, std::thread::hardware_concurrency()));
+}
+
+void TPainting::Refine(std::size_t count)
+{
+    QRect refined;
+    if (m_pendingLayer.HasRoughTiles())
+        refined = m_pendingLayer.Refine(count, std::span(m_pending).first(FirstTurningGlyph()));
+    if (m_finishedLayer.HasRoughTiles() && (count == 0 || refined.isNull()))
+        refined |= m_finishedLayer.Refine(count, m_finished | std::views::join);
+    if (!refined.isNull())
+        Changed(TileGrid::Scaled(refined, 1.0 / m_layerScale));
 }
 
 void TPainting::ExchangePendingLayer(TGlyphLayer& layer)

@@ -64,6 +64,16 @@ public:
     // Draws both layers again from the strokes, and forgets the view cache.
     void DrawAgain();
 
+    // Zooming out halves the layers from their own tiles, which makes the first
+    // paint instant; where glyphs overlap such tiles are rough, and they are drawn
+    // again from the glyphs a few at a time, the next paints showing each as it is done.
+    bool HasRoughTiles() const { return m_pendingLayer.HasRoughTiles() || m_finishedLayer.HasRoughTiles(); }
+    void RefineSome();
+    // Draws every rough tile again. Its owner calls it before any change to the glyphs
+    // begins, a step done, undone or redone included: a rough tile is drawn again from
+    // the glyphs it was halved for, and a step would keep it as if it were done.
+    void RefineAll();
+
     TGlyphLayer& PendingLayer() { return m_pendingLayer; }
     TGlyphLayer& FinishedLayer() { return m_finishedLayer; }
     // Puts the layer in place of the pending or finished one, and that one in its place;
@@ -99,6 +109,9 @@ private:
     // The view cache, and the glyph layers if their resolution changes, are made again
     // for another screen or zoom (device pixels per canvas pixel).
     Tiles UseScales(double viewScale, double layerScale);
+    // How many times the layers, as they are, can be halved to the new resolution;
+    // none if it is not theirs halved or they are not up to date.
+    int HalvingsTo(double layerScale) const;
     using LayerRebuild = void (TPainting::*)(const QRect&, TGlyphLayer::Tiles*);
     // A layer at another resolution than the screen's or with another region (from
     // before a change of screen or view, or the empty one a step starts with) is
@@ -109,6 +122,8 @@ private:
     // the view take no memory until it comes near them.
     Tiles KeepLayersAround(const QRect& viewArea);
     QRect TurningGlyphsBounds() const;
+    // Draws again from the glyphs up to |count| rough tiles of each layer (all for 0).
+    void Refine(std::size_t count);
     // The glyphs that can still turn, rasterised at the layers' resolution.
     TGlyphLayer TurningLayer() const;
 

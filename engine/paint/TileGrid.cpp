@@ -43,6 +43,12 @@ Range TilesOf(const QRect& area)
                  FloorDiv(area.bottom(), kTileSize)};
 }
 
+Range WholeTilesIn(const QRect& area)
+{
+    return Range{FloorDiv(area.left() + kTileSize - 1, kTileSize), FloorDiv(area.top() + kTileSize - 1, kTileSize),
+                 FloorDiv(area.right() + 1, kTileSize) - 1, FloorDiv(area.bottom() + 1, kTileSize) - 1};
+}
+
 QRect TileRect(int column, int row)
 {
     return QRect(column * kTileSize, row * kTileSize, kTileSize, kTileSize);

@@ -18,6 +18,7 @@ struct Range {
     int bottom;
 
     bool Contains(std::uint64_t key) const;
+    bool IsEmpty() const { return left > right || top > bottom; }
     qint64 Count() const { return qint64(right - left + 1) * (bottom - top + 1); }
 };
 
@@ -26,6 +27,8 @@ int ColumnOf(std::uint64_t key);
 int RowOf(std::uint64_t key);
 // The tiles that meet the area.
 Range TilesOf(const QRect& area);
+// The tiles wholly inside the area; an empty range if there are none.
+Range WholeTilesIn(const QRect& area);
 QRect TileRect(int column, int row);
 QRect RangeRect(const Range& range);
 // The area in tile space at the scale, where one unit is a device pixel: every

@@ -35,11 +35,17 @@ public:
 
     void PaintAll() { Paint(QRect(QPoint(0, 0), kScreen)); }
 
-    void Paint(const QRect& area)
+    // The first paint alone, before the drawing area has had time to draw again what it shows rough.
+    void PaintFirst()
     {
         QPainter painter(&m_image);
         Graphics graphics(painter);
-        m_project.Paint(graphics, area);
+        m_project.Paint(graphics, QRect(QPoint(0, 0), kScreen));
+    }
+
+    void Paint(const QRect& area)
+    {
+        PaintUntilRefined(m_project, m_image, area);
     }
 
     void Lay(int x, int y)
@@ -449,6 +455,123 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(info.param).name) + "_" + NameOf(std::get<1>(info.param)) + "_zoom_" +
                std::to_string(zoom) + "_at_" + std::to_string(ratio) + "_percent";
     });
+
+// Zooming out past a halving, the first paint shows the layers halved from their
+// own tiles: no glyph missing or left behind, only a little darker where glyphs
+// overlap. Whatever is done before those tiles are drawn again from the glyphs,
+// and undone and redone after, ends as drawing every glyph shows it.
+std::unique_ptr<TProject> OverlappingStrokes()
+{
+    auto project = MakeProject(320, 200);
+    project->Move(120, 91);
+    UseFamily(*project, TestFamilies().front());
+    SetText(*project, QStringLiteral("Zandrel paints with text, letter by letter. "));
+    return project;
+}
+
+// Six finished strokes that cross one another, and a pending one across them.
+void DrawOverlappingStrokes(TProject& project, Screen& screen)
+{
+    for (int i = 0; i < 6; ++i) {
+        screen.Drag({20 + 9 * i, 40 + 20 * i}, {560, 300 - 25 * i}, 30);
+        project.FinishArray();
+    }
+    screen.Drag({100, 380}, {420, 60}, -40);
+}
+
+struct RoughCase {
+    const char* name;
+    std::function<void(TProject&, Screen&)> action;
+};
+
+class FastPaintRough : public testing::TestWithParam<std::tuple<RoughCase, double>> {};
+
+TEST_P(FastPaintRough, EndsAsTheFullRedraw)
+{
+    const auto& [roughCase, ratio] = GetParam();
+    // The canvas's edges land on whole device pixels at every zoom here: where they
+    // do not, its last column is drawn half covered by one path and not the other.
+    auto project = OverlappingStrokes();
+    Screen screen(*project, ratio);
+    DrawOverlappingStrokes(*project, screen);
+    project->ZoomAbout(0.5, QPoint(320, 240));
+    screen.PaintFirst();
+    ASSERT_TRUE(project->IsRefining());
+    const QImage firstReference = PaintProject(*project, kScreen, ratio);
+    EXPECT_GT(MaxChannelDifference(screen.Image(), firstReference), 2) << "the glyphs overlap where halved";
+    EXPECT_EQ(PixelsApart(screen.Image(), firstReference, 96), 0);
+
+    roughCase.action(*project, screen);
+    screen.PaintAll();
+    EXPECT_LE(MaxChannelDifference(screen.Image(), PaintProject(*project, kScreen, ratio)), 2) << "after";
+    screen.Undo();
+    EXPECT_LE(MaxChannelDifference(screen.Image(), PaintProject(*project, kScreen, ratio)), 2) << "undone";
+    screen.Redo();
+    EXPECT_LE(MaxChannelDifference(screen.Image(), PaintProject(*project, kScreen, ratio)), 2) << "redone";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FastPaintRough,
+    testing::Combine(
+        testing::Values(RoughCase{"nothing", [](TProject&, Screen&) {}},
+                        RoughCase{"lay", [](TProject&, Screen& screen) { screen.Drag({140, 60}, {300, 90}, 10); }},
+                        RoughCase{"finish",
+                                  [](TProject& project, Screen& screen) {
+                                      project.FinishArray();
+                                      screen.Paint(project.TakeChangedArea());
+                                  }},
+                        RoughCase{"cancel",
+                                  [](TProject& project, Screen& screen) {
+                                      project.CancelArray();
+                                      screen.Paint(project.TakeChangedArea());
+                                  }},
+                        RoughCase{"remove_last",
+                                  [](TProject& project, Screen& screen) {
+                                      project.RemoveLastArray();
+                                      screen.Paint(project.TakeChangedArea());
+                                  }},
+                        RoughCase{"render",
+                                  [](TProject& project, Screen& screen) {
+                                      ASSERT_TRUE(project.WriteArrays());
+                                      screen.Paint(project.TakeChangedArea());
+                                  }},
+                        RoughCase{"undo", [](TProject&, Screen& screen) { screen.Undo(); }},
+                        RoughCase{"zoom_out_again",
+                                  [](TProject& project, Screen& screen) {
+                                      project.ZoomAbout(0.25, QPoint(200, 100));
+                                      screen.PaintFirst();
+                                      screen.Lay(300, 200);
+                                  }},
+                        RoughCase{"zoom_back_in",
+                                  [](TProject& project, Screen& screen) {
+                                      project.ZoomAbout(1.0, QPoint(320, 240));
+                                      screen.PaintFirst();
+                                      screen.Drag({60, 60}, {200, 80}, 10);
+                                  }}),
+        testing::Values(1.0, 1.5, 2.0)),
+    [](const testing::TestParamInfo<FastPaintRough::ParamType>& info) {
+        return std::string(std::get<0>(info.param).name) + "_at_" +
+               std::to_string(int(std::get<1>(info.param) * 100)) + "_percent";
+    });
+
+// Render takes the finished layer's pixels when they are at the canvas's resolution
+// (at 50 % on a screen of twice the pixels): rough ones never reach the canvas.
+TEST(FastPaintRough, RenderPutsTheGlyphsOwnPixels)
+{
+    auto zoomedOut = OverlappingStrokes();
+    Screen doubled(*zoomedOut, 2.0);
+    DrawOverlappingStrokes(*zoomedOut, doubled);
+    zoomedOut->ZoomAbout(0.5, QPoint(320, 240));
+    doubled.PaintFirst();
+    ASSERT_TRUE(zoomedOut->IsRefining());
+    ASSERT_TRUE(zoomedOut->WriteArrays());
+
+    auto actualSize = OverlappingStrokes();
+    Screen single(*actualSize);
+    DrawOverlappingStrokes(*actualSize, single);
+    ASSERT_TRUE(actualSize->WriteArrays());
+    EXPECT_LE(MaxChannelDifference(zoomedOut->GetBitmap(), actualSize->GetBitmap()), 2);
+}
 
 // The layers keep tiles only around what is shown: glyphs far apart, or far
 // larger than the view, take memory for the tiles near the view, not for every

@@ -68,9 +68,26 @@ QImage PaintProject(TProject& project, QSize size, double ratio)
     return Screen(size, ratio, [&project](Graphics& g) { project.Draw(g); });
 }
 
+void PaintUntilRefined(TProject& project, QImage& screen, const QRect& area)
+{
+    // Each paint on a painter of its own, as each paint event has.
+    auto paint = [&project, &screen](const QRect& part) {
+        QPainter painter(&screen);
+        Graphics graphics(painter);
+        project.Paint(graphics, part);
+    };
+    paint(area);
+    while (project.IsRefining()) {
+        project.RefineSome();
+        paint(project.TakeChangedArea());
+    }
+}
+
 QImage PaintFromCaches(TProject& project, QSize size, double ratio)
 {
-    return Screen(size, ratio, [&project, size](Graphics& g) { project.Paint(g, QRect(QPoint(0, 0), size)); });
+    QImage screen = Screen(size, ratio, [](Graphics&) {});
+    PaintUntilRefined(project, screen, QRect(QPoint(0, 0), size));
+    return screen;
 }
 
 void Drag(TProject& project, QPoint from, QPoint to, int steps)

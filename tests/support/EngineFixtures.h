@@ -27,7 +27,10 @@ QString Text(const TProject& project);
 // The project as its drawing area shows it, on a screen-like context of the given
 // size, with as many device pixels per unit as the ratio.
 QImage PaintProject(TProject& project, QSize size, double ratio = 1.0);
-// The same area as the drawing area shows it from the project's caches (Paint).
+// Paints the area from the project's caches, then, as the drawing area does while
+// nothing else waits, what was shown rough after zooming out, until nothing is.
+void PaintUntilRefined(TProject& project, QImage& screen, const QRect& area);
+// The same area as the drawing area shows it from the project's caches, refined.
 QImage PaintFromCaches(TProject& project, QSize size, double ratio = 1.0);
 // A press-drag-release along the line: a glyph at each of |steps| + 1 evenly spaced points.
 void Drag(TProject& project, QPoint from, QPoint to, int steps);

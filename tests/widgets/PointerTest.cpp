@@ -1,6 +1,8 @@
 #include "app/Form1.h"
 #include "engine/model/TProject.h"
+#include "platform/graphics/Graphics.h"
 #include "platform/widgets/DrawingArea.h"
+#include "support/PixelCompare.h"
 #include "support/Modal.h"
 #include "tools/FormSetup.h"
 #include "tools/ToolWindows.h"
@@ -8,6 +10,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
@@ -243,6 +246,32 @@ TEST_F(Pointer, ZoomedGlyphsLandUnderThePointer)
     MoveTo({41, 1});
     Release(Qt::RightButton, {41, 1});
     EXPECT_EQ(project()->GetX() - panned, 20);
+}
+
+// Zooming out past a halving shows the glyphs at once from the layers halved, and
+// the drawing area then draws them again from the glyphs by itself, unasked, until
+// it shows what drawing every glyph shows.
+TEST_F(Pointer, ZoomingOutRefinesWhatItFirstShowsUnasked)
+{
+    for (int row = 0; row < 12; ++row) {
+        for (int x = 20; x < 280; x += 6)
+            project()->AddToArray(x, 20 + row * 14);
+        project()->FinishArray();
+    }
+    area->repaint();
+    project()->ZoomAbout(0.5, QPoint(150, 100));
+    area->repaint();
+    ASSERT_TRUE(project()->IsRefining());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !project()->IsRefining(); }, 20000));
+
+    const QImage shown = area->grab().toImage();
+    QImage drawn(shown.size(), QImage::Format_ARGB32_Premultiplied);
+    drawn.setDevicePixelRatio(shown.devicePixelRatio());
+    QPainter painter(&drawn);
+    Graphics graphics(painter);
+    project()->Draw(graphics);
+    painter.end();
+    EXPECT_LE(MaxChannelDifference(shown.convertToFormat(QImage::Format_ARGB32_Premultiplied), drawn), 2);
 }
 
 } // namespace
