@@ -135,6 +135,9 @@ void TPainting::DrawCanvas(Graphics& g, TCanvasLevels& levels, double scale, QPo
     // would make its pixels uneven. From 200 % on its pixels show as squares, as
     // they are what Render writes into.
     g.SetSmoothImages(levelScale != std::floor(levelScale) && levelScale < 2.0);
+    // An edge of the canvas that meets a device pixel half is not blended with the
+    // background, also after glyphs drawn on the same context turned anti-aliasing on.
+    g.SetAliasedEdges();
     g.SetTransform(CanvasToDevice(levelScale, origin));
     g.DrawImagePart(levelArea.topLeft(), image, levelArea);
     g.SetTransform(QTransform());

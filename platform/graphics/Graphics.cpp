@@ -47,6 +47,12 @@ void Graphics::SetTextRenderingAntiAlias()
     m_painter.setRenderHint(QPainter::Antialiasing, true);
 }
 
+void Graphics::SetAliasedEdges()
+{
+    m_painter.setRenderHint(QPainter::TextAntialiasing, false);
+    m_painter.setRenderHint(QPainter::Antialiasing, false);
+}
+
 void Graphics::SetSmoothImages(bool smooth)
 {
     m_painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);

@@ -28,6 +28,8 @@ public:
     void SetClipRect(const QRect& area);
     // Anti-aliased text without grid fitting.
     void SetTextRenderingAntiAlias();
+    // Edges drawn whole or not at all, as a fresh context draws them.
+    void SetAliasedEdges();
     // Images drawn scaled are interpolated rather than their nearest pixels repeated.
     void SetSmoothImages(bool smooth);
     // Installs the transform, after the base transform.

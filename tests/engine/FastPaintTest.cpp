@@ -456,13 +456,11 @@ INSTANTIATE_TEST_SUITE_P(
                std::to_string(zoom) + "_at_" + std::to_string(ratio) + "_percent";
     });
 
-// Zooming out past a halving, the first paint shows the layers halved from their
-// own tiles: no glyph missing or left behind, only a little darker where glyphs
-// overlap. Whatever is done before those tiles are drawn again from the glyphs,
-// and undone and redone after, ends as drawing every glyph shows it.
+// A 300 × 200 canvas: at 25 % on a screen of 1.5 device pixels per pixel its right
+// edge meets a device pixel half.
 std::unique_ptr<TProject> OverlappingStrokes()
 {
-    auto project = MakeProject(320, 200);
+    auto project = MakeProject(300, 200);
     project->Move(120, 91);
     UseFamily(*project, TestFamilies().front());
     SetText(*project, QStringLiteral("Zandrel paints with text, letter by letter. "));
@@ -479,6 +477,10 @@ void DrawOverlappingStrokes(TProject& project, Screen& screen)
     screen.Drag({100, 380}, {420, 60}, -40);
 }
 
+// Zooming out past a halving, the first paint shows the layers halved from their
+// own tiles: no glyph missing or left behind, only a little darker where glyphs
+// overlap. Whatever is done before those tiles are drawn again from the glyphs,
+// and undone and redone after, ends as drawing every glyph shows it.
 struct RoughCase {
     const char* name;
     std::function<void(TProject&, Screen&)> action;
@@ -489,8 +491,6 @@ class FastPaintRough : public testing::TestWithParam<std::tuple<RoughCase, doubl
 TEST_P(FastPaintRough, EndsAsTheFullRedraw)
 {
     const auto& [roughCase, ratio] = GetParam();
-    // The canvas's edges land on whole device pixels at every zoom here: where they
-    // do not, its last column is drawn half covered by one path and not the other.
     auto project = OverlappingStrokes();
     Screen screen(*project, ratio);
     DrawOverlappingStrokes(*project, screen);
