@@ -137,6 +137,23 @@ TEST_P(ProjectRoundTrip, OpensAsItWasSaved)
     EXPECT_EQ(reopened.GetArrayList().size(), 1u);
     EXPECT_EQ(PaintProject(reopened, kScreen), PaintProject(*original, kScreen));
     EXPECT_LE(MaxChannelDifference(PaintFromCaches(reopened, kScreen), PaintProject(reopened, kScreen)), 2);
+
+    // Render and its undo right after opening, before the picture was ever shown, as after.
+    Result<TProjectFile::Opened> unshown = TProjectFile::Open(file);
+    Result<TProjectFile::Opened> shown = TProjectFile::Open(file);
+    ASSERT_TRUE(unshown && shown);
+    TProject& first = *unshown.Value().project;
+    TProject& second = *shown.Value().project;
+    PaintFromCaches(second, kScreen);
+    ASSERT_TRUE(first.WriteArrays());
+    ASSERT_TRUE(second.WriteArrays());
+    EXPECT_LE(MaxChannelDifference(PaintProject(first, kScreen), PaintProject(second, kScreen)), 2);
+    EXPECT_LE(MaxChannelDifference(PaintFromCaches(first, kScreen), PaintProject(first, kScreen)), 2);
+    first.GetHistory()->undo();
+    second.GetHistory()->undo();
+    EXPECT_EQ(first.GetArrayList().size(), 2u);
+    EXPECT_EQ(PaintProject(first, kScreen), PaintProject(second, kScreen));
+    EXPECT_LE(MaxChannelDifference(PaintFromCaches(first, kScreen), PaintProject(first, kScreen)), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(
