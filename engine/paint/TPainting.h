@@ -122,7 +122,8 @@ private:
     // the view take no memory until it comes near them.
     Tiles KeepLayersAround(const QRect& viewArea);
     QRect TurningGlyphsBounds() const;
-    // Draws again from the glyphs up to |count| rough tiles of each layer (all for 0).
+    // Draws again from the glyphs up to |count| rough pieces of tiles, of one layer,
+    // the pending one first; every rough piece of both for 0.
     void Refine(std::size_t count);
     // The glyphs that can still turn, rasterised at the layers' resolution.
     TGlyphLayer TurningLayer() const;
