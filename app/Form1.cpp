@@ -18,9 +18,9 @@
 #include <QMenuBar>
 #include <QResizeEvent>
 #include <QScrollBar>
-#include <QTimer>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <QUndoGroup>
 
 #include <algorithm>

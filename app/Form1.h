@@ -13,9 +13,9 @@
 class QAction;
 class QMenu;
 class QLabel;
-class QTimer;
 class QMenuBar;
 class QScrollBar;
+class QTimer;
 class QUndoGroup;
 
 namespace Zandrel {

@@ -54,6 +54,12 @@ double Milliseconds(const std::function<void()>& work)
     return static_cast<double>(clock.nsecsElapsed()) / 1e6;
 }
 
+double MedianOf(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
 // The median of the runs; the preparation before each run is not timed.
 double Median(int runs, const std::function<void()>& work, const std::function<void()>& prepare = {})
 {
@@ -63,8 +69,7 @@ double Median(int runs, const std::function<void()>& work, const std::function<v
             prepare();
         times.push_back(Milliseconds(work));
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return MedianOf(std::move(times));
 }
 
 void Report(const char* scenario, double median, double yardstick)
@@ -218,13 +223,9 @@ void ZoomOutScenarios()
         const double full = Median(3, [&] { FullRedraw(*project, screen); });
         const std::string zoom = "zooming_out_from_" + std::to_string(int(from * 100)) + "_to_" +
                                  std::to_string(int(to * 100)) + "_percent_100000_glyphs";
-        auto median = [](std::vector<double> times) {
-            std::sort(times.begin(), times.end());
-            return times[times.size() / 2];
-        };
-        Report(("first_repaint_" + zoom + "_vs_full_redraw").c_str(), median(firsts), full);
-        Report(("longest_refining_slice_" + zoom + "_vs_full_redraw").c_str(), median(slices), full);
-        Report(("until_refined_" + zoom + "_vs_full_redraw").c_str(), median(untilRefined), full);
+        Report(("first_repaint_" + zoom + "_vs_full_redraw").c_str(), MedianOf(firsts), full);
+        Report(("longest_refining_slice_" + zoom + "_vs_full_redraw").c_str(), MedianOf(slices), full);
+        Report(("until_refined_" + zoom + "_vs_full_redraw").c_str(), MedianOf(untilRefined), full);
     }
 }
 

@@ -49,17 +49,6 @@ QImage& TGlyphLayer::TileAt(int column, int row, Tiles* before)
     return tile;
 }
 
-void TGlyphLayer::DrawInto(QImage& tile, int column, int row, const TSymbol& glyph) const
-{
-    const TSymbol* const glyphs[] = {&glyph};
-    DrawInto(tile, column, row, glyphs);
-}
-
-void TGlyphLayer::DrawInto(QImage& tile, int column, int row, std::span<const TSymbol* const> glyphs) const
-{
-    DrawInto(tile, TileGrid::TileRect(column, row), glyphs);
-}
-
 void TGlyphLayer::DrawInto(QImage& image, const QRect& area, std::span<const TSymbol* const> glyphs) const
 {
     QPainter painter(&image);
@@ -93,8 +82,7 @@ void TGlyphLayer::DrawAll(const TileGlyphs& reaching, Tiles* before)
 {
     struct Job {
         QImage* tile;
-        int column;
-        int row;
+        QRect area;
         const std::vector<const TSymbol*>* glyphs;
     };
     std::vector<Job> jobs;
@@ -103,10 +91,10 @@ void TGlyphLayer::DrawAll(const TileGlyphs& reaching, Tiles* before)
     for (const auto& [key, glyphs] : reaching) {
         const int column = TileGrid::ColumnOf(key);
         const int row = TileGrid::RowOf(key);
-        jobs.push_back(Job{&TileAt(column, row, before), column, row, &glyphs});
+        jobs.push_back(Job{&TileAt(column, row, before), TileGrid::TileRect(column, row), &glyphs});
         drawn += glyphs.size();
     }
-    RunOnCores(jobs.size(), drawn, [&](std::size_t i) { DrawInto(*jobs[i].tile, jobs[i].column, jobs[i].row, *jobs[i].glyphs); });
+    RunOnCores(jobs.size(), drawn, [&](std::size_t i) { DrawInto(*jobs[i].tile, jobs[i].area, *jobs[i].glyphs); });
 }
 
 void TGlyphLayer::RunOnCores(std::size_t jobs, std::size_t glyphs, const std::function<void(std::size_t)>& job)
@@ -155,14 +143,8 @@ QRect TGlyphLayer::RefinePieces(std::size_t count)
             if (!(left & (1u << piece)))
                 continue;
             left &= ~(1u << piece);
-            QImage& tile = found->second;
-            const QPoint corner((piece % kPieces) * kSide, (piece / kPieces) * kSide);
-            // Each piece is an image of its own over its tile's memory, so that each has a painter of its own.
-            Job job{QImage(tile.bits() + corner.y() * tile.bytesPerLine() + corner.x() * 4, kSide, kSide,
-                           tile.bytesPerLine(), tile.format()),
-                    QRect(tileRect.topLeft() + corner, QSize(kSide, kSide)), {}};
-            job.piece.setDotsPerMeterX(tile.dotsPerMeterX());
-            job.piece.setDotsPerMeterY(tile.dotsPerMeterY());
+            const QRect part((piece % kPieces) * kSide, (piece / kPieces) * kSide, kSide, kSide);
+            Job job{PartOf(found->second, part), part.translated(tileRect.topLeft()), {}};
             if (noted != m_roughGlyphs.end())
                 for (const TSymbol* glyph : noted->second)
                     if (TileSpaceBounds(*glyph).intersects(job.area))
@@ -189,11 +171,21 @@ QRect TGlyphLayer::RefinePieces(std::size_t count)
 
 void TGlyphLayer::Add(const TSymbol& glyph, Tiles* before)
 {
+    const TSymbol* const glyphs[] = {&glyph};
     const QRect bounds = TileSpaceBounds(glyph);
     if (const std::optional<TileGrid::Range> tiles = Reach(bounds, bounds))
         for (int row = tiles->top; row <= tiles->bottom; ++row)
             for (int column = tiles->left; column <= tiles->right; ++column)
-                DrawInto(TileAt(column, row, before), column, row, glyph);
+                DrawInto(TileAt(column, row, before), TileGrid::TileRect(column, row), glyphs);
+}
+
+QImage TGlyphLayer::PartOf(QImage& tile, const QRect& part)
+{
+    QImage image(tile.bits() + part.top() * tile.bytesPerLine() + part.left() * 4, part.width(), part.height(),
+                 tile.bytesPerLine(), tile.format());
+    image.setDotsPerMeterX(tile.dotsPerMeterX());
+    image.setDotsPerMeterY(tile.dotsPerMeterY());
+    return image;
 }
 
 void TGlyphLayer::HalveFrom(const TGlyphLayer& finer)
@@ -219,9 +211,8 @@ void TGlyphLayer::HalveFrom(const TGlyphLayer& finer)
         QImage& tile = TileAt(childColumn >> 1, childRow >> 1, nullptr);
         if (tile.isNull())
             continue;
-        // The quarter of the tile that the child's pixels become, an image over the tile's own memory.
-        uchar* corner = tile.bits() + (childRow & 1) * kHalf * tile.bytesPerLine() + (childColumn & 1) * kHalf * 4;
-        QImage quarter(corner, kHalf, kHalf, tile.bytesPerLine(), tile.format());
+        // The quarter of the tile that the child's pixels become.
+        QImage quarter = PartOf(tile, QRect((childColumn & 1) * kHalf, (childRow & 1) * kHalf, kHalf, kHalf));
         Halve(child, quarter, quarter.rect());
         m_rough[parent] = kAllPieces;
     }

@@ -92,10 +92,11 @@ private:
     // Draws each tile's glyphs into it with one painter, as drawing them one by one would.
     void DrawAll(const TileGlyphs& reaching, Tiles* before);
     QImage& TileAt(int column, int row, Tiles* before);
-    void DrawInto(QImage& tile, int column, int row, const TSymbol& glyph) const;
-    void DrawInto(QImage& tile, int column, int row, std::span<const TSymbol* const> glyphs) const;
     // Draws the glyphs into the image, whose pixels are the area (tile space).
     void DrawInto(QImage& image, const QRect& area, std::span<const TSymbol* const> glyphs) const;
+    // An image over the part (the tile's own pixels) of the tile's memory, which
+    // drawing into it changes: pieces of one tile can have a painter each.
+    static QImage PartOf(QImage& tile, const QRect& part);
     // Runs the jobs on every core when they draw enough glyph-tile pairs to be worth threads.
     static void RunOnCores(std::size_t jobs, std::size_t glyphs, const std::function<void(std::size_t)>& job);
     // A rough tile is drawn again a piece at a time, so that among dense glyphs a

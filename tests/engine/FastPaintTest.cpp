@@ -486,6 +486,15 @@ struct RoughCase {
     std::function<void(TProject&, Screen&)> action;
 };
 
+// A command of the project, then a paint of what it changed.
+RoughCase Command(const char* name, void (TProject::*command)())
+{
+    return RoughCase{name, [command](TProject& project, Screen& screen) {
+                         (project.*command)();
+                         screen.Paint(project.TakeChangedArea());
+                     }};
+}
+
 class FastPaintRough : public testing::TestWithParam<std::tuple<RoughCase, double>> {};
 
 TEST_P(FastPaintRough, EndsAsTheFullRedraw)
@@ -515,21 +524,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Combine(
         testing::Values(RoughCase{"nothing", [](TProject&, Screen&) {}},
                         RoughCase{"lay", [](TProject&, Screen& screen) { screen.Drag({140, 60}, {300, 90}, 10); }},
-                        RoughCase{"finish",
-                                  [](TProject& project, Screen& screen) {
-                                      project.FinishArray();
-                                      screen.Paint(project.TakeChangedArea());
-                                  }},
-                        RoughCase{"cancel",
-                                  [](TProject& project, Screen& screen) {
-                                      project.CancelArray();
-                                      screen.Paint(project.TakeChangedArea());
-                                  }},
-                        RoughCase{"remove_last",
-                                  [](TProject& project, Screen& screen) {
-                                      project.RemoveLastArray();
-                                      screen.Paint(project.TakeChangedArea());
-                                  }},
+                        Command("finish", &TProject::FinishArray),
+                        Command("cancel", &TProject::CancelArray),
+                        Command("remove_last", &TProject::RemoveLastArray),
                         RoughCase{"render",
                                   [](TProject& project, Screen& screen) {
                                       ASSERT_TRUE(project.WriteArrays());
