@@ -37,6 +37,11 @@ void ShowAlong(QScrollBar* bar, int value, int extent, int page)
     bar->setValue(value);
 }
 
+TPenSample SampleOf(const MouseEventArgs& e)
+{
+    return TPenSample{e.Position, e.Time, e.Pressure, e.Tilt};
+}
+
 // A right press and release closer than this open the context menu.
 constexpr float kClickDistance = 3.0f;
 
@@ -64,6 +69,7 @@ void Form1::pictureBox1_MouseDown(const MouseEventArgs& e)
         return;
     if (e.Button == MouseButton::Left) {
         mouse.SetLMB(true);
+        project->StartPen(SampleOf(e));
         // The spacing stays the one the drag started with, whatever the settings do meanwhile.
         dragAlongPath = project->GetStrokeStyle().spacingMode == EnumSpacingModeLetters;
         if (dragAlongPath) {
@@ -83,6 +89,8 @@ void Form1::pictureBox1_MouseMove(const MouseEventArgs& e)
     if (!project)
         return;
     mouse.SetPosition(e.X, e.Y);
+    if (mouse.GetLMB())
+        project->MovePen(SampleOf(e));
     if (mouse.GetLMB() && dragAlongPath) {
         project->ExtendPath(e.Position);
         pictureBox1->update(project->TakeChangedArea());

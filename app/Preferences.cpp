@@ -9,6 +9,54 @@ namespace Zandrel {
 
 namespace Keys = SettingsKeys;
 
+namespace {
+
+QString Key(std::string_view name)
+{
+    return QString::fromLatin1(name.data(), qsizetype(name.size()));
+}
+
+QString Key(std::string_view response, const char* part)
+{
+    return Key(response) + QLatin1Char('/') + QLatin1String(part);
+}
+
+// The settings window limits the values to its ranges.
+TDynamics ReadDynamics(QSettings& settings)
+{
+    settings.beginGroup(Keys::kDynamicsGroup);
+    TDynamics dynamics;
+    for (const TDynamicsResponseField& field : kDynamicsResponses) {
+        TDynamics::Response& response = dynamics.*field.response;
+        const int source = settings.value(Key(field.name, kResponseSourceKey), int(response.source)).toInt();
+        response.source = IsPenSource(source) ? EnumPenSource(source) : EnumPenSourceNone;
+        response.minimum = settings.value(Key(field.name, kResponseMinimumKey), response.minimum).toInt();
+        response.maximum = settings.value(Key(field.name, kResponseMaximumKey), response.maximum).toInt();
+        response.curve = settings.value(Key(field.name, kResponseCurveKey), response.curve).toInt();
+    }
+    for (const TDynamicsField& field : kDynamicsJitters)
+        dynamics.*field.value = settings.value(Key(field.name), dynamics.*field.value).toInt();
+    settings.endGroup();
+    return dynamics;
+}
+
+void WriteDynamics(QSettings& settings, const TDynamics& dynamics)
+{
+    settings.beginGroup(Keys::kDynamicsGroup);
+    for (const TDynamicsResponseField& field : kDynamicsResponses) {
+        const TDynamics::Response& response = dynamics.*field.response;
+        settings.setValue(Key(field.name, kResponseSourceKey), int(response.source));
+        settings.setValue(Key(field.name, kResponseMinimumKey), response.minimum);
+        settings.setValue(Key(field.name, kResponseMaximumKey), response.maximum);
+        settings.setValue(Key(field.name, kResponseCurveKey), response.curve);
+    }
+    for (const TDynamicsField& field : kDynamicsJitters)
+        settings.setValue(Key(field.name), dynamics.*field.value);
+    settings.endGroup();
+}
+
+} // namespace
+
 std::optional<FormSetup::Values> Preferences::DrawingValues()
 {
     QSettings settings;
@@ -19,6 +67,7 @@ std::optional<FormSetup::Values> Preferences::DrawingValues()
     const int colorMode = settings.value(Keys::kColorMode).toInt();
     const int sizeMode = settings.value(Keys::kSizeMode).toInt();
     const int spacingMode = settings.value(Keys::kSpacingMode).toInt();
+    TDynamics dynamics = ReadDynamics(settings);
     return FormSetup::Values{
         settings.value(Keys::kFamily).toString(),
         settings.value(Keys::kSize, 14).toInt(),
@@ -28,7 +77,7 @@ std::optional<FormSetup::Values> Preferences::DrawingValues()
         IsLineMode(sizeMode) ? EnumLineMode(sizeMode) : EnumLineModeNormal,
         TStrokeStyle{IsSpacingMode(spacingMode) ? EnumSpacingMode(spacingMode) : EnumSpacingModeKerning,
                      settings.value(Keys::kTracking, 0).toInt(), settings.value(Keys::kSmoothing, 0).toInt(),
-                     settings.value(Keys::kRepeatText, false).toBool()},
+                     settings.value(Keys::kRepeatText, false).toBool(), dynamics},
     };
 }
 
@@ -46,6 +95,7 @@ void Preferences::RememberDrawingValues(const FormSetup::Values& values)
     settings.setValue(Keys::kTracking, values.stroke.tracking);
     settings.setValue(Keys::kSmoothing, values.stroke.smoothing);
     settings.setValue(Keys::kRepeatText, values.stroke.repeatText);
+    WriteDynamics(settings, values.stroke.dynamics);
 }
 
 QStringList Preferences::RecentFiles()

@@ -265,6 +265,31 @@ void LayingScenario(const char* name, int glyphs, int points, double ratio = 1.0
     Report(name, fast, full);
 }
 
+// Laying a glyph among 10,000 with every dynamic and every variation on, a pen
+// pressing ever harder and tilting, against the same without any, in one run.
+void DynamicsScenario()
+{
+    auto project = ProjectWithGlyphs(10000, 14);
+    QImage screen = Screen();
+    Repaint(*project, screen, QRect(QPoint(0, 0), kDrawingArea));
+    const auto show = [&] { Repaint(*project, screen, project->TakeChangedArea()); };
+    const double plain = LayingMedian(*project, 41, 14, show);
+    project->CancelArray();
+    TStrokeStyle style = project->GetStrokeStyle();
+    style.dynamics = TDynamics{{EnumPenSourcePressure, 20, 150, 30}, {EnumPenSourceTilt, 30, 100, -30}, 30, 20, 6,
+                               20, 20};
+    project->SetStrokeStyle(style);
+    std::int64_t time = 0;
+    project->StartPen(TPenSample{{100, 600}, time, 0.1, QPointF(0, 0)});
+    const double varied = LayingMedian(*project, 41, 14, show, [&] {
+        time += 8;
+        const double pressure = double(time % 800) / 800.0;
+        project->MovePen(TPenSample{{100, 600}, time, pressure, QPointF(40 * pressure, 10)});
+    });
+    project->CancelArray();
+    Report("lay_glyph_every_dynamic_among_10000_glyphs_vs_plain", varied, plain);
+}
+
 void RenderScenario()
 {
     std::unique_ptr<TProject> project;
@@ -846,6 +871,7 @@ int main(int argc, char** argv)
         Zandrel::LayingScenario("lay_glyph_10000_glyphs_14pt_zoomed_67_percent", 10000, 14, 1.0, 0.67);
         Zandrel::LayingScenario("lay_glyph_10000_glyphs_14pt_zoomed_400_percent", 10000, 14, 1.0, 4.0);
         Zandrel::LettersScenarios();
+        Zandrel::DynamicsScenario();
         Zandrel::RenderScenario();
         Zandrel::RemoveScenario("remove_last_10000_glyphs_14pt", 10000);
         Zandrel::RemoveScenario("remove_last_100000_glyphs_14pt", 100000);

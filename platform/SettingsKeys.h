@@ -17,6 +17,8 @@ inline const QString kSpacingMode = QStringLiteral("spacingMode");
 inline const QString kTracking = QStringLiteral("tracking");
 inline const QString kSmoothing = QStringLiteral("smoothing");
 inline const QString kRepeatText = QStringLiteral("repeatText");
+// The dynamics, in a group of their own inside it, by the names the dynamics give their settings.
+inline const QString kDynamicsGroup = QStringLiteral("dynamics");
 // The files opened and saved last, newest first.
 inline const QString kRecentFiles = QStringLiteral("files/recent");
 // The folder of the file last chosen in a file dialog.

@@ -11,8 +11,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -37,14 +40,20 @@ void FormSetup::InitializeComponent()
 
     tabControl1 = new QTabWidget(this);
     tabControl1->setObjectName(QStringLiteral("tabControl1"));
-    tabControl1->setGeometry(scale.Rect(0, 0, 296, 280));
+    tabControl1->setGeometry(scale.Rect(0, 0, 296, 420));
     InitializeFontsPage();
     InitializeColorsPage();
     InitializeSizePage();
     InitializeStrokePage();
     tabControl1->setCurrentIndex(0);
 
-    setFixedSize(scale.Size(292, 273));
+    // The dynamics group takes the room its captions need in the system's font and resolution.
+    const QRect dynamics = tabPage4->findChild<QGroupBox*>(QStringLiteral("dynamics"))->geometry();
+    const QSize fixed = scale.Size(292, 413).expandedTo(
+        QSize(dynamics.right() + scale.Size(12, 0).width(),
+              dynamics.bottom() + tabControl1->tabBar()->sizeHint().height() + scale.Size(0, 12).height()));
+    tabControl1->resize(fixed + scale.Size(4, 7));
+    setFixedSize(fixed);
     PlaceAtRightEdge(Qt::TopEdge);
 }
 
@@ -130,6 +139,65 @@ void FormSetup::InitializeStrokePage()
     connect(trackingUpDown, &QSpinBox::valueChanged, this, &FormSetup::PushStrokeStyle);
     connect(smoothingUpDown, &QSpinBox::valueChanged, this, &FormSetup::PushStrokeStyle);
     connect(repeatText, &QCheckBox::toggled, this, &FormSetup::PushStrokeStyle);
+    InitializeDynamicsGroup(tabPage4, scale.Rect(4, 152, 280, 228));
+}
+
+void FormSetup::InitializeDynamicsGroup(QWidget* page, QRect geometry)
+{
+    auto* group = new QGroupBox(tr("Dynamics"), page);
+    group->setObjectName(QStringLiteral("dynamics"));
+    group->setGeometry(geometry);
+    auto* grid = new QGridLayout(group);
+    const auto name = [](std::string_view field, const char* part) {
+        return QString::fromLatin1(field.data(), qsizetype(field.size())) + QLatin1String(part);
+    };
+    grid->addWidget(new QLabel(tr("Follows"), group), 0, 1);
+    grid->addWidget(new QLabel(tr("Min %"), group), 0, 2);
+    grid->addWidget(new QLabel(tr("Max %"), group), 0, 3);
+    auto* curveLabel = new QLabel(tr("Curve"), group);
+    curveLabel->setToolTip(tr("Below 0 a light touch already gives much; above 0 it takes a firm one."));
+    grid->addWidget(curveLabel, 0, 4);
+    const std::array<QString, kDynamicsResponses.size()> responseCaptions = {tr("Size"), tr("Opacity")};
+    for (std::size_t i = 0; i < kDynamicsResponses.size(); ++i) {
+        const TDynamicsResponseField& field = kDynamicsResponses[i];
+        const int row = int(i) + 1;
+        ResponseControls& controls = m_responses[i];
+        grid->addWidget(new QLabel(responseCaptions[i], group), row, 0);
+        controls.source = new QComboBox(group);
+        controls.source->setObjectName(name(field.name, "Source"));
+        // In the order of the sources' values.
+        controls.source->addItems({tr("None"), tr("Pressure"), tr("Speed"), tr("Tilt")});
+        grid->addWidget(controls.source, row, 1);
+        const TDynamics::Response defaults = TDynamics().*field.response;
+        controls.minimum = AddUpDown(group, name(field.name, "Minimum"), field.min, field.max, defaults.minimum, {});
+        controls.maximum = AddUpDown(group, name(field.name, "Maximum"), field.min, field.max, defaults.maximum, {});
+        controls.curve = AddUpDown(group, name(field.name, "Curve"), kMinCurve, kMaxCurve, defaults.curve, {});
+        grid->addWidget(controls.minimum, row, 2);
+        grid->addWidget(controls.maximum, row, 3);
+        grid->addWidget(controls.curve, row, 4);
+        connect(controls.source, &QComboBox::currentIndexChanged, this, &FormSetup::PushStrokeStyle);
+        for (NumericUpDown* upDown : {controls.minimum, controls.maximum, controls.curve})
+            connect(upDown, &QSpinBox::valueChanged, this, &FormSetup::PushStrokeStyle);
+    }
+    // The random variation of each glyph, the most either way.
+    const std::array<QString, kDynamicsJitters.size()> jitterCaptions = {tr("Size ± %"), tr("Angle ± °"),
+                                                                     tr("Across ± px"), tr("Hue ± %"),
+                                                                     tr("Lightness ± %")};
+    auto* jitter = new QGridLayout;
+    for (std::size_t i = 0; i < kDynamicsJitters.size(); ++i) {
+        const TDynamicsField& field = kDynamicsJitters[i];
+        const int row = int(i / 2);
+        const int column = int(i % 2) * 2;
+        m_jitters[i] = AddUpDown(group, name(field.name, ""), field.min, field.max, TDynamics().*field.value, {});
+        jitter->addWidget(new QLabel(jitterCaptions[i], group), row, column);
+        jitter->addWidget(m_jitters[i], row, column + 1);
+        connect(m_jitters[i], &QSpinBox::valueChanged, this, &FormSetup::PushStrokeStyle);
+    }
+    grid->addWidget(new QLabel(tr("Vary"), group), 3, 0, Qt::AlignTop);
+    grid->addLayout(jitter, 3, 1, 1, 4);
+    group->resize(group->sizeHint().expandedTo(geometry.size()));
+    // Places the controls now, not first when shown, so that the window is measured with them.
+    grid->activate();
 }
 
 QRadioButton* FormSetup::AddRadioButton(QWidget* page, const QString& name, const QString& caption, QRect geometry, bool checked)
@@ -156,7 +224,36 @@ FormSetup::Values FormSetup::GetValues() const
 TStrokeStyle FormSetup::GetStrokeStyle() const
 {
     return TStrokeStyle{spacingLetters->isChecked() ? EnumSpacingModeLetters : EnumSpacingModeKerning,
-                        trackingUpDown->value(), smoothingUpDown->value(), repeatText->isChecked()};
+                        trackingUpDown->value(), smoothingUpDown->value(), repeatText->isChecked(), GetDynamics()};
+}
+
+TDynamics FormSetup::GetDynamics() const
+{
+    TDynamics dynamics;
+    for (std::size_t i = 0; i < kDynamicsResponses.size(); ++i) {
+        const ResponseControls& controls = m_responses[i];
+        dynamics.*kDynamicsResponses[i].response =
+            TDynamics::Response{static_cast<EnumPenSource>(controls.source->currentIndex()),
+                                controls.minimum->value(), controls.maximum->value(), controls.curve->value()};
+    }
+    for (std::size_t i = 0; i < kDynamicsJitters.size(); ++i)
+        dynamics.*kDynamicsJitters[i].value = m_jitters[i]->value();
+    return dynamics;
+}
+
+void FormSetup::ShowDynamics(const TDynamics& dynamics)
+{
+    // The up-downs limit the values to their ranges.
+    for (std::size_t i = 0; i < kDynamicsResponses.size(); ++i) {
+        const TDynamics::Response& response = dynamics.*kDynamicsResponses[i].response;
+        ResponseControls& controls = m_responses[i];
+        controls.source->setCurrentIndex(IsPenSource(response.source) ? response.source : EnumPenSourceNone);
+        controls.minimum->setValue(response.minimum);
+        controls.maximum->setValue(response.maximum);
+        controls.curve->setValue(response.curve);
+    }
+    for (std::size_t i = 0; i < kDynamicsJitters.size(); ++i)
+        m_jitters[i]->setValue(dynamics.*kDynamicsJitters[i].value);
 }
 
 void FormSetup::PushStrokeStyle()
@@ -186,6 +283,7 @@ void FormSetup::SetValues(const Values& values)
     trackingUpDown->setValue(std::clamp(values.stroke.tracking, kMinTracking, kMaxTracking));
     smoothingUpDown->setValue(std::clamp(values.stroke.smoothing, kMinSmoothing, kMaxSmoothing));
     repeatText->setChecked(values.stroke.repeatText);
+    ShowDynamics(values.stroke.dynamics);
     PushStrokeStyle();
 }
 

@@ -9,6 +9,7 @@
 #include <QBrush>
 #include <QColor>
 
+#include <array>
 #include <cstdint>
 
 class QCheckBox;
@@ -57,7 +58,10 @@ private:
     void InitializeColorsPage();
     void InitializeSizePage();
     void InitializeStrokePage();
+    void InitializeDynamicsGroup(QWidget* page, QRect geometry);
     TStrokeStyle GetStrokeStyle() const;
+    TDynamics GetDynamics() const;
+    void ShowDynamics(const TDynamics& dynamics);
     void PushStrokeStyle();
     QRadioButton* AddRadioButton(QWidget* page, const QString& name, const QString& caption, QRect geometry, bool checked);
 
@@ -98,6 +102,15 @@ private:
     NumericUpDown* trackingUpDown;
     NumericUpDown* smoothingUpDown;
     QCheckBox* repeatText;
+    // The "Dynamics" group's controls, in the order of the dynamics' own tables.
+    struct ResponseControls {
+        QComboBox* source;
+        NumericUpDown* minimum;
+        NumericUpDown* maximum;
+        NumericUpDown* curve;
+    };
+    std::array<ResponseControls, kDynamicsResponses.size()> m_responses;
+    std::array<NumericUpDown*, kDynamicsJitters.size()> m_jitters;
 };
 
 } // namespace Zandrel

@@ -257,6 +257,7 @@ public:
 
 private:
     bool ReadSettings(simdjson::simdjson_result<ondemand::object> settings, TDrawingValues& values);
+    bool ReadDynamics(Json value, TDynamics& dynamics);
     bool ReadContinuation(simdjson::simdjson_result<ondemand::object> object, TProject::Continuation& continuation);
     bool ReadView(simdjson::simdjson_result<ondemand::object> object, TView& view);
     bool ReadFonts(Json fonts);
@@ -423,9 +424,11 @@ bool ProjectReader::ReadSettings(simdjson::simdjson_result<ondemand::object> set
                      return m_check.Integer(std::move(value), kMinSmoothing, kMaxSmoothing,
                                             Messages::tr("the smoothing"), smoothing);
                  }) &&
-        optional("repeatText", [&](Json value) {
-            return m_check.Boolean(std::move(value), Messages::tr("\"Repeat text\""), stroke.repeatText);
-        });
+        optional("repeatText",
+                 [&](Json value) {
+                     return m_check.Boolean(std::move(value), Messages::tr("\"Repeat text\""), stroke.repeatText);
+                 }) &&
+        optional("dynamics", [&](Json value) { return ReadDynamics(std::move(value), stroke.dynamics); });
     stroke.spacingMode = static_cast<EnumSpacingMode>(spacingMode);
     stroke.tracking = static_cast<std::int32_t>(tracking);
     stroke.smoothing = static_cast<std::int32_t>(smoothing);
@@ -444,6 +447,58 @@ bool ProjectReader::ReadSettings(simdjson::simdjson_result<ondemand::object> set
     return true;
 }
 
+namespace {
+
+// Calls |check| on the object's value of the key, unless the object has none: a missing value keeps its default.
+template <typename Check>
+bool Optional(simdjson::simdjson_result<ondemand::object>& object, const char* key, const Check& check)
+{
+    Json value = object.find_field_unordered(key);
+    return value.error() == simdjson::NO_SUCH_FIELD || check(std::move(value));
+}
+
+} // namespace
+
+bool ProjectReader::ReadDynamics(Json value, TDynamics& dynamics)
+{
+    const auto integer = [this](const std::string_view name, std::int32_t min, std::int32_t max, std::int32_t& out) {
+        return [=, this, &out](Json element) {
+            qint64 number = 0;
+            if (!m_check.Integer(std::move(element), min, max,
+                                 [name] { return Messages::tr("the dynamics' %1").arg(QLatin1String(name)); },
+                                 number))
+                return false;
+            out = static_cast<std::int32_t>(number);
+            return true;
+        };
+    };
+    simdjson::simdjson_result<ondemand::object> object = value.get_object();
+    bool read = true;
+    for (const TDynamicsResponseField& field : kDynamicsResponses) {
+        TDynamics::Response& response = dynamics.*field.response;
+        read = read && Optional(object, field.name.data(), [&](Json element) {
+                   simdjson::simdjson_result<ondemand::object> inner = element.get_object();
+                   std::size_t source = response.source;
+                   const bool innerRead =
+                       Optional(inner, kResponseSourceKey,
+                                [&](Json name) {
+                                    return m_check.Name(std::move(name), kPenSourceNames,
+                                                        Messages::tr("the dynamics' %1 source")
+                                                            .arg(QLatin1String(field.name)),
+                                                        source);
+                                }) &&
+                       Optional(inner, kResponseMinimumKey, integer(field.name, field.min, field.max, response.minimum)) &&
+                       Optional(inner, kResponseMaximumKey, integer(field.name, field.min, field.max, response.maximum)) &&
+                       Optional(inner, kResponseCurveKey, integer(field.name, kMinCurve, kMaxCurve, response.curve));
+                   response.source = static_cast<EnumPenSource>(source);
+                   return innerRead;
+               });
+    }
+    for (const TDynamicsField& field : kDynamicsJitters)
+        read = read && Optional(object, field.name.data(), integer(field.name, field.min, field.max, dynamics.*field.value));
+    return read;
+}
+
 bool ProjectReader::ReadContinuation(simdjson::simdjson_result<ondemand::object> object,
                                      TProject::Continuation& continuation)
 {
@@ -452,6 +507,7 @@ bool ProjectReader::ReadContinuation(simdjson::simdjson_result<ondemand::object>
     std::uint32_t color = 0;
     double spacing = 0.0;
     double sizeFactor = 0.0;
+    qint64 seed = 0;
     const bool read =
         m_check.Coordinate(object.find_field_unordered("x"), Messages::tr("the stroke's last point"), x) &&
         m_check.Coordinate(object.find_field_unordered("y"), Messages::tr("the stroke's last point"), y) &&
@@ -459,9 +515,12 @@ bool ProjectReader::ReadContinuation(simdjson::simdjson_result<ondemand::object>
         m_check.Real(object.find_field_unordered("spacing"), 0.0, kMaxGlyphSize, Messages::tr("the spacing"),
                      spacing) &&
         m_check.Real(object.find_field_unordered("sizeFactor"), 0.0, 1e30, Messages::tr("the size factor"),
-                     sizeFactor);
+                     sizeFactor) &&
+        Optional(object, "seed", [&](Json value) {
+            return m_check.Integer(std::move(value), 0, UINT32_MAX, Messages::tr("the stroke's seed"), seed);
+        });
     continuation = TProject::Continuation{QPoint(x, y), static_cast<std::int32_t>(color), float(spacing),
-                                          float(sizeFactor)};
+                                          float(sizeFactor), static_cast<std::uint32_t>(seed)};
     return read;
 }
 
@@ -580,7 +639,12 @@ bool ProjectReader::ReadStroke(ondemand::array& glyphs, std::size_t count, const
         float angle = 0.0f;
         qint64 font = 0;
         std::uint32_t color = 0;
-        const bool read = m_check.Elements(std::move(glyph), 6, [&](std::size_t k, Json value) {
+        float turn = 0.0f;
+        std::int32_t shift[2] = {0, 0};
+        // A glyph that the dynamics moved or turned has three more values; others end with their colour.
+        const bool read = m_check.Elements(std::move(glyph), 9, [&](std::size_t k, Json value) {
+            if (k > 5 && value.error() == simdjson::INDEX_OUT_OF_BOUNDS)
+                return true;
             switch (k) {
             case 0: {
                 std::string_view utf8;
@@ -605,14 +669,22 @@ bool ProjectReader::ReadStroke(ondemand::array& glyphs, std::size_t count, const
             case 4:
                 return m_check.Integer(std::move(value), 0, qint64(m_fontOf.size()) - 1,
                                        [&what] { return Messages::tr("the font of %1").arg(what()); }, font);
-            default:
+            case 5:
                 return m_check.Color(std::move(value),
                                      [&what] { return Messages::tr("the colour of %1").arg(what()); }, color);
+            case 6:
+                return m_check.Finite(
+                    std::move(value), [&what] { return Messages::tr("the turn of %1").arg(what()); }, turn);
+            default:
+                return m_check.Coordinate(std::move(value),
+                                          [&what] { return Messages::tr("the shift of %1").arg(what()); },
+                                          shift[k - 7]);
             }
         });
         if (!read)
             return false;
         stroke.emplace_back(text, x, y, angle, BrushOf(color), m_madeFonts[m_fontOf[std::size_t(font)]]);
+        stroke.back().KeepVariation(turn, QPoint(shift[0], shift[1]));
     }
     return !m_check.Refusal();
 }

@@ -35,17 +35,38 @@ struct Messages {
 const QString kJsonEntry = QLatin1String(TProjectFile::kJsonEntryName);
 const QString kCanvasEntry = QStringLiteral("canvas.png");
 
+QString Key(std::string_view name)
+{
+    return QString::fromLatin1(name.data(), qsizetype(name.size()));
+}
+
 template <std::size_t N>
 std::array<QString, N> Names(const std::array<std::string_view, N>& names)
 {
     std::array<QString, N> texts;
     for (std::size_t i = 0; i < N; ++i)
-        texts[i] = QString::fromLatin1(names[i].data(), qsizetype(names[i].size()));
+        texts[i] = Key(names[i]);
     return texts;
 }
 const std::array<QString, 3> kColorModes = Names(kColorModeNames);
 const std::array<QString, 3> kSizeModes = Names(kLineModeNames);
 const std::array<QString, 2> kSpacingModes = Names(kSpacingModeNames);
+const std::array<QString, 4> kPenSources = Names(kPenSourceNames);
+
+QJsonObject DynamicsJson(const TDynamics& dynamics)
+{
+    QJsonObject object;
+    for (const TDynamicsResponseField& field : kDynamicsResponses) {
+        const TDynamics::Response& response = dynamics.*field.response;
+        object[Key(field.name)] = QJsonObject{{QLatin1String(kResponseSourceKey), kPenSources[response.source]},
+                                              {QLatin1String(kResponseMinimumKey), response.minimum},
+                                              {QLatin1String(kResponseMaximumKey), response.maximum},
+                                              {QLatin1String(kResponseCurveKey), response.curve}};
+    }
+    for (const TDynamicsField& field : kDynamicsJitters)
+        object[Key(field.name)] = dynamics.*field.value;
+    return object;
+}
 
 QString ColorText(std::uint32_t argb)
 {
@@ -64,9 +85,14 @@ public:
             auto [entry, added] = m_fontIndex.try_emplace(key, m_fonts.size());
             if (added)
                 m_fonts.append(QJsonArray{key.first, double(key.second)});
-            glyphs.append(QJsonArray{glyph.GetSymbol(), glyph.GetX(), glyph.GetY(), double(glyph.GetAngle()),
-                                     qint64(entry->second),
-                                     ColorText(static_cast<std::uint32_t>(ToArgb(glyph.GetBrush().color())))});
+            QJsonArray values{glyph.GetSymbol(), glyph.GetX(), glyph.GetY(), double(glyph.GetAngle()),
+                              qint64(entry->second),
+                              ColorText(static_cast<std::uint32_t>(ToArgb(glyph.GetBrush().color())))};
+            // How the dynamics moved and turned it from its path, for turning it again as the stroke goes on.
+            const QPoint shift = glyph.GetShift();
+            if (glyph.GetTurn() != 0.0f || !shift.isNull())
+                values << double(glyph.GetTurn()) << shift.x() << shift.y();
+            glyphs.append(values);
         }
         return glyphs;
     }
@@ -102,6 +128,7 @@ QByteArray ProjectJson(const TProjectFile::Snapshot& project)
         {QStringLiteral("tracking"), settings.stroke.tracking},
         {QStringLiteral("smoothing"), settings.stroke.smoothing},
         {QStringLiteral("repeatText"), settings.stroke.repeatText},
+        {QStringLiteral("dynamics"), DynamicsJson(settings.stroke.dynamics)},
     };
     root[QStringLiteral("continuation")] = QJsonObject{
         {QStringLiteral("x"), continuation.lastPoint.x()},
@@ -109,6 +136,7 @@ QByteArray ProjectJson(const TProjectFile::Snapshot& project)
         {QStringLiteral("color"), ColorText(static_cast<std::uint32_t>(continuation.lastBrush))},
         {QStringLiteral("spacing"), double(continuation.distance)},
         {QStringLiteral("sizeFactor"), double(continuation.lineSizeFactor)},
+        {QStringLiteral("seed"), qint64(continuation.seed)},
     };
     root[QStringLiteral("pending")] = glyphs.Stroke(project.pending);
     root[QStringLiteral("finished")] = finished;

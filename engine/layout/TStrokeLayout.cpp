@@ -37,7 +37,7 @@ float AngleOf(std::int32_t dx, std::int32_t dy)
 
 } // namespace
 
-TStrokeLayout::TStrokeLayout(float distance) : m_random(std::random_device{}())
+TStrokeLayout::TStrokeLayout(float distance) : m_random(std::random_device{}()), m_seeds(std::random_device{}())
 {
     m_state.distance = distance;
 }
@@ -58,6 +58,13 @@ void TStrokeLayout::StartStroke(const QColor& color, float kerning)
     m_state.lastBrush = ToArgb(color);
     m_state.distance = kerning;
     m_state.lineSizeFactor = 1.0f;
+    m_state.seed = static_cast<std::uint32_t>(m_seeds());
+}
+
+void TStrokeLayout::SetRandomSeed(std::uint32_t seed)
+{
+    m_random.seed(seed);
+    m_seeds.seed(~seed);
 }
 
 QBrush TStrokeLayout::NextBrush(EnumColorMode mode, const QBrush& current)

@@ -24,6 +24,8 @@ public:
         std::int32_t lastBrush = 0;
         float distance = 0.0f;
         float lineSizeFactor = 1.0f;
+        // Where the stroke's random variation of its glyphs starts.
+        std::uint32_t seed = 0;
     };
 
     explicit TStrokeLayout(float distance);
@@ -35,7 +37,8 @@ public:
     static float GetAngle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::int32_t x3,
                           std::int32_t y3);
 
-    // A new stroke starts its gradient at the colour and its spacing at the kerning.
+    // A new stroke starts its gradient at the colour, its spacing at the kerning and
+    // a variation sequence of its own.
     void StartStroke(const QColor& color, float kerning);
     // The next glyph's brush in the colour mode: the current brush, the gradient's
     // next colour, or a random opaque colour.
@@ -55,11 +58,14 @@ public:
     void SetDistance(float distance) { m_state.distance = distance; }
     const Continuation& GetContinuation() const { return m_state; }
     void ExchangeContinuation(Continuation& other) { std::swap(m_state, other); }
-    void SetRandomSeed(std::uint32_t seed) { m_random.seed(seed); }
+    // Restarts the Random colour mode's sequence and the strokes' seeds.
+    void SetRandomSeed(std::uint32_t seed);
 
 private:
     Continuation m_state;
     std::mt19937 m_random;
+    // Apart from the colours', so that a stroke's start does not change the colours a seed gives.
+    std::mt19937 m_seeds;
 };
 
 } // namespace Zandrel

@@ -8,7 +8,9 @@
 #include "platform/io/Bitmap.h"
 
 #include <QCoreApplication>
+#include <QtMath>
 
+#include <cmath>
 #include <cstdlib>
 #include <iterator>
 #include <optional>
@@ -184,36 +186,71 @@ void TProject::AddToArray(std::int32_t x, std::int32_t y)
 {
     OpenDrag();
     const QPoint at = m_view.ToCanvas(QPoint(x, y));
-    x = at.x();
-    y = at.y();
     float angle = 0.0f;
     const std::int32_t count = static_cast<std::int32_t>(m_array.size());
+    // Glyphs turn along the path, not along where the dynamics moved them.
     if (count <= 0) {
         m_layout.StartStroke(m_formSetup->GetColor(), m_formSetup->GetKerning());
     } else if (count == 1) {
         TSymbol& only = m_array[0];
-        const float a = -GetAngle(only.GetX(), only.GetY(), x, y);
-        m_painting.NoteChanged(only.GetBounds());
-        only.SetAngle(a);
-        m_painting.NoteChanged(only.GetBounds());
+        const QPoint from = only.PathPoint();
+        const float a = -GetAngle(from.x(), from.y(), at.x(), at.y());
+        Turn(only, a + only.GetTurn());
         angle = a;
     } else {
         TSymbol& last = m_array[count - 1];
-        const TSymbol& beforeLast = m_array[count - 2];
-        m_painting.NoteChanged(last.GetBounds());
-        last.SetAngle(-GetAngle(beforeLast.GetX(), beforeLast.GetY(), last.GetX(), last.GetY(), x, y));
-        m_painting.NoteChanged(last.GetBounds());
-        angle = -GetAngle(last.GetX(), last.GetY(), x, y);
+        const QPoint before = m_array[count - 2].PathPoint();
+        const QPoint lastAt = last.PathPoint();
+        Turn(last, -GetAngle(before.x(), before.y(), lastAt.x(), lastAt.y(), at.x(), at.y()) + last.GetTurn());
+        angle = -GetAngle(lastAt.x(), lastAt.y(), at.x(), at.y());
     }
     QString character = TakeCharacter();
     QBrush brush = m_layout.NextBrush(m_colorMode, m_brush);
     Font font = m_layout.NextFont(m_lineMode, count, m_font, m_formSetup->GetFontHeight());
-    Append(TSymbol(std::move(character), x, y, angle, std::move(brush), std::move(font)));
+    Append(MakeGlyph(std::move(character), at, angle, std::move(brush), font, VaryNext(m_layout)));
+}
+
+void TProject::Turn(TSymbol& glyph, float angle)
+{
+    m_painting.NoteChanged(glyph.GetBounds());
+    glyph.SetAngle(angle);
+    m_painting.NoteChanged(glyph.GetBounds());
+}
+
+TGlyphVariation TProject::VaryNext(const TStrokeLayout& layout) const
+{
+    if (m_style.dynamics.IsOff())
+        return TGlyphVariation();
+    return Vary(m_style.dynamics, m_pen, layout.GetContinuation().seed, m_array.size());
+}
+
+TSymbol TProject::MakeGlyph(QString character, QPoint at, float angle, QBrush brush, const Font& font,
+                           const TGlyphVariation& variation)
+{
+    const double radians = qDegreesToRadians(double(angle));
+    // To the left of the glyph's direction on screen, where y grows downward.
+    const QPoint shift(qRound(variation.across * std::sin(radians)), qRound(-variation.across * std::cos(radians)));
+    if (variation.opacity != 1.0 || variation.hue != 0.0 || variation.lightness != 0.0)
+        brush = QBrush(Zandrel::Varied(brush.color(), variation));
+    TSymbol glyph(std::move(character), at.x() + shift.x(), at.y() + shift.y(), angle + variation.turn,
+                  std::move(brush), Zandrel::Varied(font, variation));
+    glyph.KeepVariation(variation.turn, shift);
+    return glyph;
+}
+
+void TProject::StartPen(const TPenSample& sample)
+{
+    m_pen.Start(sample);
+}
+
+void TProject::MovePen(const TPenSample& sample)
+{
+    m_pen.Move(sample);
 }
 
 void TProject::Append(TSymbol glyph)
 {
-    const QPoint at(glyph.GetX(), glyph.GetY());
+    const QPoint at = glyph.PathPoint();
     m_painting.RefineAll();
     m_array.push_back(std::move(glyph));
     m_painting.NoteChanged(m_array.back().GetBounds());
@@ -254,8 +291,10 @@ void TProject::LayAlongPath()
             starting->StartStroke(m_formSetup->GetColor(), m_formSetup->GetKerning());
         }
         const TStrokeLayout& measuring = starting ? *starting : m_layout;
-        const std::optional<TLetterSpacing::Placement> place =
-            m_letters.Next(PeekCharacter(), measuring.PeekFont(m_lineMode, count, m_font, size));
+        // The glyph is spaced at the size the dynamics give it.
+        const TGlyphVariation variation = VaryNext(measuring);
+        const std::optional<TLetterSpacing::Placement> place = m_letters.Next(
+            PeekCharacter(), Zandrel::Varied(measuring.PeekFont(m_lineMode, count, m_font, size), variation));
         if (!place)
             return;
         OpenDrag();
@@ -263,10 +302,9 @@ void TProject::LayAlongPath()
             m_layout.StartStroke(m_formSetup->GetColor(), m_formSetup->GetKerning());
         QString taken = TakeCharacter();
         QBrush brush = m_layout.NextBrush(m_colorMode, m_brush);
-        Font font = m_layout.NextFont(m_lineMode, count, m_font, size);
-        m_letters.Laid(taken, font, *place);
-        Append(TSymbol(std::move(taken), qRound(place->anchor.x()), qRound(place->anchor.y()), place->angle,
-                       std::move(brush), std::move(font)));
+        const Font font = m_layout.NextFont(m_lineMode, count, m_font, size);
+        m_letters.Laid(taken, Zandrel::Varied(font, variation), *place);
+        Append(MakeGlyph(std::move(taken), place->anchor.toPoint(), place->angle, std::move(brush), font, variation));
     }
 }
 

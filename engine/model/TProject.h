@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/history/THistory.h"
+#include "engine/layout/TDynamics.h"
 #include "engine/layout/TLetterSpacing.h"
 #include "engine/layout/TStrokeLayout.h"
 #include "engine/model/Enums.h"
@@ -92,6 +93,10 @@ public:
     void StartPath(QPointF at);
     void ExtendPath(QPointF at);
     void EndPath(QPointF at);
+    // The pen's (or the pointer's) pressure, tilt and speed, which the dynamics read:
+    // at the press of a drag, and at each move, whether or not a glyph is laid.
+    void StartPen(const TPenSample& sample);
+    void MovePen(const TPenSample& sample);
     QUndoStack* GetHistory() { return m_history.Stack(); }
     // The pixels the history keeps, and their bound.
     qint64 GetHistoryBytes() const { return m_history.Bytes(); }
@@ -172,6 +177,12 @@ private:
     // A glyph is added to the pending stroke; the one that can no longer turn is drawn for good.
     void Append(TSymbol glyph);
     void LayAlongPath();
+    void Turn(TSymbol& glyph, float angle);
+    // What the dynamics make of the pending stroke's next glyph, in the layout's stroke.
+    TGlyphVariation VaryNext(const TStrokeLayout& layout) const;
+    // A glyph laid at the path's point and direction, as the variation moves, turns, sizes and colours it.
+    static TSymbol MakeGlyph(QString character, QPoint at, float angle, QBrush brush, const Font& font,
+                             const TGlyphVariation& variation);
 
     TView m_view;
     std::int32_t m_width;
@@ -187,6 +198,7 @@ private:
     TStrokeLayout m_layout;
     TStrokeStyle m_style;
     TLetterSpacing m_letters;
+    TPenReading m_pen;
     std::unique_ptr<TCharacterSource> m_formText;
     std::unique_ptr<TSettingsSource> m_formSetup;
     TPainting m_painting{m_bitmap, m_array, m_arrayList, m_view};

@@ -5,6 +5,7 @@
 #include <QBrush>
 #include <QFont>
 #include <QPainterPath>
+#include <QPoint>
 #include <QPointF>
 #include <QRect>
 #include <QRectF>
@@ -26,6 +27,17 @@ public:
     // Draws the glyph shifted by the offset and leaves its transform installed on the context.
     void Draw(Graphics& go, std::int32_t xOffset, std::int32_t yOffset) const;
     void SetAngle(float angle);
+    // The glyph was moved across the path by the shift and turned by the turn from
+    // where the path put it; turned again, it keeps both.
+    void KeepVariation(float turn, QPoint shift)
+    {
+        m_turn = turn;
+        m_shift = shift;
+    }
+    float GetTurn() const { return m_turn; }
+    QPoint GetShift() const { return m_shift; }
+    // Where the path put the glyph.
+    QPoint PathPoint() const { return QPoint(m_x, m_y) - m_shift; }
     // The filled shape Draw draws, in canvas coordinates, turned.
     QPainterPath Outline() const;
     // Where Draw lays the text out, upright, in canvas coordinates: the font resolved
@@ -64,6 +76,8 @@ private:
     QBrush m_brush;
     Font m_font;
     std::int32_t m_fntHeight;
+    float m_turn = 0.0f;
+    QPoint m_shift;
     QRectF m_reach;
     QRect m_bounds;
 };

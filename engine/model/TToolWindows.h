@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/layout/TDynamics.h"
 #include "engine/model/Enums.h"
 #include "platform/graphics/Font.h"
 
@@ -15,13 +16,14 @@ namespace Zandrel {
 class TProject;
 
 // How a stroke follows the pointer and uses the text: the spacing mode, the
-// tracking and smoothing of the Letters spacing, and whether the text is used up
-// or laid again from its start.
+// tracking and smoothing of the Letters spacing, whether the text is used up
+// or laid again from its start, and how the hand shapes each glyph.
 struct TStrokeStyle {
     EnumSpacingMode spacingMode = EnumSpacingModeKerning;
     std::int32_t tracking = 0;
     std::int32_t smoothing = 0;
     bool repeatText = false;
+    TDynamics dynamics{};
     bool operator==(const TStrokeStyle&) const = default;
 };
 

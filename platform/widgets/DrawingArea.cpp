@@ -5,6 +5,8 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointingDevice>
+#include <QTabletEvent>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -29,10 +31,11 @@ MouseButton ButtonOf(Qt::MouseButton button)
     }
 }
 
-MouseEventArgs ArgsOf(const QMouseEvent* event)
+MouseEventArgs ArgsOf(const QSinglePointEvent* event)
 {
     const QPoint position = event->position().toPoint();
-    return MouseEventArgs{position.x(), position.y(), ButtonOf(event->button()), event->position()};
+    return MouseEventArgs{position.x(), position.y(), ButtonOf(event->button()), event->position(),
+                          std::int64_t(event->timestamp()), std::nullopt, std::nullopt};
 }
 
 void Raise(const std::function<void(const MouseEventArgs&)>& handler, const QMouseEvent* event)
@@ -81,6 +84,26 @@ void DrawingArea::mouseMoveEvent(QMouseEvent* event)
 void DrawingArea::mouseReleaseEvent(QMouseEvent* event)
 {
     Raise(MouseUp, event);
+}
+
+void DrawingArea::tabletEvent(QTabletEvent* event)
+{
+    // Taken here, the pen's events are not repeated as mouse events.
+    event->accept();
+    // Rubbing out is not laying glyphs: the eraser end is ignored rather than drawing with it.
+    if (event->pointerType() == QPointingDevice::PointerType::Eraser)
+        return;
+    MouseEventArgs args = ArgsOf(event);
+    const QInputDevice::Capabilities reports = event->pointingDevice()->capabilities();
+    if (reports.testFlag(QInputDevice::Capability::Pressure))
+        args.Pressure = event->pressure();
+    if (reports.testFlag(QInputDevice::Capability::XTilt) || reports.testFlag(QInputDevice::Capability::YTilt))
+        args.Tilt = QPointF(event->xTilt(), event->yTilt());
+    const std::function<void(const MouseEventArgs&)>* handler = event->type() == QEvent::TabletPress ? &MouseDown
+                                                                : event->type() == QEvent::TabletRelease ? &MouseUp
+                                                                                                         : &MouseMove;
+    if (*handler)
+        (*handler)(args);
 }
 
 void DrawingArea::wheelEvent(QWheelEvent* event)

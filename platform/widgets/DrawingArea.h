@@ -3,7 +3,9 @@
 #include <QPointF>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace Zandrel {
 
@@ -11,13 +13,18 @@ class Graphics;
 
 enum class MouseButton { None, Left, Right, Middle, Other };
 
-// A pointer event in the drawing area's own pixels, y growing downward.
+// A pointer or pen event in the drawing area's own pixels, y growing downward.
 struct MouseEventArgs {
     int X = 0;
     int Y = 0;
     MouseButton Button = MouseButton::None;
     // Where the pointer is, to the fraction of a pixel that the system reports.
     QPointF Position;
+    // When, in milliseconds from an origin of the system's.
+    std::int64_t Time = 0;
+    // A pen's pressure from 0 to 1 and tilt in degrees toward x and y, where the device reports them.
+    std::optional<double> Pressure;
+    std::optional<QPointF> Tilt;
 };
 
 // A turn of the wheel (or a swipe on a touchpad) over the drawing area.
@@ -32,7 +39,8 @@ struct WheelEventArgs {
 };
 
 // A widget that hands its paint and pointer events to handlers of its window.
-// Moves are reported with or without a button held.
+// Moves are reported with or without a button held. A pen's tip and buttons are
+// reported as the mouse's, with its pressure and tilt; its eraser end does nothing.
 class DrawingArea : public QWidget {
     Q_OBJECT
 public:
@@ -56,6 +64,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void tabletEvent(QTabletEvent* event) override;
 };
 
 } // namespace Zandrel

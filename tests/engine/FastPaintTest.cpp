@@ -135,6 +135,23 @@ void ManyGlyphsDrawnAgain(TProject& project, Screen& screen)
     screen.PaintAll();
 }
 
+// Translucent glyphs that overlap one another, varied in size, angle, place and
+// colour, in a finished and a pending stroke, undone and redone.
+void VariedTranslucentGlyphs(TProject& project, Screen& screen)
+{
+    FormSetup::Values values = SettingsWindowOf(project)->GetValues();
+    values.stroke.dynamics = TDynamics{{EnumPenSourceNone, 20, 100, 0}, {EnumPenSourcePressure, 25, 55, 0}, 40, 30, 6,
+                                       30, 25};
+    SettingsWindowOf(project)->SetValues(values);
+    SetSize(project, 30);
+    screen.Drag({100, 200}, {500, 220}, 40);
+    project.FinishArray();
+    screen.Paint(project.TakeChangedArea());
+    screen.Drag({300, 100}, {320, 400}, 50);
+    screen.Undo();
+    screen.Redo();
+}
+
 struct PaintCase {
     const char* name;
     std::function<void(TProject&, Screen&)> steps;
@@ -344,6 +361,8 @@ INSTANTIATE_TEST_SUITE_P(
                       screen.Drag({150, 300}, {450, 120}, -40);
                   },
                   true},
+        PaintCase{"varied_translucent_glyphs", VariedTranslucentGlyphs},
+        PaintCase{"varied_translucent_glyphs_on_a_transparent_canvas", VariedTranslucentGlyphs, true},
         PaintCase{"many_glyphs_drawn_again_after_zooming", ManyGlyphsDrawnAgain},
         PaintCase{"many_glyphs_drawn_again_on_a_transparent_canvas", ManyGlyphsDrawnAgain, true},
         PaintCase{"letters_finished_under_pending",

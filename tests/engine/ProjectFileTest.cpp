@@ -32,14 +32,15 @@ namespace {
 
 using namespace Testing;
 
-using GlyphState = std::tuple<QString, int, int, float, QString, float, QRgb>;
+using GlyphState = std::tuple<QString, int, int, float, QString, float, QRgb, float, QPoint>;
 
 std::vector<GlyphState> StateOf(const Stroke& stroke)
 {
     std::vector<GlyphState> glyphs;
     for (const TSymbol& glyph : stroke)
         glyphs.emplace_back(glyph.GetSymbol(), glyph.GetX(), glyph.GetY(), glyph.GetAngle(),
-                            glyph.GetFont().GetFamily(), glyph.GetFont().GetSize(), glyph.GetBrush().color().rgba());
+                            glyph.GetFont().GetFamily(), glyph.GetFont().GetSize(), glyph.GetBrush().color().rgba(),
+                            glyph.GetTurn(), glyph.GetShift());
     return glyphs;
 }
 
@@ -49,7 +50,7 @@ struct Kept {
     std::vector<GlyphState> pending;
     std::vector<std::vector<GlyphState>> finished;
     FormSetup::Values settings;
-    std::tuple<QPoint, std::int32_t, float, float> continuation;
+    std::tuple<QPoint, std::int32_t, float, float, std::uint32_t> continuation;
     std::tuple<QPoint, double> view;
 
     bool operator==(const Kept&) const = default;
@@ -62,11 +63,17 @@ Kept KeptOf(TProject& project)
               StateOf(project.GetArray()),
               {},
               SettingsWindowOf(project)->GetValues(),
-              {c.lastPoint, c.lastBrush, c.distance, c.lineSizeFactor},
+              {c.lastPoint, c.lastBrush, c.distance, c.lineSizeFactor, c.seed},
               {project.GetView().GetOrigin(), project.GetView().GetZoom()}};
     for (const Stroke& stroke : project.GetArrayList())
         kept.finished.push_back(StateOf(stroke));
     return kept;
+}
+
+// Every dynamic and every variation on. Without a pen, pressure reads the pointer's speed.
+TDynamics EveryDynamic()
+{
+    return TDynamics{{EnumPenSourcePressure, 40, 160, 30}, {EnumPenSourceSpeed, 90, 30, -20}, 25, 15, 6, 20, 15};
 }
 
 // The drawing area the projects are shown in, as large as their canvas.
@@ -168,7 +175,11 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTrip{"letters_gradient_transparent", "DejaVu Sans", EnumColorModeGradient, EnumLineModeNormal, true, 1.0,
                   TStrokeStyle{EnumSpacingModeLetters, 12, 30, true}},
         RoundTrip{"letters_begin_zoomed", "Liberation Serif", EnumColorModeNormal, EnumLineModeBegin, false, 1.5,
-                  TStrokeStyle{EnumSpacingModeLetters, -20, 0, false}}),
+                  TStrokeStyle{EnumSpacingModeLetters, -20, 0, false}},
+        RoundTrip{"dynamics_gradient_transparent", "DejaVu Sans", EnumColorModeGradient, EnumLineModeBegin, true, 1.0,
+                  TStrokeStyle{EnumSpacingModeKerning, 0, 0, false, EveryDynamic()}},
+        RoundTrip{"letters_dynamics_zoomed", "Liberation Serif", EnumColorModeNormal, EnumLineModeGradient, false,
+                  1.5, TStrokeStyle{EnumSpacingModeLetters, 5, 20, true, EveryDynamic()}}),
     [](const testing::TestParamInfo<RoundTrip>& info) { return std::string(info.param.name); });
 
 // A small saved project, taken apart so that cases can change it and put it together again.
@@ -183,6 +194,11 @@ Parts SavedParts(const QTemporaryDir& dir)
     SetText(*project, QStringLiteral("ab"));
     Drag(*project, {5, 5}, {50, 30}, 12);
     project->FinishArray();
+    // The pending glyphs turned and moved by the dynamics: they keep three values more.
+    FormSetup::Values values = SettingsWindowOf(*project)->GetValues();
+    values.stroke.dynamics.angleJitter = 10;
+    values.stroke.dynamics.offsetJitter = 3;
+    SettingsWindowOf(*project)->SetValues(values);
     Drag(*project, {5, 30}, {50, 5}, 12);
     const QString file = dir.filePath(QStringLiteral("valid.zandrel"));
     EXPECT_TRUE(TProjectFile::Save(*project, file));
@@ -311,6 +327,13 @@ TEST(ProjectFileRefused, NamesTheFileAndTheReason)
         {"tracking", changed({"settings", "tracking"}, 201), "tracking"},
         {"smoothing", changed({"settings", "smoothing"}, -1), "smoothing"},
         {"repeat text", changed({"settings", "repeatText"}, "yes"), "\"Repeat text\""},
+        {"dynamics source", changed({"settings", "dynamics", "size", "source"}, "wind"), "the dynamics' size source"},
+        {"dynamics range", changed({"settings", "dynamics", "opacity", "maximum"}, 101), "the dynamics' opacity"},
+        {"jitter", changed({"settings", "dynamics", "angleJitter"}, -1), "the dynamics' angleJitter"},
+        {"dynamics not an object", changed({"settings", "dynamics"}, 3), "the dynamics' size"},
+        {"seed", changed({"continuation", "seed"}, -1), "the stroke's seed"},
+        {"turn", changed({"pending", 0, 6}, "NaN"), "the turn of glyph 1 of the pending stroke"},
+        {"shift", changed({"pending", 0, 8}, 1e12), "the shift of glyph 1 of the pending stroke"},
         {"zoom", changed({"view", "zoom"}, 0), "zoom"},
         {"a million strokes", changed({"finished"}, MillionStrokes()), "more than the 100000"},
     };
@@ -417,7 +440,7 @@ TEST(ProjectFileSettings, FilesWithoutTheStrokeStyleOpenWithTheDefault)
     QTemporaryDir dir;
     const Parts parts = SavedParts(dir);
     QJsonObject settings = parts.json.value(QStringLiteral("settings")).toObject();
-    for (const char* key : {"spacingMode", "tracking", "smoothing", "repeatText"}) {
+    for (const char* key : {"spacingMode", "tracking", "smoothing", "repeatText", "dynamics"}) {
         EXPECT_TRUE(settings.contains(QLatin1String(key))) << key << " is written";
         settings.remove(QLatin1String(key));
     }

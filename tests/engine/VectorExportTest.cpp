@@ -48,6 +48,12 @@ std::unique_ptr<TProject> EveryMode(bool transparent, const QString& family)
         Drag(*project, from, to, 14);
         project->FinishArray();
     }
+    // Translucent glyphs, varied in size, angle, place and colour.
+    const TDynamics varied{{EnumPenSourceNone, 20, 100, 0}, {EnumPenSourcePressure, 30, 60, 0}, 30, 25, 5, 25, 20};
+    SettingsWindowOf(*project)->SetValues(FormSetup::Values{family, 22, QColor(20, 120, 160), 12, EnumColorModeNormal,
+                                                            EnumLineModeNormal, TStrokeStyle{{}, 0, 0, false, varied}});
+    PenDrag(*project, {420, 60}, {600, 440}, 20, 0.2, 1.0);
+    project->FinishArray();
     return project;
 }
 

@@ -7,10 +7,11 @@
 #include "tools/FormText.h"
 
 #include <QPainter>
-#include <QRandomGenerator>
 #include <QPlainTextEdit>
+#include <QRandomGenerator>
 
 #include <algorithm>
+#include <functional>
 
 namespace Zandrel::Testing {
 
@@ -90,21 +91,48 @@ QImage PaintFromCaches(TProject& project, QSize size, double ratio)
     return screen;
 }
 
-void Drag(TProject& project, QPoint from, QPoint to, int steps)
+namespace {
+
+// Lays along the line as a drag does, telling the project where the pen is first when there is one.
+void DragAlong(TProject& project, QPoint from, QPoint to, int steps, const std::function<void(int, QPoint)>& pen)
 {
     const auto at = [&](int step) {
         return QPoint(from.x() + (to.x() - from.x()) * step / steps, from.y() + (to.y() - from.y()) * step / steps);
     };
     if (project.GetStrokeStyle().spacingMode == EnumSpacingModeLetters) {
+        pen(0, from);
         project.StartPath(from);
-        for (int step = 1; step < steps; ++step)
+        for (int step = 1; step < steps; ++step) {
+            pen(step, at(step));
             project.ExtendPath(at(step));
+        }
+        pen(steps, to);
         project.EndPath(to);
         return;
     }
-    for (int step = 0; step <= steps; ++step)
+    for (int step = 0; step <= steps; ++step) {
+        pen(step, at(step));
         project.AddToArray(at(step).x(), at(step).y());
+    }
     project.EndDrag();
+}
+
+} // namespace
+
+void Drag(TProject& project, QPoint from, QPoint to, int steps)
+{
+    DragAlong(project, from, to, steps, [](int, QPoint) {});
+}
+
+void PenDrag(TProject& project, QPoint from, QPoint to, int steps, double fromPressure, double toPressure)
+{
+    DragAlong(project, from, to, steps, [&](int step, QPoint at) {
+        const TPenSample sample{at, step * 8, fromPressure + (toPressure - fromPressure) * step / steps, std::nullopt};
+        if (step == 0)
+            project.StartPen(sample);
+        else
+            project.MovePen(sample);
+    });
 }
 
 std::unique_ptr<TProject> SmallCanvas(bool transparent, const QString& family)

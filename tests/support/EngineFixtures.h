@@ -34,6 +34,8 @@ void PaintUntilRefined(TProject& project, QImage& screen, const QRect& area);
 QImage PaintFromCaches(TProject& project, QSize size, double ratio = 1.0);
 // A press-drag-release along the line: a glyph at each of |steps| + 1 evenly spaced points.
 void Drag(TProject& project, QPoint from, QPoint to, int steps);
+// The same with a pen, its pressure going evenly from the first to the second, an event every 8 ms.
+void PenDrag(TProject& project, QPoint from, QPoint to, int steps, double fromPressure, double toPressure);
 // A 400 × 300 project, on a white canvas or on a translucent green one, in the family.
 std::unique_ptr<TProject> SmallCanvas(bool transparent, const QString& family = TestFamilies().front());
 // Random opaque pixels, which compress badly.

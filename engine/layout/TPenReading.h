@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QPointF>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace Zandrel {
+
+// What a glyph's size or opacity follows.
+enum EnumPenSource : std::int32_t {
+    EnumPenSourceNone = 0,
+    EnumPenSourcePressure = 1,
+    EnumPenSourceSpeed = 2,
+    EnumPenSourceTilt = 3,
+};
+// The sources' names, as project files keep them, by value.
+inline constexpr std::array<std::string_view, 4> kPenSourceNames = {"none", "pressure", "speed", "tilt"};
+constexpr bool IsPenSource(std::int64_t value)
+{
+    return value >= 0 && value < std::int64_t(kPenSourceNames.size());
+}
+
+// What the pointer or the pen reports at one event of a drag.
+struct TPenSample {
+    // Drawing-area pixels: the hand's speed is the speed it sees on screen, whatever the zoom.
+    QPointF at;
+    // Milliseconds from any origin.
+    std::int64_t time = 0;
+    // From 0 to 1, where the device reports pressure (a pen; not a mouse).
+    std::optional<double> pressure;
+    // Degrees from upright toward x and toward y, where the device reports tilt.
+    std::optional<QPointF> tilt;
+};
+
+// The hand during a drag: the pen's pressure and tilt as last reported and the
+// pointer's speed along its way, smoothed, each read as a value from 0 to 1.
+class TPenReading {
+public:
+    // The speed read as 1 and beyond, in drawing-area pixels per second.
+    static constexpr double kFullSpeed = 2000.0;
+    // The time over which the speed follows a change, in milliseconds.
+    static constexpr double kSpeedSmoothing = 60.0;
+    // The tilt read as 1 and beyond, in degrees from upright.
+    static constexpr double kFullTilt = 60.0;
+
+    void Start(const TPenSample& sample);
+    void Move(const TPenSample& sample);
+
+    // The source's value now. A device that reports no pressure reads its speed
+    // in its place, slow as heavy; one that reports no tilt reads upright. None reads 1.
+    double Value(EnumPenSource source) const;
+
+private:
+    QPointF m_at;
+    std::int64_t m_time = 0;
+    double m_speed = 0.0;
+    std::optional<double> m_pressure;
+    QPointF m_tilt;
+};
+
+} // namespace Zandrel

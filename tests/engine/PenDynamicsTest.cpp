@@ -1,0 +1,123 @@
+#include "engine/model/TProject.h"
+#include "support/EngineFixtures.h"
+#include "tools/FormSetup.h"
+#include "tools/ToolWindows.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <tuple>
+#include <vector>
+
+namespace Zandrel {
+namespace {
+
+using namespace Testing;
+
+void UseStyle(TProject& project, EnumSpacingMode spacing, const TDynamics& dynamics)
+{
+    FormSetup::Values values = SettingsWindowOf(project)->GetValues();
+    values.stroke.spacingMode = spacing;
+    values.stroke.dynamics = dynamics;
+    SettingsWindowOf(project)->SetValues(values);
+}
+
+using Glyph = std::tuple<QString, int, int, float, float, QRgb>;
+
+std::vector<Glyph> GlyphsOf(const Stroke& stroke)
+{
+    std::vector<Glyph> glyphs;
+    for (const TSymbol& glyph : stroke)
+        glyphs.emplace_back(glyph.GetSymbol(), glyph.GetX(), glyph.GetY(), glyph.GetAngle(), glyph.GetFont().GetSize(),
+                            glyph.GetBrush().color().rgba());
+    return glyphs;
+}
+
+// A pen pressed ever harder lays ever larger and more opaque glyphs; along the
+// path, the larger glyphs are also set farther apart.
+TEST(PenDynamics, RisingPressureGrowsTheGlyphsAndTheirOpacity)
+{
+    TDynamics dynamics;
+    dynamics.size = {EnumPenSourcePressure, 20, 100, 0};
+    dynamics.opacity = {EnumPenSourcePressure, 20, 100, 0};
+    for (const EnumSpacingMode spacing : {EnumSpacingModeKerning, EnumSpacingModeLetters}) {
+        SCOPED_TRACE(spacing == EnumSpacingModeKerning ? "kerning" : "letters");
+        auto project = MakeProject(900, 300);
+        SetText(*project, QString(60, QLatin1Char('o')));
+        SettingsWindowOf(*project)->SetValues(FormSetup::Values{TestFamilies()[0], 40, QColor(20, 40, 200), 12,
+                                                                EnumColorModeNormal, EnumLineModeNormal});
+        UseStyle(*project, spacing, dynamics);
+        PenDrag(*project, {20, 150}, {880, 150}, 120, 0.2, 1.0);
+        const Stroke& stroke = project->GetArray();
+        ASSERT_GT(stroke.size(), 8u);
+        for (std::size_t i = 1; i < stroke.size(); ++i) {
+            EXPECT_GE(stroke[i].GetFont().GetSize(), stroke[i - 1].GetFont().GetSize()) << i;
+            EXPECT_GE(stroke[i].GetBrush().color().alpha(), stroke[i - 1].GetBrush().color().alpha()) << i;
+        }
+        EXPECT_NEAR(stroke.front().GetFont().GetSize(), 40 * 0.36, 40 * 0.05) << "pressure 0.2 gives 36 %";
+        EXPECT_NEAR(stroke.back().GetFont().GetSize(), 40.0, 40 * 0.05);
+        EXPECT_NEAR(stroke.front().GetBrush().color().alpha(), 255 * 0.36, 255 * 0.05);
+        EXPECT_EQ(stroke.back().GetBrush().color().rgb(), QColor(20, 40, 200).rgb());
+        if (spacing == EnumSpacingModeLetters) {
+            const int firstGap = stroke[2].GetX() - stroke[1].GetX();
+            const int lastGap = stroke.back().GetX() - stroke[stroke.size() - 2].GetX();
+            EXPECT_GT(lastGap, firstGap * 2) << "the letters' widths space them";
+        }
+    }
+}
+
+// A stroke's variation comes from its own seed: the same again for the same
+// seed, after undo and redo, and with a pen or a mouse alike when only jitter is
+// on; moved across the path, glyphs still turn along the path; with every dynamic
+// off, glyphs are laid exactly as without any.
+TEST(PenDynamics, VariationIsTheStrokesOwn)
+{
+    TDynamics jitter;
+    jitter.sizeJitter = 30;
+    jitter.angleJitter = 25;
+    jitter.offsetJitter = 8;
+    jitter.hueJitter = 20;
+    jitter.lightnessJitter = 20;
+    TDynamics across;
+    across.offsetJitter = 8;
+    const auto lay = [](EnumSpacingMode spacing, const TDynamics& dynamics, std::uint32_t seed, bool pen) {
+        auto project = MakeProject(600, 400);
+        UseFamily(*project, TestFamilies()[0]);
+        SetText(*project, QStringLiteral("Every glyph its own, every stroke its seed."));
+        project->SetRandomSeed(seed);
+        UseStyle(*project, spacing, dynamics);
+        if (pen)
+            PenDrag(*project, {30, 60}, {560, 340}, 60, 0.5, 0.5);
+        else
+            Drag(*project, {30, 60}, {560, 340}, 60);
+        return project;
+    };
+    for (const EnumSpacingMode spacing : {EnumSpacingModeKerning, EnumSpacingModeLetters}) {
+        SCOPED_TRACE(spacing == EnumSpacingModeKerning ? "kerning" : "letters");
+        auto project = lay(spacing, jitter, 7, true);
+        const std::vector<Glyph> laid = GlyphsOf(project->GetArray());
+        ASSERT_GT(laid.size(), 10u);
+        EXPECT_EQ(GlyphsOf(lay(spacing, jitter, 7, false)->GetArray()), laid);
+        EXPECT_NE(GlyphsOf(lay(spacing, jitter, 8, true)->GetArray()), laid);
+        project->GetHistory()->undo();
+        project->GetHistory()->redo();
+        EXPECT_EQ(GlyphsOf(project->GetArray()), laid);
+
+        const std::vector<Glyph> plain = GlyphsOf(lay(spacing, TDynamics(), 7, false)->GetArray());
+        EXPECT_EQ(GlyphsOf(lay(spacing, TDynamics(), 7, true)->GetArray()), plain);
+        const std::vector<Glyph> moved = GlyphsOf(lay(spacing, across, 7, false)->GetArray());
+        ASSERT_EQ(moved.size(), plain.size());
+        int apart = 0;
+        for (std::size_t i = 0; i < plain.size(); ++i) {
+            EXPECT_EQ(std::get<3>(moved[i]), std::get<3>(plain[i])) << "glyph " << i << " turns along the path";
+            const double distance = std::hypot(std::get<1>(moved[i]) - std::get<1>(plain[i]),
+                                               std::get<2>(moved[i]) - std::get<2>(plain[i]));
+            EXPECT_LE(distance, 8.5) << i;
+            apart += distance > 1.0;
+        }
+        EXPECT_GT(apart, int(plain.size()) / 2);
+    }
+}
+
+} // namespace
+} // namespace Zandrel
