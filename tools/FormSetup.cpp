@@ -195,6 +195,8 @@ void FormSetup::InitializeDynamicsGroup(QWidget* page, QRect geometry)
     }
     grid->addWidget(new QLabel(tr("Vary"), group), 3, 0, Qt::AlignTop);
     grid->addLayout(jitter, 3, 1, 1, 4);
+    // Room to spare goes below the controls, not between their rows.
+    grid->setRowStretch(4, 1);
     group->resize(group->sizeHint().expandedTo(geometry.size()));
     // Places the controls now, not first when shown, so that the window is measured with them.
     grid->activate();
