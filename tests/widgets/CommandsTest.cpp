@@ -694,7 +694,10 @@ TEST_F(Commands, SettingsAreRememberedBetweenStarts)
 {
     EXPECT_TRUE(SettingsWindowOf(project())->GetValues() == MakeProject(10, 10)->GetFormSetup()->GetValues());
     const FormSetup::Values used{InstalledFamilies().last(), 40, QColor(10, 120, 200), 9, EnumColorModeRandom,
-                                 EnumLineModeBegin, TStrokeStyle{EnumSpacingModeLetters, -7, 35, true}};
+                                 EnumLineModeBegin,
+                                 TStrokeStyle{EnumSpacingModeLetters, -7, 35, true,
+                                              TDynamics{{EnumPenSourceTilt, 5, 300, -40}, {EnumPenSourceSpeed, 90, 10, 60},
+                                                        12, 34, 56, 78, 90}}};
     SettingsWindowOf(project())->SetValues(used);
     // The first move of a tool window is taken for the window manager's framing,
     // which places it again: the user's move is the second.
