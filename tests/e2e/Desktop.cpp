@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QJsonDocument>
 #include <QPixmap>
 #include <QScreen>
 #include <QThread>
@@ -11,6 +12,8 @@
 #include <xcb/xcb.h>
 
 #include <cstring>
+
+#include <gtest/gtest.h>
 
 namespace Zandrel::Testing {
 
@@ -379,6 +382,41 @@ void Session::ChooseMenuItem(WindowId menu, int row)
     if (row < rows.size())
         Desktop::Click(menu, 1, QPoint(items.width() / 2, rows[row]));
     QThread::msleep(300);
+}
+
+bool WaitForFile(const QString& path)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!QFile::exists(path) && clock.elapsed() < 15000)
+        QThread::msleep(100);
+    QThread::msleep(300);
+    return QFile::exists(path);
+}
+
+void AnswerFileDialog(const QString& title, const QString& typed)
+{
+    const auto dialog = Desktop::WaitForWindow(title);
+    ASSERT_TRUE(dialog) << qPrintable(title);
+    Desktop::Focus(*dialog);
+    Desktop::Xdotool({"type", "--delay", "40", typed});
+    Desktop::Key("Return");
+}
+
+void ChooseFromFileMenu(const Session& session, const char* letter)
+{
+    const auto fileMenu = session.OpenFileMenu();
+    ASSERT_TRUE(fileMenu);
+    Desktop::Key(letter);
+}
+
+QJsonObject ProjectJson(const QString& projectFile)
+{
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), projectFile, QStringLiteral("project.json")});
+    if (!unzip.waitForFinished(20000))
+        return QJsonObject();
+    return QJsonDocument::fromJson(unzip.readAllStandardOutput()).object();
 }
 
 } // namespace Zandrel::Testing

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QString>
@@ -108,5 +109,14 @@ struct Session {
     WindowId form = 0;
     QPoint canvas;
 };
+
+// Waits until the file exists, up to 15 seconds, and a little more for its writing to end.
+bool WaitForFile(const QString& path);
+// Types the name into the file dialog with this title and accepts it.
+void AnswerFileDialog(const QString& title, const QString& typed);
+// Chooses an item of the "File" menu by its underlined letter.
+void ChooseFromFileMenu(const Session& session, const char* letter);
+// The project.json of a project file, as an independent ZIP reader (unzip) reads it; empty if it cannot.
+QJsonObject ProjectJson(const QString& projectFile);
 
 } // namespace Zandrel::Testing

@@ -24,25 +24,6 @@ namespace {
 
 using namespace Testing;
 
-bool WaitForFile(const QString& path)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!QFile::exists(path) && clock.elapsed() < 15000)
-        QThread::msleep(100);
-    QThread::msleep(300);
-    return QFile::exists(path);
-}
-
-void AnswerFileDialog(const QString& title, const QString& typed)
-{
-    const auto dialog = Desktop::WaitForWindow(title);
-    ASSERT_TRUE(dialog) << qPrintable(title);
-    Desktop::Focus(*dialog);
-    Desktop::Xdotool({"type", "--delay", "40", typed});
-    Desktop::Key("Return");
-}
-
 // Ink along the line from (100, 200) to (500, 260) of the canvas, and none well below it.
 void ExpectTextAlongThePath(const QImage& image, QPoint canvas)
 {
@@ -59,14 +40,6 @@ void ChooseFromContextMenu(const Session& session, int row)
     const auto menu = session.NewWindowAfter([&] { Desktop::Click(session.form, 3, menuAt); });
     ASSERT_TRUE(menu);
     Session::ChooseMenuItem(*menu, row);
-}
-
-// Chooses an item of the "File" menu by its underlined letter.
-void ChooseFromFileMenu(const Session& session, const char* letter)
-{
-    const auto fileMenu = session.OpenFileMenu();
-    ASSERT_TRUE(fileMenu);
-    Desktop::Key(letter);
 }
 
 // Types "Zandrel", drags it along the path from (100, 200) to (500, 260) of the
@@ -231,11 +204,7 @@ int FinishedStrokesAside(const QString& data)
     const QStringList files = Autosaves(data);
     if (files.isEmpty())
         return -1;
-    QProcess unzip;
-    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), files.front(), QStringLiteral("project.json")});
-    if (!unzip.waitForFinished(20000))
-        return -1;
-    const QJsonObject json = QJsonDocument::fromJson(unzip.readAllStandardOutput()).object();
+    const QJsonObject json = ProjectJson(files.front());
     return json.isEmpty() ? -1 : int(json.value(QStringLiteral("finished")).toArray().size());
 }
 
@@ -324,11 +293,7 @@ TEST(JourneyE2e, LettersFlickSetsTheTextAsQtLaysItOut)
     const QString saved = folder.filePath("flick.zandrel");
     ASSERT_TRUE(WaitForFile(saved));
 
-    QProcess unzip;
-    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), saved, QStringLiteral("project.json")});
-    ASSERT_TRUE(unzip.waitForFinished(20000));
-    const QJsonArray pending =
-        QJsonDocument::fromJson(unzip.readAllStandardOutput()).object().value(QStringLiteral("pending")).toArray();
+    const QJsonArray pending = ProjectJson(saved).value(QStringLiteral("pending")).toArray();
     ASSERT_GE(pending.size(), typed.size());
     const std::vector<double> centres = CentresByQt(typed, QStringLiteral("DejaVu Sans"), 14.0);
     const QJsonArray first = pending[0].toArray();

@@ -1,0 +1,73 @@
+#!/bin/sh
+# Runs a command on an X server of its own that has a pen: Xorg with the dummy
+# video driver and, through the inputtest input driver, an absolute pointer with
+# pressure whose name makes Qt take it for a tablet's stylus. The command finds
+# the pen's socket in ZANDREL_TEST_STYLUS. Xorg needs root (or a console); where
+# it cannot start, the command runs with ZANDREL_TEST_NO_STYLUS saying why.
+set -u
+dir="$(mktemp -d)"
+trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -rf "$dir"' EXIT
+cat > "$dir/xorg.conf" <<CONF
+Section "ServerFlags"
+    Option "AutoAddDevices" "false"
+    Option "AutoAddGPU" "false"
+    Option "DontVTSwitch" "true"
+EndSection
+Section "Device"
+    Identifier "card"
+    Driver "dummy"
+    VideoRam 64000
+EndSection
+Section "Monitor"
+    Identifier "monitor"
+    HorizSync 5.0-1000.0
+    VertRefresh 5.0-200.0
+EndSection
+Section "Screen"
+    Identifier "screen"
+    Device "card"
+    Monitor "monitor"
+    DefaultDepth 24
+    SubSection "Display"
+        Depth 24
+        Virtual 1600 1200
+    EndSubSection
+EndSection
+Section "InputDevice"
+    Identifier "Zandrel Test Stylus"
+    Driver "inputtest"
+    Option "SocketPath" "$dir/stylus.socket"
+    Option "DeviceType" "PointerAbsolute"
+    Option "PointerHasPressure" "true"
+    Option "CorePointer" "true"
+EndSection
+Section "ServerLayout"
+    Identifier "layout"
+    Screen "screen"
+    InputDevice "Zandrel Test Stylus"
+EndSection
+CONF
+mkdir "$dir/none"
+# The first free display from 90 on.
+display=90
+while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
+    display=$((display + 1))
+done
+Xorg ":$display" -config "$dir/xorg.conf" -configdir "$dir/none" -noreset -nolisten tcp -novtswitch -sharevts \
+    -logfile "$dir/Xorg.log" > "$dir/Xorg.out" 2>&1 &
+server=$!
+tries=0
+while ! [ -S "$dir/stylus.socket" ] || ! [ -S "/tmp/.X11-unix/X$display" ]; do
+    if ! kill -0 "$server" 2>/dev/null || [ "$tries" -ge 200 ]; then
+        reason="Xorg with the dummy and inputtest drivers did not start ($(tail -n 3 "$dir/Xorg.out" | tr '\n' ' '))"
+        if [ "$(id -u)" -eq 0 ]; then
+            echo "$reason" >&2
+            exit 1
+        fi
+        ZANDREL_TEST_NO_STYLUS="$reason, as it needs root" "$@"
+        exit $?
+    fi
+    tries=$((tries + 1))
+    sleep 0.1
+done
+DISPLAY=":$display" ZANDREL_TEST_STYLUS="$dir/stylus.socket" "$@"
