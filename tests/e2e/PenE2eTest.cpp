@@ -21,8 +21,6 @@ using namespace Testing;
 // with the pressure, from about a third of the size to all of it.
 TEST(PenE2e, RisingPressureLaysGrowingGlyphs)
 {
-    if (qEnvironmentVariableIsSet("ZANDREL_TEST_NO_STYLUS"))
-        GTEST_SKIP() << qPrintable(qEnvironmentVariable("ZANDREL_TEST_NO_STYLUS"));
     QTemporaryDir folder;
     Session session(folder.path(), "[drawing]\nfamily=DejaVu Sans\nsize=40\nkerning=10\n"
                                    "dynamics\\size\\source=1\ndynamics\\size\\minimum=20\n"

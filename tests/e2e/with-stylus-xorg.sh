@@ -2,8 +2,8 @@
 # Runs a command on an X server of its own that has a pen: Xorg with the dummy
 # video driver and, through the inputtest input driver, an absolute pointer with
 # pressure whose name makes Qt take it for a tablet's stylus. The command finds
-# the pen's socket in ZANDREL_TEST_STYLUS. Xorg needs root (or a console); where
-# it cannot start, the command runs with ZANDREL_TEST_NO_STYLUS saying why.
+# the pen's socket in ZANDREL_TEST_STYLUS. It runs as any user: the dummy driver
+# needs no device of the machine.
 set -u
 dir="$(mktemp -d)"
 trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -rf "$dir"' EXIT
@@ -59,13 +59,9 @@ server=$!
 tries=0
 while ! [ -S "$dir/stylus.socket" ] || ! [ -S "/tmp/.X11-unix/X$display" ]; do
     if ! kill -0 "$server" 2>/dev/null || [ "$tries" -ge 200 ]; then
-        reason="Xorg with the dummy and inputtest drivers did not start ($(tail -n 3 "$dir/Xorg.out" | tr '\n' ' '))"
-        if [ "$(id -u)" -eq 0 ]; then
-            echo "$reason" >&2
-            exit 1
-        fi
-        ZANDREL_TEST_NO_STYLUS="$reason, as it needs root" "$@"
-        exit $?
+        echo "Xorg with the dummy and inputtest drivers did not start:" >&2
+        tail -n 5 "$dir/Xorg.out" >&2
+        exit 1
     fi
     tries=$((tries + 1))
     sleep 0.1
