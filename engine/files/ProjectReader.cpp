@@ -266,6 +266,8 @@ private:
     bool ArrayOrEmpty(Json value, ondemand::array& array, std::size_t& count);
     template <typename Where>
     bool ReadStroke(ondemand::array& glyphs, std::size_t count, const Where& where, Stroke& stroke);
+    template <typename What>
+    bool ReadTrace(Json value, const What& what, TPenTrace& trace);
     QString InstalledOrFallback(const QString& family);
     // Glyphs of one colour share one brush, and glyphs of one character one string.
     QBrush BrushOf(std::uint32_t argb);
@@ -285,6 +287,7 @@ private:
     std::vector<Font> m_madeFonts;
     std::map<std::pair<QString, float>, std::uint32_t> m_madeIndex;
     qint64 m_glyphs = 0;
+    qint64 m_tracePoints = 0;
     std::unordered_map<std::uint32_t, QBrush> m_brushes;
     std::unordered_map<std::string_view, QString> m_texts;
 };
@@ -641,8 +644,10 @@ bool ProjectReader::ReadStroke(ondemand::array& glyphs, std::size_t count, const
         std::uint32_t color = 0;
         float turn = 0.0f;
         std::int32_t shift[2] = {0, 0};
-        // A glyph that the dynamics moved or turned has three more values; others end with their colour.
-        const bool read = m_check.Elements(std::move(glyph), 9, [&](std::size_t k, Json value) {
+        TPenTrace trace;
+        // A glyph that the dynamics moved or turned, or that a pen laid, has three
+        // more values, and then the pen's trace; others end with their colour.
+        const bool read = m_check.Elements(std::move(glyph), 10, [&](std::size_t k, Json value) {
             if (k > 5 && value.error() == simdjson::INDEX_OUT_OF_BOUNDS)
                 return true;
             switch (k) {
@@ -675,18 +680,66 @@ bool ProjectReader::ReadStroke(ondemand::array& glyphs, std::size_t count, const
             case 6:
                 return m_check.Finite(
                     std::move(value), [&what] { return Messages::tr("the turn of %1").arg(what()); }, turn);
-            default:
+            case 7:
+            case 8:
                 return m_check.Coordinate(std::move(value),
                                           [&what] { return Messages::tr("the shift of %1").arg(what()); },
                                           shift[k - 7]);
+            default:
+                return ReadTrace(std::move(value), [&what] { return Messages::tr("the pen's trace of %1").arg(what()); },
+                                 trace);
             }
         });
         if (!read)
             return false;
         stroke.emplace_back(text, x, y, angle, BrushOf(color), m_madeFonts[m_fontOf[std::size_t(font)]]);
         stroke.back().KeepVariation(turn, QPoint(shift[0], shift[1]));
+        stroke.back().SetTrace(std::move(trace));
     }
     return !m_check.Refusal();
+}
+
+template <typename What>
+bool ProjectReader::ReadTrace(Json value, const What& what, TPenTrace& trace)
+{
+    using Point = TPenTracePoint;
+    ondemand::array numbers;
+    std::size_t count = 0;
+    if (m_check.Take(value.get_array(), numbers) != Taken::Value ||
+        m_check.Take(numbers.count_elements(), count) != Taken::Value || count % 6 != 0)
+        return m_check.Refusal() ? false
+                                 : m_check.Refuse(Messages::tr("%1 is not a list of six numbers a point.").arg(what()));
+    m_tracePoints += qint64(count / 6);
+    if (m_tracePoints > TProjectFile::kMaxTracePoints)
+        return m_check.Refuse(Messages::tr("it holds more than the %1 points of pen traces a project can have.")
+                                  .arg(TProjectFile::kMaxTracePoints));
+    // Each part of a point and its range.
+    static constexpr std::array<std::pair<qint64, qint64>, 6> kRanges = {{
+        {-TProjectFile::kMaxCoordinate * Point::kPerPixel, TProjectFile::kMaxCoordinate * Point::kPerPixel},
+        {-TProjectFile::kMaxCoordinate * Point::kPerPixel, TProjectFile::kMaxCoordinate * Point::kPerPixel},
+        {0, INT32_MAX},
+        {0, Point::kPressureUnits},
+        {-Point::kMaxTilt, Point::kMaxTilt},
+        {-Point::kMaxTilt, Point::kMaxTilt},
+    }};
+    trace.resize(count / 6);
+    std::size_t i = 0;
+    for (Json number : numbers) {
+        qint64 read = 0;
+        if (!m_check.Integer(std::move(number), kRanges[i % 6].first, kRanges[i % 6].second, what, read))
+            return false;
+        Point& point = trace[i / 6];
+        switch (i % 6) {
+        case 0: point.x = std::int32_t(read); break;
+        case 1: point.y = std::int32_t(read); break;
+        case 2: point.time = std::int32_t(read); break;
+        case 3: point.pressure = std::int16_t(read); break;
+        case 4: point.tiltX = std::int16_t(read); break;
+        default: point.tiltY = std::int16_t(read); break;
+        }
+        ++i;
+    }
+    return true;
 }
 
 } // namespace

@@ -90,8 +90,16 @@ public:
                               ColorText(static_cast<std::uint32_t>(ToArgb(glyph.GetBrush().color())))};
             // How the dynamics moved and turned it from its path, for turning it again as the stroke goes on.
             const QPoint shift = glyph.GetShift();
-            if (glyph.GetTurn() != 0.0f || !shift.isNull())
+            const TPenTrace& trace = glyph.GetTrace();
+            if (glyph.GetTurn() != 0.0f || !shift.isNull() || !trace.empty())
                 values << double(glyph.GetTurn()) << shift.x() << shift.y();
+            // What a pen reported on the way to it: six whole numbers a point.
+            if (!trace.empty()) {
+                QJsonArray points;
+                for (const TPenTracePoint& point : trace)
+                    points << point.x << point.y << point.time << point.pressure << point.tiltX << point.tiltY;
+                values.append(points);
+            }
             glyphs.append(values);
         }
         return glyphs;

@@ -30,6 +30,8 @@ public:
     static constexpr qint64 kMaxCanvasBytes = qint64(1) << 30;
     static constexpr qint64 kMaxStrokes = 100'000;
     static constexpr qint64 kMaxGlyphs = 1'000'000;
+    // Points of the pens' traces, 16 bytes each in memory.
+    static constexpr qint64 kMaxTracePoints = 4'000'000;
     static constexpr qint64 kMaxGlyphText = 64;
     // Anchors are laid out in single precision, which holds whole numbers exactly up to 2^24.
     static constexpr qint64 kMaxCoordinate = qint64(1) << 24;

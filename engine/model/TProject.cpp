@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QtMath>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
@@ -169,6 +170,13 @@ Status TProject::WriteArrays()
 
 void TProject::EndDrag()
 {
+    // The pen's way after the drag's last glyph stays with that glyph.
+    if (m_openDrag && !m_trace.empty() && !m_array.empty()) {
+        TPenTrace trace = m_array.back().GetTrace();
+        trace.insert(trace.end(), m_trace.begin(), m_trace.end());
+        m_array.back().SetTrace(std::move(trace));
+    }
+    m_trace.clear();
     if (std::exchange(m_openDrag, nullptr))
         m_history.KeepWithinBound();
 }
@@ -241,15 +249,36 @@ TSymbol TProject::MakeGlyph(QString character, QPoint at, float angle, QBrush br
 void TProject::StartPen(const TPenSample& sample)
 {
     m_pen.Start(sample);
+    m_trace.clear();
+    m_pressTime = sample.time;
+    Trace(sample);
 }
 
 void TProject::MovePen(const TPenSample& sample)
 {
     m_pen.Move(sample);
+    Trace(sample);
+}
+
+void TProject::Trace(const TPenSample& sample)
+{
+    // A mouse reports nothing that the glyphs' own places do not keep.
+    if ((!sample.pressure && !sample.tilt) || m_trace.size() >= kMaxTraceBetweenGlyphs)
+        return;
+    using Point = TPenTracePoint;
+    const QPointF at = m_view.ToCanvasF(sample.at) * Point::kPerPixel;
+    const QPointF tilt = sample.tilt.value_or(QPointF()) * Point::kPerDegree;
+    const auto within = [](double value, double bound) { return std::clamp(value, -bound, bound); };
+    const double pressure = std::clamp(sample.pressure.value_or(0.0), 0.0, 1.0) * Point::kPressureUnits;
+    m_trace.push_back(Point{std::int32_t(qRound(within(at.x(), INT32_MAX))), std::int32_t(qRound(within(at.y(), INT32_MAX))),
+                            std::int32_t(std::clamp<std::int64_t>(sample.time - m_pressTime, 0, INT32_MAX)),
+                            std::int16_t(qRound(pressure)), std::int16_t(qRound(within(tilt.x(), Point::kMaxTilt))),
+                            std::int16_t(qRound(within(tilt.y(), Point::kMaxTilt)))});
 }
 
 void TProject::Append(TSymbol glyph)
 {
+    glyph.SetTrace(std::exchange(m_trace, TPenTrace()));
     const QPoint at = glyph.PathPoint();
     m_painting.RefineAll();
     m_array.push_back(std::move(glyph));

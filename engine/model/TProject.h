@@ -94,7 +94,8 @@ public:
     void ExtendPath(QPointF at);
     void EndPath(QPointF at);
     // The pen's (or the pointer's) pressure, tilt and speed, which the dynamics read:
-    // at the press of a drag, and at each move, whether or not a glyph is laid.
+    // at the press of a drag, and at each move, whether or not a glyph is laid. A
+    // pen's samples are kept with the glyphs laid after them (TSymbol::GetTrace).
     void StartPen(const TPenSample& sample);
     void MovePen(const TPenSample& sample);
     QUndoStack* GetHistory() { return m_history.Stack(); }
@@ -142,6 +143,8 @@ public:
     EnumLineMode GetLineMode() const { return m_lineMode; }
     TCharacterSource* GetFormText() const { return m_formText.get(); }
     TSettingsSource* GetFormSetup() const { return m_formSetup.get(); }
+    // A pen moving without laying a glyph keeps no more samples than this until it lays one.
+    static constexpr std::size_t kMaxTraceBetweenGlyphs = 65536;
     // Where every project gets its tool windows from; the program sets it before it makes a project.
     static void UseToolWindows(TToolWindows& windows);
 
@@ -176,6 +179,7 @@ private:
     void OpenDrag();
     // A glyph is added to the pending stroke; the one that can no longer turn is drawn for good.
     void Append(TSymbol glyph);
+    void Trace(const TPenSample& sample);
     void LayAlongPath();
     void Turn(TSymbol& glyph, float angle);
     // What the dynamics make of the pending stroke's next glyph, in the layout's stroke.
@@ -199,6 +203,9 @@ private:
     TStrokeStyle m_style;
     TLetterSpacing m_letters;
     TPenReading m_pen;
+    // The pen's samples since the last glyph was laid, and when the drag was pressed.
+    TPenTrace m_trace;
+    std::int64_t m_pressTime = 0;
     std::unique_ptr<TCharacterSource> m_formText;
     std::unique_ptr<TSettingsSource> m_formSetup;
     TPainting m_painting{m_bitmap, m_array, m_arrayList, m_view};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/layout/TPenReading.h"
 #include "platform/graphics/Font.h"
 
 #include <QBrush>
@@ -13,6 +14,8 @@
 #include <QTransform>
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace Zandrel {
@@ -38,6 +41,14 @@ public:
     QPoint GetShift() const { return m_shift; }
     // Where the path put the glyph.
     QPoint PathPoint() const { return QPoint(m_x, m_y) - m_shift; }
+    // What the pen reported along the path from the glyph before (or the press) up
+    // to this one, and after it up to the release for a drag's last glyph; empty when
+    // the glyph was laid with a mouse.
+    const TPenTrace& GetTrace() const { return m_trace ? *m_trace : kNoTrace; }
+    void SetTrace(TPenTrace trace)
+    {
+        m_trace = trace.empty() ? nullptr : std::make_shared<const TPenTrace>(std::move(trace));
+    }
     // The filled shape Draw draws, in canvas coordinates, turned.
     QPainterPath Outline() const;
     // Where Draw lays the text out, upright, in canvas coordinates: the font resolved
@@ -78,6 +89,9 @@ private:
     std::int32_t m_fntHeight;
     float m_turn = 0.0f;
     QPoint m_shift;
+    // Shared between the copies of a glyph that the history keeps.
+    std::shared_ptr<const TPenTrace> m_trace;
+    static inline const TPenTrace kNoTrace;
     QRectF m_reach;
     QRect m_bounds;
 };

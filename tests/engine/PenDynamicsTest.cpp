@@ -119,5 +119,53 @@ TEST(PenDynamics, VariationIsTheStrokesOwn)
     }
 }
 
+// A pen's samples stay with the glyphs laid after them, in order and all of
+// them, through undo and redo; a mouse's are not kept; a pen that moves on
+// without laying a glyph keeps a bounded number.
+TEST(PenTrace, APensWayIsKeptWithItsGlyphs)
+{
+    for (const EnumSpacingMode spacing : {EnumSpacingModeKerning, EnumSpacingModeLetters}) {
+        SCOPED_TRACE(spacing == EnumSpacingModeKerning ? "kerning" : "letters");
+        auto project = MakeProject(600, 300);
+        UseStyle(*project, spacing, TDynamics());
+        project->ZoomAbout(2.0, QPoint(0, 0));
+        PenDrag(*project, {20, 100}, {580, 160}, 70, 0.25, 0.75);
+        TPenTrace whole;
+        for (const TSymbol& glyph : project->GetArray())
+            whole.insert(whole.end(), glyph.GetTrace().begin(), glyph.GetTrace().end());
+        ASSERT_EQ(whole.size(), 71u) << "every sample, the press's and the last move's included";
+        using Point = TPenTracePoint;
+        for (std::size_t i = 0; i < whole.size(); ++i) {
+            EXPECT_EQ(whole[i].time, std::int32_t(i * 8)) << i;
+            EXPECT_NEAR(whole[i].pressure, (0.25 + 0.5 * i / 70.0) * Point::kPressureUnits, 1.0) << i;
+        }
+        // In canvas pixels: the view is zoomed to 200 %.
+        EXPECT_EQ(whole.front().x, 10 * Point::kPerPixel);
+        EXPECT_EQ(whole.back().y, 80 * Point::kPerPixel);
+        EXPECT_FALSE(project->GetArray().front().GetTrace().empty());
+        const auto traces = [&project] {
+            std::vector<TPenTrace> all;
+            for (const TSymbol& glyph : project->GetArray())
+                all.push_back(glyph.GetTrace());
+            return all;
+        };
+        const std::vector<TPenTrace> before = traces();
+        project->GetHistory()->undo();
+        project->GetHistory()->redo();
+        EXPECT_EQ(traces(), before);
+
+        Drag(*project, {20, 200}, {580, 260}, 70);
+        const Stroke& stroke = project->GetArray();
+        for (std::size_t i = before.size(); i < stroke.size(); ++i)
+            EXPECT_TRUE(stroke[i].GetTrace().empty()) << "a mouse's glyph " << i;
+    }
+    // Along the path, a pen held in place lays its glyph only at the release.
+    auto project = MakeProject(100, 100);
+    UseStyle(*project, EnumSpacingModeLetters, TDynamics());
+    PenDrag(*project, {50, 50}, {50, 50}, 100'000, 0.5, 0.5);
+    ASSERT_EQ(project->GetArray().size(), 1u);
+    EXPECT_EQ(project->GetArray().front().GetTrace().size(), TProject::kMaxTraceBetweenGlyphs);
+}
+
 } // namespace
 } // namespace Zandrel

@@ -32,7 +32,7 @@ namespace {
 
 using namespace Testing;
 
-using GlyphState = std::tuple<QString, int, int, float, QString, float, QRgb, float, QPoint>;
+using GlyphState = std::tuple<QString, int, int, float, QString, float, QRgb, float, QPoint, TPenTrace>;
 
 std::vector<GlyphState> StateOf(const Stroke& stroke)
 {
@@ -40,7 +40,7 @@ std::vector<GlyphState> StateOf(const Stroke& stroke)
     for (const TSymbol& glyph : stroke)
         glyphs.emplace_back(glyph.GetSymbol(), glyph.GetX(), glyph.GetY(), glyph.GetAngle(),
                             glyph.GetFont().GetFamily(), glyph.GetFont().GetSize(), glyph.GetBrush().color().rgba(),
-                            glyph.GetTurn(), glyph.GetShift());
+                            glyph.GetTurn(), glyph.GetShift(), glyph.GetTrace());
     return glyphs;
 }
 
@@ -87,6 +87,8 @@ struct RoundTrip {
     bool transparent;
     double zoom;
     TStrokeStyle stroke{};
+    // Drawn with a pen, whose samples the glyphs keep.
+    bool pen = false;
 };
 
 class ProjectRoundTrip : public testing::TestWithParam<RoundTrip> {};
@@ -103,14 +105,20 @@ TEST_P(ProjectRoundTrip, OpensAsItWasSaved)
     SettingsWindowOf(*original)
         ->SetValues(FormSetup::Values{family, 25, QColor(200, 30, 90), 7, c.colorMode, c.sizeMode, c.stroke});
     original->ZoomAbout(c.zoom, QPoint(130, 70));
-    Drag(*original, {20, 40}, {300, 80}, 12);
+    const auto drag = [&c](TProject& project, QPoint from, QPoint to) {
+        if (c.pen)
+            PenDrag(project, from, to, 12, 0.3, 0.9);
+        else
+            Drag(project, from, to, 12);
+    };
+    drag(*original, {20, 40}, {300, 80});
     original->FinishArray();
     ASSERT_TRUE(original->WriteArrays());
-    Drag(*original, {30, 250}, {390, 30}, 12);
+    drag(*original, {30, 250}, {390, 30});
     original->FinishArray();
-    Drag(*original, {60, 120}, {340, 200}, 12);
+    drag(*original, {60, 120}, {340, 200});
     original->FinishArray();
-    Drag(*original, {100, 20}, {120, 290}, 12);
+    drag(*original, {100, 20}, {120, 290});
 
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("picture.zandrel"));
@@ -135,8 +143,8 @@ TEST_P(ProjectRoundTrip, OpensAsItWasSaved)
         // The "Text" window's text is not the project's: both go on with the same.
         SetText(*original, QStringLiteral("Going on. "));
         SetText(reopened, QStringLiteral("Going on. "));
-        Drag(*original, {120, 290}, {380, 280}, 12);
-        Drag(reopened, {120, 290}, {380, 280}, 12);
+        drag(*original, {120, 290}, {380, 280});
+        drag(reopened, {120, 290}, {380, 280});
         EXPECT_TRUE(KeptOf(reopened) == KeptOf(*original)) << "the pending stroke goes on as it would have";
     }
     original->RemoveLastArray();
@@ -177,9 +185,9 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTrip{"letters_begin_zoomed", "Liberation Serif", EnumColorModeNormal, EnumLineModeBegin, false, 1.5,
                   TStrokeStyle{EnumSpacingModeLetters, -20, 0, false}},
         RoundTrip{"dynamics_gradient_transparent", "DejaVu Sans", EnumColorModeGradient, EnumLineModeBegin, true, 1.0,
-                  TStrokeStyle{EnumSpacingModeKerning, 0, 0, false, EveryDynamic()}},
+                  TStrokeStyle{EnumSpacingModeKerning, 0, 0, false, EveryDynamic()}, true},
         RoundTrip{"letters_dynamics_zoomed", "Liberation Serif", EnumColorModeNormal, EnumLineModeGradient, false,
-                  1.5, TStrokeStyle{EnumSpacingModeLetters, 5, 20, true, EveryDynamic()}}),
+                  1.5, TStrokeStyle{EnumSpacingModeLetters, 5, 20, true, EveryDynamic()}, true}),
     [](const testing::TestParamInfo<RoundTrip>& info) { return std::string(info.param.name); });
 
 // A small saved project, taken apart so that cases can change it and put it together again.
@@ -194,12 +202,12 @@ Parts SavedParts(const QTemporaryDir& dir)
     SetText(*project, QStringLiteral("ab"));
     Drag(*project, {5, 5}, {50, 30}, 12);
     project->FinishArray();
-    // The pending glyphs turned and moved by the dynamics: they keep three values more.
+    // The pending glyphs turned and moved by the dynamics and laid by a pen: they keep four values more.
     FormSetup::Values values = SettingsWindowOf(*project)->GetValues();
     values.stroke.dynamics.angleJitter = 10;
     values.stroke.dynamics.offsetJitter = 3;
     SettingsWindowOf(*project)->SetValues(values);
-    Drag(*project, {5, 30}, {50, 5}, 12);
+    PenDrag(*project, {5, 30}, {50, 5}, 12, 0.5, 1.0);
     const QString file = dir.filePath(QStringLiteral("valid.zandrel"));
     EXPECT_TRUE(TProjectFile::Save(*project, file));
     const ProjectEntries entries = ReadEntries(file);
@@ -334,6 +342,10 @@ TEST(ProjectFileRefused, NamesTheFileAndTheReason)
         {"seed", changed({"continuation", "seed"}, -1), "the stroke's seed"},
         {"turn", changed({"pending", 0, 6}, "NaN"), "the turn of glyph 1 of the pending stroke"},
         {"shift", changed({"pending", 0, 8}, 1e12), "the shift of glyph 1 of the pending stroke"},
+        {"trace not six a point", changed({"pending", 0, 9}, QJsonArray{1, 2, 3}), "the pen's trace of glyph 1"},
+        {"trace no list", changed({"pending", 0, 9}, "pen"), "the pen's trace of glyph 1"},
+        {"trace pressure", changed({"pending", 0, 9, 3}, 10001), "the pen's trace of glyph 1"},
+        {"trace time", changed({"pending", 1, 9, 2}, -1), "the pen's trace of glyph 2"},
         {"zoom", changed({"view", "zoom"}, 0), "zoom"},
         {"a million strokes", changed({"finished"}, MillionStrokes()), "more than the 100000"},
     };
