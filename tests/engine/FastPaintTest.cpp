@@ -136,7 +136,8 @@ void ManyGlyphsDrawnAgain(TProject& project, Screen& screen)
 }
 
 // Translucent glyphs that overlap one another, varied in size, angle, place and
-// colour, in a finished and a pending stroke, undone and redone.
+// colour: rendered into the canvas, then in a finished and a pending stroke over
+// them, undone and redone.
 void VariedTranslucentGlyphs(TProject& project, Screen& screen)
 {
     FormSetup::Values values = SettingsWindowOf(project)->GetValues();
@@ -144,6 +145,10 @@ void VariedTranslucentGlyphs(TProject& project, Screen& screen)
                                        30, 25};
     SettingsWindowOf(project)->SetValues(values);
     SetSize(project, 30);
+    screen.Drag({150, 120}, {450, 300}, -30);
+    project.FinishArray();
+    ASSERT_TRUE(project.WriteArrays());
+    screen.PaintAll();
     screen.Drag({100, 200}, {500, 220}, 40);
     project.FinishArray();
     screen.Paint(project.TakeChangedArea());
