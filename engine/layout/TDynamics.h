@@ -27,7 +27,7 @@ struct TDynamics {
         bool operator==(const Response&) const = default;
     };
     Response size;
-    Response opacity{EnumPenSourceNone, 20, 100, 0};
+    Response opacity;
     // The most a glyph's size (percent), angle (degrees), place across the path
     // (pixels), hue (percent of a half turn) and lightness (percent) vary either way.
     std::int32_t sizeJitter = 0;
