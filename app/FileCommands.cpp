@@ -99,11 +99,13 @@ std::vector<SaveFilter> SaveFilters()
     };
 }
 
-// The format the chosen filter writes; with "all files", the one the name's extension names.
+// The format the name's extension names, whatever the filter: a file's name never
+// says one format while it holds another. Other names take the chosen filter's
+// format; with "all files", JPEG.
 ImageFileFormat FormatFor(const SaveChoice& choice)
 {
-    if (choice.filter == AllFilesFilter())
-        return FormatOfFileName(choice.fileName);
+    if (const std::optional<ImageFileFormat> named = WritableFormatOfFileName(choice.fileName))
+        return *named;
     for (const SaveFilter& entry : SaveFilters())
         if (entry.filter == choice.filter)
             return entry.format;
@@ -226,7 +228,10 @@ void Form1::ExportVector()
                         tr("Glyphs as text in their fonts"));
     if (!choice)
         return;
-    const auto format = choice->filter == PdfFilter() ? TVectorExport::Format::Pdf : TVectorExport::Format::Svg;
+    // As for images, the name's extension wins over the filter.
+    const QString suffix = QFileInfo(choice->fileName).suffix().toLower();
+    const bool pdf = suffix == QLatin1String("pdf") || (suffix != QLatin1String("svg") && choice->filter == PdfFilter());
+    const auto format = pdf ? TVectorExport::Format::Pdf : TVectorExport::Format::Svg;
     const auto glyphs = choice->optionChecked ? TVectorExport::Glyphs::Text : TVectorExport::Glyphs::Outlines;
     const Status saved = Busily(
         [this, &choice, format, glyphs] { return TVectorExport::Save(*project, choice->fileName, format, glyphs); });

@@ -152,6 +152,11 @@ TEST_F(Commands, SaveAsWritesTheFormatTheFilterOrTheExtensionNames)
         {"named.tiff", 1, "named.tiff", "tiff"}, {"named.webp", 1, "named.webp", "webp"},
         {"lossless", 2, "lossless.png", "png"}, {"lossless", 3, "lossless.webp", "webp"},
         {"lossless", 4, "lossless.tif", "tiff"},
+        // The extension typed wins over the filter chosen.
+        {"typed.png", 0, "typed.png", "png"}, {"typed.webp", 0, "typed.webp", "webp"},
+        {"typed.tif", 2, "typed.tif", "tiff"}, {"typed.TIFF", 3, "typed.TIFF", "tiff"},
+        {"typed.jpg", 2, "typed.jpg", "jpeg"}, {"typed.jpeg", 4, "typed.jpeg", "jpeg"},
+        {"odd.txt", 2, "odd.txt", "png"},
     };
     for (const auto& [typed, filter, written, format] : cases) {
         AnswerFileDialog(typed, kFilters[filter]);
@@ -643,22 +648,26 @@ TEST_F(Commands, MissingFamiliesAreNamedInAShortMessage)
     EXPECT_EQ(project().GetArrayList().size(), 1u);
 }
 
-// The filter chooses SVG or PDF; the dialog's option writes glyphs as text.
+// The filter chooses SVG or PDF, unless the name's extension names one; the
+// dialog's option writes glyphs as text.
 TEST_F(Commands, ExportVectorWritesTheFormatTheFilterNames)
 {
     Stroke(50, true);
     const struct {
+        const char* typed;
         const char* filter;
         bool asText;
         const char* written;
         const char* contains;
     } cases[] = {
-        {"SVG (*.svg)", false, "outlines.svg", "<path"},
-        {"SVG (*.svg)", true, "text.svg", "<text"},
-        {"PDF (*.pdf)", false, "outlines.pdf", "%PDF"},
+        {"outlines", "SVG (*.svg)", false, "outlines.svg", "<path"},
+        {"text", "SVG (*.svg)", true, "text.svg", "<text"},
+        {"outlines", "PDF (*.pdf)", false, "outlines.pdf", "%PDF"},
+        {"typed.pdf", "SVG (*.svg)", false, "typed.pdf", "%PDF"},
+        {"typed.SVG", "PDF (*.pdf)", false, "typed.SVG", "<path"},
     };
     for (const auto& c : cases) {
-        AnswerFileDialog(QFileInfo(c.written).completeBaseName(), c.filter, c.asText);
+        AnswerFileDialog(c.typed, c.filter, c.asText);
         File("Export Vector…");
         QFile written(folder.filePath(c.written));
         ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << c.written;
