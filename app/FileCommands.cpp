@@ -5,6 +5,7 @@
 #include "app/Form1.h"
 #include "app/FormNew.h"
 #include "app/Preferences.h"
+#include "app/ToolWindowDocks.h"
 #include "engine/files/TProjectFile.h"
 #include "engine/files/TVectorExport.h"
 #include "engine/model/TProject.h"
@@ -378,6 +379,7 @@ void Form1::ReplaceProject(std::unique_ptr<TProject> replacement, Settings setti
     history->setActiveStack(replacement->GetHistory());
     autosave->Follow(replacement.get());
     project = std::move(replacement);
+    docks->Adopt(*project);
     pictureFile.reset();
     ShowView();
 }

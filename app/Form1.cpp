@@ -3,6 +3,7 @@
 #include "app/Autosave.h"
 #include "app/Busily.h"
 #include "app/Preferences.h"
+#include "app/ToolWindowDocks.h"
 #include "engine/model/TProject.h"
 #include "engine/paint/TPainting.h"
 #include "platform/widgets/AutoScale.h"
@@ -76,6 +77,7 @@ void Form1::InitializeComponent()
     clientArea->setPalette(palette);
     clientArea->setAutoFillBackground(true);
     setCentralWidget(clientArea);
+    clientArea->installEventFilter(this);
 
     InitializeFileMenu();
     InitializeEditMenu();
@@ -222,6 +224,7 @@ void Form1::InitializeViewMenu()
     });
     connect(actualSizeItem, &QAction::triggered, this, [this, centre] { Zoom(1.0, centre()); });
     connect(fitItem, &QAction::triggered, this, &Form1::FitCanvas);
+    docks = new ToolWindowDocks(this, viewMenu);
 }
 
 void Form1::InitializeDrawingArea()
@@ -268,6 +271,22 @@ void Form1::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
     Form1_Resize();
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event)
+{
+    // Docked tool windows take room from the client area without resizing the window.
+    if (watched == centralWidget() && event->type() == QEvent::Resize)
+        Form1_Resize();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void Form1::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // Only a window that is shown can own the tool windows.
+    if (project)
+        docks->Adopt(*project);
 }
 
 void Form1::mouseMoveEvent(QMouseEvent* event)

@@ -24,6 +24,7 @@ class Autosave;
 class DrawingArea;
 class Graphics;
 class TProject;
+class ToolWindowDocks;
 struct MouseEventArgs;
 struct WheelEventArgs;
 
@@ -47,6 +48,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -154,6 +157,7 @@ private:
     QAction* undoItem;
     QAction* redoItem;
     QMenu* viewMenu;
+    ToolWindowDocks* docks;
     QAction* zoomInItem;
     QAction* zoomOutItem;
     QAction* actualSizeItem;

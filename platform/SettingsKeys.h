@@ -24,6 +24,8 @@ inline const QString kRecentFiles = QStringLiteral("files/recent");
 // The folder of the file last chosen in a file dialog.
 inline const QString kLastFolder = QStringLiteral("files/lastFolder");
 
+// Whether "Text" and "Properties" are docked into the main window.
+inline const QString kToolWindowsDocked = QStringLiteral("layout/toolWindowsDocked");
 // Where the user last moved a tool window, by the window's object name.
 inline QString WindowPlace(const QString& window)
 {

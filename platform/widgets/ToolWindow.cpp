@@ -5,17 +5,32 @@
 #include "platform/widgets/PlaceWhenFramed.h"
 
 #include <QCloseEvent>
+#include <QDockWidget>
 #include <QGuiApplication>
 #include <QMoveEvent>
 #include <QScreen>
 #include <QSettings>
+#include <QWindow>
 
 #include <optional>
 
 namespace Zandrel {
 
-ToolWindow::ToolWindow(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+namespace {
+
+constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+
+// Where the platform lets a program place its windows and tells it where they are.
+// A Wayland compositor does neither: a place remembered there would only mislead
+// a later X11 session.
+bool PlatformPlacesWindows()
+{
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+} // namespace
+
+ToolWindow::ToolWindow(QWidget* parent) : QWidget(parent, kWindowFlags)
 {
     // The main window alone decides when the program ends.
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -29,19 +44,56 @@ void ToolWindow::Close()
 
 void ToolWindow::PlaceAtRightEdge(Qt::Edge verticalEdge)
 {
-    const QVariant kept = QSettings().value(PositionKey());
-    std::optional<QPoint> remembered;
-    if (kept.canConvert<QPoint>() && QGuiApplication::screenAt(kept.toPoint()))
-        remembered = kept.toPoint();
-    auto place = [this, verticalEdge, remembered] {
-        if (remembered)
-            move(*remembered);
-        else
-            MoveToRightEdge(verticalEdge);
-    };
+    m_edge = verticalEdge;
+    if (!PlatformPlacesWindows())
+        return;
+    // Read once: the window manager's own first move is remembered before the window is placed again.
+    const std::optional<QPoint> remembered = Remembered();
+    auto place = [this, remembered] { Place(remembered); };
     place();
     new PlaceWhenFramed(this, place);
     m_placed = true;
+}
+
+std::optional<QPoint> ToolWindow::Remembered() const
+{
+    const QVariant kept = QSettings().value(PositionKey());
+    if (kept.canConvert<QPoint>() && QGuiApplication::screenAt(kept.toPoint()))
+        return kept.toPoint();
+    return std::nullopt;
+}
+
+void ToolWindow::Place(std::optional<QPoint> remembered)
+{
+    if (remembered)
+        move(*remembered);
+    else
+        MoveToRightEdge(m_edge);
+}
+
+void ToolWindow::SetOwner(QWidget* owner)
+{
+    QWindow* ownerWindow = owner ? owner->window()->windowHandle() : nullptr;
+    if (!ownerWindow || !isWindow())
+        return;
+    winId();
+    windowHandle()->setTransientParent(ownerWindow);
+}
+
+void ToolWindow::Dock(QDockWidget* dock)
+{
+    dock->setWindowTitle(windowTitle());
+    dock->setWidget(this);
+    show();
+}
+
+void ToolWindow::Float(QWidget* owner)
+{
+    setParent(nullptr, kWindowFlags);
+    SetOwner(owner);
+    if (m_placed)
+        Place(Remembered());
+    show();
 }
 
 QString ToolWindow::PositionKey() const
@@ -52,7 +104,7 @@ QString ToolWindow::PositionKey() const
 void ToolWindow::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);
-    if (m_placed && isVisible())
+    if (m_placed && isVisible() && isWindow())
         QSettings().setValue(PositionKey(), pos());
 }
 

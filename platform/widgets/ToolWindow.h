@@ -2,17 +2,28 @@
 
 #include <QWidget>
 
+#include <optional>
+
+class QDockWidget;
+
 namespace Zandrel {
 
 // A modeless window without a close button. A close asked by the user or the
 // window manager is refused: only its owner closes it, through Close(), so the
-// owner never uses a closed window.
+// owner never uses a closed window. It is a window of its own, transient for the
+// main window (so that tiling window managers float it), or docked into the main window.
 class ToolWindow : public QWidget {
     Q_OBJECT
 public:
     explicit ToolWindow(QWidget* parent = nullptr);
 
     void Close();
+    // As a window of its own, it belongs to the owner's window once that has one.
+    void SetOwner(QWidget* owner);
+    // Into the dock, as its content.
+    void Dock(QDockWidget* dock);
+    // Out of its dock into a window of its own again, placed as at the start.
+    void Float(QWidget* owner);
 
 protected:
     // Places the window where it was last, if that is on a screen, or else at the
@@ -26,11 +37,15 @@ protected:
 
 private:
     void MoveToRightEdge(Qt::Edge verticalEdge);
+    // Where the window was last moved to, if that is on a screen.
+    std::optional<QPoint> Remembered() const;
+    void Place(std::optional<QPoint> remembered);
 
     QString PositionKey() const;
 
     bool m_closing = false;
     bool m_placed = false;
+    Qt::Edge m_edge = Qt::TopEdge;
 };
 
 } // namespace Zandrel

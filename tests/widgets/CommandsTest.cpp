@@ -2,6 +2,7 @@
 #include "app/Preferences.h"
 #include "engine/files/TProjectFile.h"
 #include "engine/model/TProject.h"
+#include "platform/SettingsKeys.h"
 #include "platform/widgets/DrawingArea.h"
 #include "support/EngineFixtures.h"
 #include "support/Modal.h"
@@ -28,11 +29,15 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QScrollBar>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <array>
 
 namespace Zandrel {
 namespace {
@@ -730,5 +735,61 @@ TEST_F(Commands, SettingsAreRememberedBetweenStarts)
     EXPECT_EQ(seenDirectory, folder.filePath("sub"));
 }
 
+// "Text" and "Properties" belong to the main window: transient for it as windows
+// of their own, or, with "Tool Windows Docked", inside it, taking room from the
+// drawing area; the choice holds for new projects and the next start.
+TEST_F(Commands, ToolWindowsDockIntoTheMainWindowAndBack)
+{
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    const auto toolWindows = [this] {
+        return std::array<QWidget*, 2>{SettingsWindowOf(project()), TextWindowOf(project())};
+    };
+    const auto expectOwnWindows = [&](const char* when) {
+        for (QWidget* window : toolWindows()) {
+            EXPECT_TRUE(window->isWindow()) << when;
+            EXPECT_TRUE(window->isVisible()) << when;
+            ASSERT_NE(window->windowHandle(), nullptr) << when;
+            EXPECT_EQ(window->windowHandle()->transientParent(), form->windowHandle()) << when;
+        }
+    };
+    const auto expectDocked = [&](const char* when) {
+        for (QWidget* window : toolWindows()) {
+            EXPECT_EQ(window->window(), form.get()) << when;
+            EXPECT_TRUE(window->isVisible()) << when;
+        }
+    };
+    auto* docked = form->findChild<QAction*>(QStringLiteral("toolWindowsDockedItem"));
+    ASSERT_NE(docked, nullptr);
+    EXPECT_FALSE(docked->isChecked());
+    expectOwnWindows("at the start");
+
+    docked->trigger();
+    expectDocked("docked");
+    QTest::qWait(0);
+    const auto inForm = [this](QWidget* widget) { return QRect(widget->mapTo(form.get(), QPoint(0, 0)), widget->size()); };
+    for (QWidget* window : toolWindows()) {
+        EXPECT_FALSE(inForm(window).intersects(inForm(form->GetDrawingArea()))) << "the drawing area makes room";
+        EXPECT_TRUE(form->rect().contains(inForm(window)));
+    }
+    AcceptNewDialog(300, 200);
+    File("New");
+    expectDocked("a new project");
+
+    form.reset();
+    AcceptNewDialog(300, 200);
+    form = std::make_unique<Form1>();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    docked = form->findChild<QAction*>(QStringLiteral("toolWindowsDockedItem"));
+    EXPECT_TRUE(docked->isChecked());
+    expectDocked("the next start");
+
+    docked->trigger();
+    expectOwnWindows("undocked");
+    EXPECT_FALSE(QSettings().value(SettingsKeys::kToolWindowsDocked).toBool());
+}
+
 } // namespace
 } // namespace Zandrel
+

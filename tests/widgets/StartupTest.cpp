@@ -62,7 +62,8 @@ TEST(Startup, MenusCarryTheirCaptionsInOrder)
     EXPECT_EQ(Captions(menus[1]->menu()->actions()), QStringList({"&Undo", "&Redo"}));
     const QStringList strokeCommands = {"&Finish Text", "&Cancel Text", "-", "&Render All Finished Texts to Image",
                                         "Remove &Last Finished Text"};
-    EXPECT_EQ(Captions(menus[2]->menu()->actions()), QStringList({"Zoom &In", "Zoom &Out", "&Actual Size", "&Fit"}));
+    EXPECT_EQ(Captions(menus[2]->menu()->actions()),
+              QStringList({"Zoom &In", "Zoom &Out", "&Actual Size", "&Fit", "-", "Tool &Windows Docked"}));
     EXPECT_EQ(Captions(menus[3]->menu()->actions()), strokeCommands);
     EXPECT_EQ(Captions(form.GetContextMenu()->actions()), strokeCommands);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Form1"));
