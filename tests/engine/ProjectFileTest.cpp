@@ -101,6 +101,8 @@ TEST_P(ProjectRoundTrip, OpensAsItWasSaved)
     const RoundTrip& c = GetParam();
     const QString family = QString::fromLatin1(c.family);
     auto original = SmallCanvas(c.transparent, family);
+    // The same strokes every run: the glyphs' variation comes from their strokes' seeds.
+    original->SetRandomSeed(2026);
     SetText(*original, QStringLiteral("Projects keep every stroke, ünïcödé, 字 and 😀 too. "));
     SettingsWindowOf(*original)
         ->SetValues(FormSetup::Values{family, 25, QColor(200, 30, 90), 7, c.colorMode, c.sizeMode, c.stroke});

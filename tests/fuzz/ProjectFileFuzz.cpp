@@ -38,8 +38,18 @@ ProjectEntries MakeSeed(const QString& folder)
     for (int i = 0; i < 6; ++i)
         project->AddToArray(5 + 6 * i, 5 + 3 * i);
     project->FinishArray();
-    for (int i = 0; i < 4; ++i)
+    // The pending glyphs laid by a pen, turned and moved by the dynamics: each keeps its turn, shift and trace.
+    TStrokeStyle style;
+    style.dynamics.angleJitter = 20;
+    style.dynamics.offsetJitter = 3;
+    style.dynamics.size = {EnumPenSourcePressure, 50, 100, 0};
+    project->SetStrokeStyle(style);
+    project->StartPen(TPenSample{{30, 25}, 0, 0.4, QPointF(10, -5)});
+    for (int i = 0; i < 4; ++i) {
+        project->MovePen(TPenSample{{30.0 - 6 * i, 25.5}, 8 * i, 0.4 + 0.1 * i, QPointF(10, -5)});
         project->AddToArray(30 - 6 * i, 25);
+    }
+    project->EndDrag();
     const QString file = folder + QStringLiteral("/seed.zandrel");
     if (!TProjectFile::Save(*project, file))
         std::abort();
