@@ -86,6 +86,7 @@ void Form1::InitializeComponent()
     InitializeScrollBars();
     InitializeViewMenu();
     InitializeStrokeMenu();
+    InitializeHelpMenu();
     autosave = new Autosave(this);
     connect(autosave, &Autosave::Failed, this, [this](const QString& message) {
         constexpr int kShownMs = 20000;

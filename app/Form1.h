@@ -43,6 +43,8 @@ public:
     QMenu* GetContextMenu() const { return contextMenu1; }
 
     void menuItem9_Click();
+    // What the program is, in a sentence.
+    static QString Description();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -59,6 +61,9 @@ private:
     void InitializeContextMenu();
     void InitializeStrokeMenu();
     void InitializeViewMenu();
+    void InitializeHelpMenu();
+    void ShowShortcuts();
+    void ShowAbout();
     void InitializeDrawingArea();
     void InitializeScrollBars();
     // A project opened from a project file keeps its drawing settings; any other takes the ones last used.
@@ -157,6 +162,7 @@ private:
     QAction* undoItem;
     QAction* redoItem;
     QMenu* viewMenu;
+    QMenu* helpMenu;
     ToolWindowDocks* docks;
     QAction* zoomInItem;
     QAction* zoomOutItem;

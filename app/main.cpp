@@ -24,8 +24,7 @@ std::optional<QString> PictureFromCommandLine(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("zandrel"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ZANDREL_VERSION));
     QCommandLineParser parser;
-    parser.setApplicationDescription(Messages::tr("Paint with text: drag over a canvas and the characters of "
-                                                  "a typed text are laid along the path."));
+    parser.setApplicationDescription(Zandrel::Form1::Description());
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("picture"),

@@ -30,6 +30,7 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QSettings>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
@@ -38,6 +39,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
+#include <map>
 
 namespace Zandrel {
 namespace {
@@ -788,6 +791,48 @@ TEST_F(Commands, ToolWindowsDockIntoTheMainWindowAndBack)
     docked->trigger();
     expectOwnWindows("undocked");
     EXPECT_FALSE(QSettings().value(SettingsKeys::kToolWindowsDocked).toBool());
+}
+
+// "Help" → "Keyboard Shortcuts" lists every command that has keys, with all its
+// keys, as the actions themselves carry them; "About Zandrel" names the version.
+TEST_F(Commands, HelpListsEveryShortcutAndTheVersion)
+{
+    std::map<QString, QString> expected;
+    const std::function<void(const QList<QAction*>&)> collect = [&](const QList<QAction*>& actions) {
+        for (const QAction* action : actions) {
+            if (action->menu()) {
+                collect(action->menu()->actions());
+                continue;
+            }
+            QStringList keys;
+            for (const QKeySequence& key : action->shortcuts())
+                keys << key.toString(QKeySequence::NativeText);
+            if (!keys.isEmpty())
+                expected[QString(action->text()).remove(QLatin1Char('&'))] = keys.join(QStringLiteral(" or "));
+        }
+    };
+    collect(form->menuBar()->actions());
+    std::map<QString, QString> listed;
+    int rows = 0;
+    WhenModalAppears([&](QWidget* dialog) {
+        auto* table = dialog->findChild<QTableWidget*>(QStringLiteral("shortcutsTable"));
+        ASSERT_NE(table, nullptr);
+        rows = table->rowCount();
+        for (int row = 0; row < rows; ++row)
+            listed[table->item(row, 0)->text()] = table->item(row, 1)->text();
+        qobject_cast<QDialog*>(dialog)->reject();
+    });
+    form->findChild<QAction*>(QStringLiteral("shortcutsItem"))->trigger();
+    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(rows, int(expected.size())) << "each command once";
+    EXPECT_EQ(listed[QStringLiteral("Finish Text")], QStringLiteral("Return or Enter"));
+    EXPECT_TRUE(listed[QStringLiteral("Undo")].startsWith(QKeySequence(QKeySequence::Undo).toString(QKeySequence::NativeText)));
+    EXPECT_GE(rows, 15);
+
+    QString about;
+    WhenMessageBoxAppears([&about](const QString& text) { about = text; });
+    form->findChild<QAction*>(QStringLiteral("aboutItem"))->trigger();
+    EXPECT_TRUE(about.contains(QStringLiteral(ZANDREL_VERSION))) << qPrintable(about);
 }
 
 } // namespace

@@ -55,8 +55,8 @@ TEST(Startup, MenusCarryTheirCaptionsInOrder)
     CancelNewDialog();
     Form1 form;
     const QList<QAction*> menus = form.menuBar()->actions();
-    EXPECT_EQ(Captions(menus), QStringList({"&File", "&Edit", "&View", "&Stroke"}));
-    ASSERT_EQ(menus.size(), 4);
+    EXPECT_EQ(Captions(menus), QStringList({"&File", "&Edit", "&View", "&Stroke", "&Help"}));
+    ASSERT_EQ(menus.size(), 5);
     EXPECT_EQ(Captions(menus[0]->menu()->actions()), QStringList({"&New", "&Open Image", "Open &Recent", "-", "&Save", "Save &As", "&Export Vector…", "-",
                                                                     "Save &Project…", "Open Pro&ject…", "-", "&Quit"}));
     EXPECT_EQ(Captions(menus[1]->menu()->actions()), QStringList({"&Undo", "&Redo"}));
@@ -65,6 +65,7 @@ TEST(Startup, MenusCarryTheirCaptionsInOrder)
     EXPECT_EQ(Captions(menus[2]->menu()->actions()),
               QStringList({"Zoom &In", "Zoom &Out", "&Actual Size", "&Fit", "-", "Tool &Windows Docked"}));
     EXPECT_EQ(Captions(menus[3]->menu()->actions()), strokeCommands);
+    EXPECT_EQ(Captions(menus[4]->menu()->actions()), QStringList({"&Keyboard Shortcuts", "&About Zandrel"}));
     EXPECT_EQ(Captions(form.GetContextMenu()->actions()), strokeCommands);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Form1"));
 }
