@@ -16,9 +16,10 @@ run="qt6-image-formats-plugins qt6-wayland fonts-dejavu-core"
 # The second family that the pixel comparisons name (DejaVu is the first); Unicode's grapheme test file; a virtual
 # X server, window manager and input for the end-to-end tests; an X server with a
 # test pen (Xorg's dummy video and inputtest input drivers, and the pen's protocol
-# header); the desktop's own validators for the install test; independent SVG, PDF and ZIP readers.
+# header); the desktop's own validators and MIME database tools (shared-mime-info, and GIO's
+# type detection) for the install test; independent SVG, PDF and ZIP readers.
 test="fonts-liberation unicode-data xvfb xauth xdotool openbox xserver-xorg-core xserver-xorg-video-dummy
-xserver-xorg-dev desktop-file-utils appstream librsvg2-bin poppler-utils unzip"
+xserver-xorg-dev desktop-file-utils appstream shared-mime-info libglib2.0-bin librsvg2-bin poppler-utils unzip"
 # The JPEG tools that the benchmarks compare with.
 bench="libjpeg-turbo-progs"
 
