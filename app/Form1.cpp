@@ -11,6 +11,7 @@
 #include "platform/widgets/Menus.h"
 #include "platform/widgets/PlaceWhenFramed.h"
 #include "tools/FormSetup.h"
+#include "tools/ToolWindows.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -46,6 +47,7 @@ QList<QKeySequence> KeysFor(QKeySequence::StandardKey command, const QList<QKeyS
 Form1::Form1(const std::optional<QString>& picture)
 {
     InitializeComponent();
+    OwnToolWindows(this);
     project = nullptr;
     if (picture) {
         const Status opened = OpenFile(*picture);
@@ -282,12 +284,15 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void Form1::showEvent(QShowEvent* event)
+void Form1::setVisible(bool visible)
 {
-    QMainWindow::showEvent(event);
-    // Only a window that is shown can own the tool windows.
-    if (project)
-        docks->Adopt(*project);
+    QMainWindow::setVisible(visible);
+    if (!visible || !project)
+        return;
+    // The tool windows wait for this window: once the platform shows it (a Wayland
+    // surface exists only then), they are shown as its own, and the keyboard stays here.
+    docks->Adopt(*project);
+    activateWindow();
 }
 
 void Form1::mouseMoveEvent(QMouseEvent* event)

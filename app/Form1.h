@@ -43,6 +43,7 @@ public:
     QMenu* GetContextMenu() const { return contextMenu1; }
 
     void menuItem9_Click();
+    void setVisible(bool visible) override;
     // What the program is, in a sentence.
     static QString Description();
 
@@ -50,7 +51,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 

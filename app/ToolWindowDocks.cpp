@@ -68,12 +68,14 @@ void ToolWindowDocks::Place(ToolWindow* window, QDockWidget* dock, bool docked)
     if (!window)
         return;
     const bool isDocked = dock->widget() == window;
-    if (docked && !isDocked)
+    if (docked && !isDocked) {
         window->Dock(dock);
-    else if (!docked && isDocked)
+    } else if (!docked && isDocked) {
         window->Float(m_form);
-    else if (!docked)
+    } else if (!docked && !window->isVisible() && m_form->isVisible()) {
         window->SetOwner(m_form);
+        window->show();
+    }
 }
 
 } // namespace Zandrel

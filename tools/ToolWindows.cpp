@@ -4,6 +4,8 @@
 #include "tools/FormSetup.h"
 #include "tools/FormText.h"
 
+#include <QPointer>
+
 namespace Zandrel {
 
 namespace {
@@ -13,24 +15,46 @@ public:
     std::unique_ptr<TCharacterSource> MakeText() override
     {
         auto text = std::make_unique<FormText>();
-        text->show();
+        Present(*text);
         return text;
     }
 
     std::unique_ptr<TSettingsSource> MakeSettings(TProject& project) override
     {
         auto settings = std::make_unique<FormSetup>(&project);
-        settings->show();
+        Present(*settings);
         return settings;
     }
+
+    QPointer<QWidget> owner;
+
+private:
+    // Shown at once, as the owner's if it has one; while the owner is not shown yet, it shows them itself.
+    void Present(ToolWindow& window) const
+    {
+        if (owner && !owner->isVisible())
+            return;
+        window.SetOwner(owner);
+        window.show();
+    }
 };
+
+Windows& TheWindows()
+{
+    static Windows windows;
+    return windows;
+}
 
 } // namespace
 
 void UseToolWindowsForProjects()
 {
-    static Windows windows;
-    TProject::UseToolWindows(windows);
+    TProject::UseToolWindows(TheWindows());
+}
+
+void OwnToolWindows(QWidget* owner)
+{
+    TheWindows().owner = owner;
 }
 
 FormSetup* SettingsWindowOf(const TProject& project)

@@ -2,6 +2,8 @@
 
 #include "engine/model/TToolWindows.h"
 
+class QWidget;
+
 namespace Zandrel {
 
 class FormSetup;
@@ -10,6 +12,9 @@ class TProject;
 
 // Every project made from now on gets the "Text" and "Properties" windows.
 void UseToolWindowsForProjects();
+// From now on they belong to the owner (the main window): shown as its own once it
+// is shown, and left for it to show until then.
+void OwnToolWindows(QWidget* owner);
 
 // A project's tool windows as the windows they are.
 FormSetup* SettingsWindowOf(const TProject& project);

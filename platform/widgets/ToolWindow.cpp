@@ -18,7 +18,8 @@ namespace Zandrel {
 
 namespace {
 
-constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+// A tool window: X11 marks it transient for its owner only as such.
+constexpr Qt::WindowFlags kWindowFlags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
 
 // Where the platform lets a program place its windows and tells it where they are.
 // A Wayland compositor does neither: a place remembered there would only mislead
@@ -73,8 +74,9 @@ void ToolWindow::Place(std::optional<QPoint> remembered)
 
 void ToolWindow::SetOwner(QWidget* owner)
 {
+    // A window can belong only to one that the platform shows (on Wayland, one that has its surface).
     QWindow* ownerWindow = owner ? owner->window()->windowHandle() : nullptr;
-    if (!ownerWindow || !isWindow())
+    if (!ownerWindow || !ownerWindow->isVisible() || !isWindow())
         return;
     winId();
     windowHandle()->setTransientParent(ownerWindow);

@@ -11,14 +11,16 @@ namespace Zandrel {
 // A modeless window without a close button. A close asked by the user or the
 // window manager is refused: only its owner closes it, through Close(), so the
 // owner never uses a closed window. It is a window of its own, transient for the
-// main window (so that tiling window managers float it), or docked into the main window.
+// main window (so that tiling window managers float it over it), or docked into the main window.
 class ToolWindow : public QWidget {
     Q_OBJECT
 public:
     explicit ToolWindow(QWidget* parent = nullptr);
 
     void Close();
-    // As a window of its own, it belongs to the owner's window once that has one.
+    // As a window of its own, it belongs to the owner's window if the platform shows
+    // that already. Window managers (tiling ones above all) read this when a window
+    // is shown, so it is set before.
     void SetOwner(QWidget* owner);
     // Into the dock, as its content.
     void Dock(QDockWidget* dock);

@@ -198,6 +198,7 @@ TEST_F(Commands, FailedSaveNamesTheFileAndKeepsTheProject)
 
 TEST_F(Commands, OpenImageReplacesTheProjectWithFreshToolWindows)
 {
+    form->show();
     QImage(640, 480, QImage::Format_RGB32).save(folder.filePath("photo.jpg"), "jpeg");
     project().Move(30, 40);
     QPointer<FormSetup> oldSetup = SettingsWindowOf(project());
@@ -218,6 +219,7 @@ TEST_F(Commands, OpeningWhatIsNotAnImageLeavesEverythingAlone)
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
     text.write("not a picture");
     text.close();
+    form->show();
     Stroke(50, true);
     Stroke(60, false);
     SetText(project(), QStringLiteral("left"));
@@ -716,6 +718,8 @@ TEST_F(Commands, SettingsAreRememberedBetweenStarts)
                                               TDynamics{{EnumPenSourceTilt, 5, 300, -40}, {EnumPenSourceSpeed, 90, 10, 60},
                                                         12, 34, 56, 78, 90}}};
     SettingsWindowOf(project())->SetValues(used);
+    // The tool windows are shown with the main window, and only a window shown is moved by the user.
+    form->show();
     // The first move of a tool window is taken for the window manager's framing,
     // which places it again: the user's move is the second.
     SettingsWindowOf(project())->move(0, 0);

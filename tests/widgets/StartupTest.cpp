@@ -152,7 +152,11 @@ TEST(Startup, EveryNewDialogStartsAt1600By1200)
     EXPECT_EQ(form.GetProject()->GetX(), 0);
     EXPECT_TRUE(oldSetup.isNull() || !oldSetup->isVisible());
     EXPECT_TRUE(oldText.isNull() || !oldText->isVisible());
+    // The tool windows come with the main window.
+    EXPECT_FALSE(SettingsWindowOf(*form.GetProject())->isVisible());
+    form.show();
     EXPECT_TRUE(SettingsWindowOf(*form.GetProject())->isVisible());
+    EXPECT_TRUE(TextWindowOf(*form.GetProject())->isVisible());
 }
 
 // A typed number beyond a limit becomes that limit.
@@ -194,6 +198,7 @@ TEST(Startup, CanvasTooLargeForMemoryIsReportedAndTheProjectStays)
 {
     AcceptNewDialog(300, 200);
     Form1 form;
+    form.show();
     TProject* before = form.GetProject();
     SetText(*before, QStringLiteral("kept"));
 
