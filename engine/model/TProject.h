@@ -41,7 +41,7 @@ public:
 
     // A project on a blank white canvas of |x| × |y| pixels, or why that canvas could not be made.
     static Result<std::unique_ptr<TProject>> CreateBlank(std::int32_t x, std::int32_t y);
-    // A project whose canvas is the bitmap itself. Creates and shows the tool windows.
+    // A project whose canvas is the bitmap itself. Creates the tool windows, which show themselves.
     explicit TProject(QImage bmp);
     ~TProject();
     TProject(const TProject&) = delete;
