@@ -1,28 +1,14 @@
 #pragma once
 
+#include "engine/model/Enums.h"
+
 #include <QPointF>
 
-#include <array>
 #include <cstdint>
 #include <optional>
-#include <string_view>
 #include <vector>
 
 namespace Zandrel {
-
-// What a glyph's size or opacity follows.
-enum EnumPenSource : std::int32_t {
-    EnumPenSourceNone = 0,
-    EnumPenSourcePressure = 1,
-    EnumPenSourceSpeed = 2,
-    EnumPenSourceTilt = 3,
-};
-// The sources' names, as project files keep them, by value.
-inline constexpr std::array<std::string_view, 4> kPenSourceNames = {"none", "pressure", "speed", "tilt"};
-constexpr bool IsPenSource(std::int64_t value)
-{
-    return value >= 0 && value < std::int64_t(kPenSourceNames.size());
-}
 
 // What the pointer or the pen reports at one event of a drag.
 struct TPenSample {

@@ -26,23 +26,41 @@ enum EnumSpacingMode : std::int32_t {
     EnumSpacingModeLetters = 1,
 };
 
+// What a glyph's size or opacity follows.
+enum EnumPenSource : std::int32_t {
+    EnumPenSourceNone = 0,
+    EnumPenSourcePressure = 1,
+    EnumPenSourceSpeed = 2,
+    EnumPenSourceTilt = 3,
+};
+
 // The modes' names, as project files keep them, by value.
 inline constexpr std::array<std::string_view, 3> kColorModeNames = {"normal", "gradient", "random"};
 inline constexpr std::array<std::string_view, 3> kLineModeNames = {"normal", "gradient", "begin"};
 inline constexpr std::array<std::string_view, 2> kSpacingModeNames = {"kerning", "letters"};
+inline constexpr std::array<std::string_view, 4> kPenSourceNames = {"none", "pressure", "speed", "tilt"};
 
-// Whether a stored number is a mode that this version knows.
+// Whether a stored number is a mode that this version knows: one of the names' values.
+template <std::size_t N>
+constexpr bool IsNamed(std::int64_t value, const std::array<std::string_view, N>& names)
+{
+    return value >= 0 && value < std::int64_t(names.size());
+}
 constexpr bool IsColorMode(std::int64_t value)
 {
-    return value >= 0 && value < std::int64_t(kColorModeNames.size());
+    return IsNamed(value, kColorModeNames);
 }
 constexpr bool IsLineMode(std::int64_t value)
 {
-    return value >= 0 && value < std::int64_t(kLineModeNames.size());
+    return IsNamed(value, kLineModeNames);
 }
 constexpr bool IsSpacingMode(std::int64_t value)
 {
-    return value >= 0 && value < std::int64_t(kSpacingModeNames.size());
+    return IsNamed(value, kSpacingModeNames);
+}
+constexpr bool IsPenSource(std::int64_t value)
+{
+    return IsNamed(value, kPenSourceNames);
 }
 
 } // namespace Zandrel

@@ -16,6 +16,16 @@ constexpr double kAxisMax = 65535.0;
 constexpr double kPressureMax = 1000.0;
 constexpr int kPressureAxis = 4;
 
+// An event of the type with its header filled in and everything else zero.
+template <typename T>
+T Event(xf86ITEventType type)
+{
+    T event{};
+    event.header.length = sizeof(T);
+    event.header.type = type;
+    return event;
+}
+
 void SetValuator(xf86ITValuatorData& data, int axis, double value)
 {
     data.mask[axis / 8] |= std::uint8_t(1u << (axis % 8));
@@ -42,9 +52,7 @@ Stylus::Stylus(const QString& socketPath, QSize screen) : m_screen(screen)
         m_fd = -1;
         return;
     }
-    xf86ITEventClientVersion version{};
-    version.header.length = sizeof(version);
-    version.header.type = XF86IT_EVENT_CLIENT_VERSION;
+    auto version = Event<xf86ITEventClientVersion>(XF86IT_EVENT_CLIENT_VERSION);
     version.major = XF86IT_PROTOCOL_VERSION_MAJOR;
     version.minor = XF86IT_PROTOCOL_VERSION_MINOR;
     xf86ITResponseServerVersion answer{};
@@ -94,9 +102,7 @@ bool Stylus::Read(void* response, std::size_t size)
 
 bool Stylus::Sync()
 {
-    xf86ITEventWaitForSync wait{};
-    wait.header.length = sizeof(wait);
-    wait.header.type = XF86IT_EVENT_WAIT_FOR_SYNC;
+    const auto wait = Event<xf86ITEventWaitForSync>(XF86IT_EVENT_WAIT_FOR_SYNC);
     xf86ITResponseSyncFinished done{};
     return Send(&wait, sizeof(wait)) && Read(&done, sizeof(done)) && done.header.type == XF86IT_RESPONSE_SYNC_FINISHED;
 }
@@ -112,9 +118,7 @@ xf86ITValuatorData Stylus::At(QPoint at, double pressure) const
 
 bool Stylus::Move(QPoint at, double pressure)
 {
-    xf86ITEventMotion motion{};
-    motion.header.length = sizeof(motion);
-    motion.header.type = XF86IT_EVENT_MOTION;
+    auto motion = Event<xf86ITEventMotion>(XF86IT_EVENT_MOTION);
     motion.is_absolute = 1;
     motion.valuators = At(at, pressure);
     return Send(&motion, sizeof(motion)) && Sync();
@@ -122,9 +126,7 @@ bool Stylus::Move(QPoint at, double pressure)
 
 bool Stylus::Tip(QPoint at, bool down, double pressure)
 {
-    xf86ITEventButton button{};
-    button.header.length = sizeof(button);
-    button.header.type = XF86IT_EVENT_BUTTON;
+    auto button = Event<xf86ITEventButton>(XF86IT_EVENT_BUTTON);
     button.is_absolute = 1;
     button.button = 1;
     button.is_press = down ? 1 : 0;
