@@ -5,10 +5,11 @@
 set -eu
 purpose="${1:-run}"
 
-# Compiling the program, its tests and its benchmarks.
+# Compiling the program, its tests and its benchmarks (the Wayland client library
+# and scanner build the tests' virtual pointer).
 build="build-essential cmake pkg-config qt6-base-dev libgl-dev libjpeg-dev zlib1g-dev libicu-dev libharfbuzz-dev
 libquazip1-qt6-dev libsimdjson-dev
-libxcb1-dev libgtest-dev"
+libxcb1-dev libwayland-dev libgtest-dev"
 # What the program uses at run time beyond Qt's own libraries: WebP and TIFF,
 # Wayland sessions, and some font for its menus and glyphs. Any font will do: it
 # offers whatever is installed, and a bare system may have none at all.
@@ -17,9 +18,11 @@ run="qt6-image-formats-plugins qt6-wayland fonts-dejavu-core"
 # X server, window manager and input for the end-to-end tests; an X server with a
 # test pen (Xorg's dummy video and inputtest input drivers, and the pen's protocol
 # header); the desktop's own validators and MIME database tools (shared-mime-info, and GIO's
-# type detection) for the install test; independent SVG, PDF and ZIP readers.
+# type detection) for the install test; independent SVG, PDF and ZIP readers; a headless
+# Wayland compositor with its keyboard, screenshot and control tools.
 test="fonts-liberation unicode-data xvfb xauth xdotool openbox xserver-xorg-core xserver-xorg-video-dummy
-xserver-xorg-dev desktop-file-utils appstream shared-mime-info libglib2.0-bin librsvg2-bin poppler-utils unzip"
+xserver-xorg-dev desktop-file-utils appstream shared-mime-info libglib2.0-bin librsvg2-bin poppler-utils unzip
+sway wtype grim"
 # The JPEG tools that the benchmarks compare with.
 bench="libjpeg-turbo-progs"
 

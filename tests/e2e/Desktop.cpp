@@ -231,7 +231,7 @@ ZandrelProcess::ZandrelProcess(const QString& workingDirectory, const QStringLis
 {
     if (!remembered.isEmpty()) {
         QDir(m_settings.path()).mkpath(QStringLiteral("zandrel"));
-        QFile file(m_settings.filePath(QStringLiteral("zandrel/zandrel.conf")));
+        QFile file(SettingsFile());
         if (file.open(QIODevice::WriteOnly))
             file.write(remembered);
     }

@@ -77,6 +77,9 @@ public:
     std::optional<WindowId> OwnWindow(const QString& title, std::chrono::milliseconds timeout) const;
     bool WaitForExit(std::chrono::milliseconds timeout);
     int ExitCode() const { return m_process.exitCode(); }
+    qint64 ProcessId() const { return m_process.processId(); }
+    // What the program remembers between starts, as it wrote it.
+    QString SettingsFile() const { return m_settings.filePath(QStringLiteral("zandrel/zandrel.conf")); }
     QProcess::ExitStatus ExitStatus() const { return m_process.exitStatus(); }
 
 private:

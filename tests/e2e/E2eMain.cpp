@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
-// End-to-end tests run on a real X server (Xvfb) and take their screenshots from it.
+// The test program's own platform: X when its screenshots come from an X server,
+// none of its own when a compositor's tools take them.
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "xcb");
+    qputenv("QT_QPA_PLATFORM", ZANDREL_E2E_PLATFORM);
     testing::InitGoogleTest(&argc, argv);
     QGuiApplication application(argc, argv);
     return RUN_ALL_TESTS();
