@@ -4,6 +4,7 @@
 //   SCENARIO peak_mb=X image_mb=Y ratio=Z           (memory above the baseline)
 
 #include "engine/files/TProjectFile.h"
+#include "engine/files/TThumbnail.h"
 #include "engine/files/TVectorExport.h"
 #include "engine/model/TProject.h"
 #include "platform/graphics/Graphics.h"
@@ -705,6 +706,15 @@ void ProjectScenarios(const QString& folder)
         const TProjectFile::Snapshot snapshot = TProjectFile::Take(*project);
         const double write = Median(3, [&] { TProjectFile::Write(snapshot, kept); });
         Report("autosave_gui_pause_10000x10000_100000_glyphs_vs_its_write", pause, write);
+        // A file manager's thumbnail comes from the small picture the file keeps; drawing
+        // that picture is part of every write.
+        const double thumbnail = Median(5, [&] { TProjectFile::Thumbnail(kept, 256); });
+        const double open = Median(3, [&] { TProjectFile::Open(kept); });
+        Report("thumbnail_256_of_10000x10000_100000_glyphs_vs_open", thumbnail, open);
+        const double drawn = Median(3, [&] {
+            TThumbnail::Draw(snapshot.canvas, snapshot.pending, snapshot.finished, TThumbnail::kKeptSide);
+        });
+        Report("thumbnail_drawn_in_write_10000x10000_100000_glyphs_vs_the_write", drawn, write);
     }
     auto perGlyph = [&sizes](const char* name, qint64 Sizes::*file) {
         const double large = double(sizes[100000].*file) / 100000.0;

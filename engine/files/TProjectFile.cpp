@@ -1,6 +1,7 @@
 #include "engine/files/TProjectFile.h"
 
 #include "engine/files/ProjectReader.h"
+#include "engine/files/TThumbnail.h"
 
 #include "engine/model/DrawingLimits.h"
 #include "engine/model/TProject.h"
@@ -14,13 +15,16 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <new>
+#include <optional>
 #include <utility>
 
 namespace Zandrel {
@@ -34,6 +38,9 @@ struct Messages {
 
 const QString kJsonEntry = QLatin1String(TProjectFile::kJsonEntryName);
 const QString kCanvasEntry = QStringLiteral("canvas.png");
+const QString kThumbnailEntry = QStringLiteral("thumbnail.png");
+// A kept thumbnail's PNG is far smaller; more is no thumbnail of ours.
+constexpr qint64 kMaxThumbnailBytes = qint64(8) << 20;
 
 QString Key(std::string_view name)
 {
@@ -172,16 +179,22 @@ Status TProjectFile::Write(const Snapshot& snapshot, const QString& fileName)
 {
     const QByteArray json = ProjectJson(snapshot);
     const QImage& canvas = snapshot.canvas;
-    return WriteAtomically(fileName, [&json, &canvas](QIODevice& device) -> Status {
+    const QImage thumbnail =
+        TThumbnail::Draw(canvas, snapshot.pending, snapshot.finished, TThumbnail::kKeptSide);
+    return WriteAtomically(fileName, [&json, &canvas, &thumbnail](QIODevice& device) -> Status {
         ZipWriter archive(device);
         if (Status written = archive.AddDeflated(kJsonEntry, json); !written)
             return written;
-        if (Status written = archive.AddStored(kCanvasEntry,
-                                               [&canvas](QIODevice& entry) {
-                                                   return WriteLosslessImage(canvas, entry, ImageFileFormat::Png);
-                                               });
-            !written)
-            return written;
+        for (const auto& [name, image] : {std::pair(kCanvasEntry, &canvas), std::pair(kThumbnailEntry, &thumbnail)}) {
+            if (image->isNull())
+                continue;
+            if (Status written = archive.AddStored(name,
+                                                   [image](QIODevice& entry) {
+                                                       return WriteLosslessImage(*image, entry, ImageFileFormat::Png);
+                                                   });
+                !written)
+                return written;
+        }
         return archive.Finish();
     });
 }
@@ -193,40 +206,101 @@ Error Refused(const QString& fileName, const QString& reason)
     return Error{Messages::tr("\"%1\" cannot be opened: %2").arg(fileName, reason)};
 }
 
-Result<TProjectFile::Opened> OpenFile(const QString& fileName)
+// A project file's archive with its JSON read and checked: where opening it and
+// showing its thumbnail both begin.
+struct CheckedArchive {
+    std::unique_ptr<QFile> file;
+    ZipReader archive;
+    ProjectContents contents;
+};
+
+Result<CheckedArchive> ReadChecked(const QString& fileName)
 {
     auto refused = [&fileName](const QString& reason) { return Refused(fileName, reason); };
     if (!QFileInfo(fileName).isFile())
         return refused(Messages::tr("there is no such file."));
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return refused(file.errorString());
-    Result<ZipReader> archive = ZipReader::Open(file, Messages::tr("it is damaged or not a project file (%1)."));
+    auto file = std::make_unique<QFile>(fileName);
+    if (!file->open(QIODevice::ReadOnly))
+        return refused(file->errorString());
+    Result<ZipReader> archive = ZipReader::Open(*file, Messages::tr("it is damaged or not a project file (%1)."));
     if (!archive)
         return refused(archive.ErrorMessage());
     Result<QByteArray> json = archive.Value().Read(kJsonEntry, TProjectFile::kMaxJsonBytes);
     if (!json)
         return refused(json.ErrorMessage());
-    // Each part lets go of its bytes once read, so that a large canvas is not held twice over.
     Result<ProjectContents> contents = ReadProjectJson(json.TakeValue());
     if (!contents)
         return refused(contents.ErrorMessage());
-    Result<QByteArray> png = archive.Value().Read(kCanvasEntry, TProjectFile::kMaxCanvasBytes);
+    return CheckedArchive{std::move(file), archive.TakeValue(), contents.TakeValue()};
+}
+
+Result<QImage> ReadCanvas(const QString& fileName, const ZipReader& archive)
+{
+    Result<QByteArray> png = archive.Read(kCanvasEntry, TProjectFile::kMaxCanvasBytes);
     if (!png)
-        return refused(png.ErrorMessage());
+        return Refused(fileName, png.ErrorMessage());
     QBuffer pngDevice(&png.Value());
     pngDevice.open(QIODevice::ReadOnly);
     Result<QImage> canvas = ReadBitmap(pngDevice);
     if (!canvas)
-        return refused(Messages::tr("its canvas cannot be read: %1").arg(canvas.ErrorMessage()));
-    pngDevice.close();
-    png = QByteArray();
+        return Refused(fileName, Messages::tr("its canvas cannot be read: %1").arg(canvas.ErrorMessage()));
+    return canvas;
+}
 
-    ProjectContents& kept = contents.Value();
+Result<TProjectFile::Opened> OpenFile(const QString& fileName)
+{
+    Result<CheckedArchive> checked = ReadChecked(fileName);
+    if (!checked)
+        return Error{checked.ErrorMessage()};
+    // Each part lets go of its bytes once read, so that a large canvas is not held twice over.
+    Result<QImage> canvas = ReadCanvas(fileName, checked.Value().archive);
+    if (!canvas)
+        return Error{canvas.ErrorMessage()};
+    ProjectContents& kept = checked.Value().contents;
     auto project = std::make_unique<TProject>(canvas.TakeValue());
     project->GetFormSetup()->SetValues(kept.settings);
     project->Restore(std::move(kept.pending), std::move(kept.finished), kept.continuation, kept.view);
     return TProjectFile::Opened{std::move(project), kept.replacedFamilies, kept.replacedCount, kept.fallbackFamily};
+}
+
+// The thumbnail the file keeps, if it has one that serves for this side.
+std::optional<QImage> KeptThumbnail(const ZipReader& archive, int side)
+{
+    if (!archive.Contains(kThumbnailEntry))
+        return std::nullopt;
+    Result<QByteArray> png = archive.Read(kThumbnailEntry, kMaxThumbnailBytes);
+    if (!png)
+        return std::nullopt;
+    QBuffer device(&png.Value());
+    device.open(QIODevice::ReadOnly);
+    // Its size is read first: a picture larger than a kept thumbnail is no thumbnail of ours.
+    const QSize size = QImageReader(&device).size();
+    const int longest = std::max(size.width(), size.height());
+    if (size.isEmpty() || longest > TThumbnail::kKeptSide || (longest < side && longest == TThumbnail::kKeptSide))
+        return std::nullopt;
+    device.seek(0);
+    Result<QImage> kept = ReadBitmap(device);
+    if (!kept)
+        return std::nullopt;
+    return TThumbnail::Fit(kept.Value(), side);
+}
+
+Result<QImage> ThumbnailOf(const QString& fileName, int side)
+{
+    Result<CheckedArchive> checked = ReadChecked(fileName);
+    if (!checked)
+        return Error{checked.ErrorMessage()};
+    const CheckedArchive& project = checked.Value();
+    if (std::optional<QImage> kept = KeptThumbnail(project.archive, side))
+        return *kept;
+    // Files written before thumbnails were kept, or whose thumbnail is smaller than asked for.
+    Result<QImage> canvas = ReadCanvas(fileName, project.archive);
+    if (!canvas)
+        return Error{canvas.ErrorMessage()};
+    QImage thumbnail = TThumbnail::Draw(canvas.Value(), project.contents.pending, project.contents.finished, side);
+    if (thumbnail.isNull())
+        return Refused(fileName, Messages::tr("its picture cannot be drawn."));
+    return thumbnail;
 }
 
 } // namespace
@@ -237,6 +311,15 @@ Result<TProjectFile::Opened> TProjectFile::Open(const QString& fileName)
     // than a small machine has: running out of memory refuses the file.
     try {
         return OpenFile(fileName);
+    } catch (const std::bad_alloc&) {
+        return Refused(fileName, Messages::tr("there is not enough memory for it."));
+    }
+}
+
+Result<QImage> TProjectFile::Thumbnail(const QString& fileName, int side)
+{
+    try {
+        return ThumbnailOf(fileName, side);
     } catch (const std::bad_alloc&) {
         return Refused(fileName, Messages::tr("there is not enough memory for it."));
     }

@@ -19,7 +19,8 @@
 namespace Zandrel {
 
 // A project kept in a file that keeps its strokes editable: a ZIP archive holding
-// the canvas as PNG and the strokes, view and settings as JSON (docs/project-format.md).
+// the canvas as PNG, the strokes, view and settings as JSON, and a small picture
+// of the whole for file managers (docs/project-format.md).
 class TProjectFile {
 public:
     static constexpr std::string_view kFormatName = "zandrel-project";
@@ -65,6 +66,11 @@ public:
     static Status Save(TProject& project, const QString& fileName);
     // A new project as the file kept it, with an empty history, or why the file is refused.
     static Result<Opened> Open(const QString& fileName);
+    // The picture, canvas with its strokes, scaled to fit within side × side pixels
+    // (never enlarged), or why the file is refused as Open would refuse it. Up to the
+    // size of the small picture each file keeps, it is that picture, quick whatever
+    // the canvas's size, and the canvas is not read.
+    static Result<QImage> Thumbnail(const QString& fileName, int side);
 };
 
 } // namespace Zandrel

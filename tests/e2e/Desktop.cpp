@@ -384,6 +384,22 @@ void Session::ChooseMenuItem(WindowId menu, int row)
     QThread::msleep(300);
 }
 
+Ended RunWithoutDisplay(const QStringList& arguments)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(ZANDREL_BINARY), arguments);
+    Ended ended;
+    ended.finished = process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit;
+    ended.exitCode = process.exitCode();
+    ended.output = process.readAllStandardOutput();
+    ended.errors = process.readAllStandardError();
+    return ended;
+}
+
 bool WaitForFile(const QString& path)
 {
     QElapsedTimer clock;

@@ -113,6 +113,16 @@ struct Session {
     QPoint canvas;
 };
 
+// The real zandrel run to its end with no display at all, as from a terminal over
+// ssh or by a file manager's thumbnailer.
+struct Ended {
+    bool finished = false;
+    int exitCode = -1;
+    QByteArray output;
+    QByteArray errors;
+};
+Ended RunWithoutDisplay(const QStringList& arguments);
+
 // Waits until the file exists, up to 15 seconds, and a little more for its writing to end.
 bool WaitForFile(const QString& path);
 // Types the name into the file dialog with this title and accepts it.

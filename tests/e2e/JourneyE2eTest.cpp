@@ -175,6 +175,25 @@ TEST(JourneyE2e, ProjectKeepsStrokesEditableAcrossARestart)
         ASSERT_NO_FATAL_FAILURE(ChooseFromFileMenu(session, "p"));  // "Save &Project…"
         AnswerFileDialog("Save Project", "kept");
         ASSERT_TRUE(WaitForFile(folder.filePath("kept.zandrel")));
+        // A file manager's thumbnail of it, made as the installed thumbnailer entry
+        // says, with no display: the canvas scaled to 128 × 96, the text along the path.
+        const QString thumbnail = folder.filePath("thumbnail.png");
+        const Ended ended =
+            RunWithoutDisplay({"--thumbnail", folder.filePath("kept.zandrel"), thumbnail, QStringLiteral("128")});
+        ASSERT_TRUE(ended.finished);
+        EXPECT_EQ(ended.exitCode, 0) << ended.errors.constData();
+        const QImage small(thumbnail);
+        EXPECT_EQ(small.size(), QSize(128, 96));
+        // Glyphs a twelfth of their size are gray, not dark: any shade is ink.
+        const auto shaded = [&small](QRect area) {
+            int count = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    count += qGray(small.pixel(x, y)) < 240 ? 1 : 0;
+            return count;
+        };
+        EXPECT_GT(shaded(QRect(8, 12, 34, 12)), 10) << "the path from (8, 16) to (40, 21)";
+        EXPECT_EQ(shaded(QRect(0, 30, 128, 66)), 0);
         Desktop::Focus(session.form);
         Desktop::Key("ctrl+q");
         // Saved as a project, the picture is not modified: the program ends without a question.

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <vector>
+
 namespace Zandrel {
 namespace {
 
@@ -109,18 +112,35 @@ TEST(StartupE2e, WithoutADisplayItSaysSoInsteadOfCrashing)
 TEST(StartupE2e, HelpAndVersionNeedNoDisplay)
 {
     for (const QString& option : {QStringLiteral("--help"), QStringLiteral("--version")}) {
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.remove(QStringLiteral("DISPLAY"));
-        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(ZANDREL_BINARY), {option});
-        ASSERT_TRUE(process.waitForFinished(15000));
-        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(process.exitCode(), 0) << qPrintable(option);
-        const QByteArray output = process.readAllStandardOutput();
-        EXPECT_TRUE(output.contains(option == "--help" ? "[picture]" : "zandrel 0.1")) << output.constData();
+        const Ended ended = RunWithoutDisplay({option});
+        ASSERT_TRUE(ended.finished) << qPrintable(option);
+        EXPECT_EQ(ended.exitCode, 0) << qPrintable(option);
+        EXPECT_TRUE(ended.output.contains(option == "--help" ? "[picture]" : "zandrel 0.1")) << ended.output.constData();
+    }
+}
+
+// A file manager's thumbnailer asks about any file, with no display: what is no
+// project, or a size that is none, is refused with the reason and nothing is written.
+TEST(StartupE2e, ThumbnailRefusesWhatIsNoProject)
+{
+    QTemporaryDir folder;
+    QImage picture(70, 50, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    ASSERT_TRUE(picture.save(folder.filePath("picture.png")));
+    const QString out = folder.filePath("out.png");
+    const std::vector<std::tuple<QStringList, int, const char*>> cases = {
+        {{folder.filePath("picture.png"), out, "128"}, 1, "not a project file"},
+        {{folder.filePath("missing.zandrel"), out, "128"}, 1, "there is no such file"},
+        {{folder.filePath("picture.png"), out, "0"}, 2, "from 1 to 4096"},
+        {{folder.filePath("picture.png"), out, "large"}, 2, "from 1 to 4096"},
+        {{folder.filePath("picture.png"), out}, 2, "a size"},
+    };
+    for (const auto& [arguments, code, reason] : cases) {
+        const Ended ended = RunWithoutDisplay(QStringList{"--thumbnail"} + arguments);
+        ASSERT_TRUE(ended.finished) << qPrintable(arguments.join(' '));
+        EXPECT_EQ(ended.exitCode, code) << qPrintable(arguments.join(' '));
+        EXPECT_TRUE(ended.errors.contains(reason)) << ended.errors.constData();
+        EXPECT_FALSE(QFile::exists(out));
     }
 }
 

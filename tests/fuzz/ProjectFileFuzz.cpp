@@ -93,6 +93,11 @@ void Try(const QByteArray& bytes)
 {
     if (!WriteFile(g_inputPath, bytes))
         std::abort();
+    // A file manager's thumbnail: refused with the file's name, or no larger than asked for.
+    const Result<QImage> thumbnail = TProjectFile::Thumbnail(g_inputPath, 64);
+    if (thumbnail ? thumbnail.Value().width() > 64 || thumbnail.Value().height() > 64
+                  : !thumbnail.ErrorMessage().contains(g_inputPath))
+        std::abort();
     Result<TProjectFile::Opened> opened = TProjectFile::Open(g_inputPath);
     if (!opened) {
         if (!opened.ErrorMessage().contains(g_inputPath))
@@ -124,7 +129,8 @@ int main(int argc, char** argv)
     g_inputPath = work.filePath(QStringLiteral("input.zandrel"));
     std::printf("input being tried: %s\n", qPrintable(g_inputPath));
     const ProjectEntries seed = MakeSeed(work.path());
-    const QByteArray archive = ProjectArchive(seed.json, seed.canvas);
+    // With the thumbnail the program keeps, so that mutations reach its reader too.
+    const QByteArray archive = ProjectArchive(seed.json, seed.canvas, true, seed.thumbnail);
     const QJsonObject json = QJsonDocument::fromJson(seed.json).object();
     // Glyphs far apart from each other, and many fonts that are not installed.
     QJsonObject scattered = json;

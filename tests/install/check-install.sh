@@ -9,7 +9,7 @@ trap 'rm -rf "$prefix"' EXIT
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null
 for file in bin/zandrel share/applications/zandrel.desktop share/icons/hicolor/scalable/apps/zandrel.svg \
     share/metainfo/org.zandrel.Zandrel.metainfo.xml share/mime/packages/zandrel.xml \
-    share/icons/hicolor/scalable/mimetypes/application-x-zandrel.svg; do
+    share/icons/hicolor/scalable/mimetypes/application-x-zandrel.svg share/thumbnailers/zandrel.thumbnailer; do
     if [ ! -f "$prefix/$file" ]; then
         echo "not installed: $file"
         exit 1
@@ -44,3 +44,11 @@ if [ "$(type_of "$zip")" = "application/x-zandrel" ]; then
     exit 1
 fi
 grep -q '^MimeType=application/x-zandrel;' "$prefix/share/applications/zandrel.desktop"
+# File managers make a project's thumbnail with the installed program, no display needed.
+grep -q '^Exec=zandrel --thumbnail %i %o %s$' "$prefix/share/thumbnailers/zandrel.thumbnailer"
+grep -q '^MimeType=application/x-zandrel;$' "$prefix/share/thumbnailers/zandrel.thumbnailer"
+if env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/zandrel" --thumbnail "$zip" "$prefix/thumbnail.png" 128 2>/dev/null ||
+    [ -e "$prefix/thumbnail.png" ]; then
+    echo "a plain ZIP archive got a thumbnail"
+    exit 1
+fi

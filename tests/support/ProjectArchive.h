@@ -10,10 +10,11 @@
 
 namespace Zandrel::Testing {
 
-// The two entries of a project file, so that tests can change them and put them together again.
+// The entries of a project file, so that tests can change them and put them together again.
 struct ProjectEntries {
     QByteArray json;
     QByteArray canvas;
+    QByteArray thumbnail;
 };
 
 inline ProjectEntries ReadEntries(const QString& fileName)
@@ -26,11 +27,15 @@ inline ProjectEntries ReadEntries(const QString& fileName)
         return {};
     const Result<QByteArray> json = archive.Value().Read(QStringLiteral("project.json"), 1 << 20);
     const Result<QByteArray> canvas = archive.Value().Read(QStringLiteral("canvas.png"), 1 << 20);
-    return ProjectEntries{json ? json.Value() : QByteArray(), canvas ? canvas.Value() : QByteArray()};
+    const Result<QByteArray> thumbnail = archive.Value().Read(QStringLiteral("thumbnail.png"), 1 << 20);
+    return ProjectEntries{json ? json.Value() : QByteArray(), canvas ? canvas.Value() : QByteArray(),
+                          thumbnail ? thumbnail.Value() : QByteArray()};
 }
 
-// A sound archive of the entries, as the program writes one; without the canvas if asked.
-inline QByteArray ProjectArchive(const QByteArray& json, const QByteArray& canvas, bool withCanvas = true)
+// A sound archive of the entries, as the program writes one; without the canvas if
+// asked, with a thumbnail if one is given.
+inline QByteArray ProjectArchive(const QByteArray& json, const QByteArray& canvas, bool withCanvas = true,
+                                 const QByteArray& thumbnail = QByteArray())
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -40,6 +45,11 @@ inline QByteArray ProjectArchive(const QByteArray& json, const QByteArray& canva
     if (withCanvas)
         archive.AddStored(QStringLiteral("canvas.png"), [&canvas](QIODevice& entry) -> Status {
             entry.write(canvas);
+            return {};
+        });
+    if (!thumbnail.isEmpty())
+        archive.AddStored(QStringLiteral("thumbnail.png"), [&thumbnail](QIODevice& entry) -> Status {
+            entry.write(thumbnail);
             return {};
         });
     archive.Finish();

@@ -1,0 +1,46 @@
+#include "engine/files/TThumbnail.h"
+
+#include "platform/graphics/Graphics.h"
+
+#include <QPainter>
+#include <QTransform>
+
+#include <algorithm>
+
+namespace Zandrel::TThumbnail {
+
+QSize Fitted(QSize picture, int side)
+{
+    if (picture.width() <= side && picture.height() <= side)
+        return picture;
+    const QSize fitted = picture.scaled(side, side, Qt::KeepAspectRatio);
+    return QSize(std::max(fitted.width(), 1), std::max(fitted.height(), 1));
+}
+
+QImage Fit(const QImage& image, int side)
+{
+    const QSize size = Fitted(image.size(), side);
+    if (size == image.size())
+        return image;
+    return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+QImage Draw(const QImage& canvas, const Stroke& pending, const std::vector<Stroke>& finished, int side)
+{
+    QImage picture = Fit(canvas, side).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&picture);
+    if (!painter.isActive())
+        return QImage();
+    Graphics g(painter);
+    g.SetBaseTransform(QTransform::fromScale(double(picture.width()) / canvas.width(),
+                                             double(picture.height()) / canvas.height()));
+    g.SetTextRenderingAntiAlias();
+    for (const TSymbol& glyph : pending)
+        glyph.Draw(g, 0, 0);
+    for (const Stroke& stroke : finished)
+        for (const TSymbol& glyph : stroke)
+            glyph.Draw(g, 0, 0);
+    return picture;
+}
+
+} // namespace Zandrel::TThumbnail
