@@ -11,9 +11,10 @@ build="build-essential cmake pkg-config qt6-base-dev libgl-dev libjpeg-dev zlib1
 libquazip1-qt6-dev libsimdjson-dev
 libxcb1-dev libwayland-dev libgtest-dev"
 # What the program uses at run time beyond Qt's own libraries: WebP and TIFF,
-# Wayland sessions, and some font for its menus and glyphs. Any font will do: it
-# offers whatever is installed, and a bare system may have none at all.
-run="qt6-image-formats-plugins qt6-wayland fonts-dejavu-core"
+# Wayland sessions, the desktop's own file dialogs (GTK's, and the XDG desktop
+# portal's), and some font for its menus and glyphs. Any font will do: it offers
+# whatever is installed, and a bare system may have none at all.
+run="qt6-image-formats-plugins qt6-wayland qt6-gtk-platformtheme qt6-xdgdesktopportal-platformtheme fonts-dejavu-core"
 # The second family that the pixel comparisons name (DejaVu is the first); Unicode's grapheme test file; a virtual
 # X server, window manager and input for the end-to-end tests; an X server with a
 # test pen (Xorg's dummy video and inputtest input drivers, and the pen's protocol

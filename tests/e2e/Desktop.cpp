@@ -227,7 +227,8 @@ QList<int> TextRows(const QImage& image)
 }
 
 ZandrelProcess::ZandrelProcess(const QString& workingDirectory, const QStringList& arguments,
-                               const QByteArray& remembered, const QString& dataHome)
+                               const QByteArray& remembered, const QString& dataHome,
+                               const QMap<QString, QString>& environmentGiven)
 {
     if (!remembered.isEmpty()) {
         QDir(m_settings.path()).mkpath(QStringLiteral("zandrel"));
@@ -241,6 +242,14 @@ ZandrelProcess::ZandrelProcess(const QString& workingDirectory, const QStringLis
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_settings.path());
     environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome.isEmpty() ? m_settings.path() : dataHome);
+    // The same dialogs whatever desktop the tests are started from.
+    environment.insert(QStringLiteral("ZANDREL_QT_FILE_DIALOG"), QStringLiteral("1"));
+    for (auto entry = environmentGiven.begin(); entry != environmentGiven.end(); ++entry) {
+        if (entry.value().isNull())
+            environment.remove(entry.key());
+        else
+            environment.insert(entry.key(), entry.value());
+    }
     m_process.setProcessEnvironment(environment);
     m_process.setProcessChannelMode(QProcess::ForwardedChannels);
     m_process.start(QStringLiteral(ZANDREL_BINARY), arguments);

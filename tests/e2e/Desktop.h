@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QJsonObject>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QString>
@@ -63,8 +64,11 @@ public:
     // Started in the working directory given, or in the test's own, with the arguments
     // given, on an account that remembers the settings given (the text of its settings file).
     // Its data (pictures written aside) lives in the folder given, or in one of its own.
+    // Its file dialogs are Qt's own, unless the environment given says otherwise: each
+    // entry is set, or removed where its value is null.
     explicit ZandrelProcess(const QString& workingDirectory = QString(), const QStringList& arguments = {},
-                            const QByteArray& remembered = QByteArray(), const QString& dataHome = QString());
+                            const QByteArray& remembered = QByteArray(), const QString& dataHome = QString(),
+                            const QMap<QString, QString>& environment = {});
     ~ZandrelProcess();
     // Answers the new-project dialog with a key ("Return" or "Escape") and waits for the main window.
     std::optional<WindowId> AnswerNewDialog(const QString& key);
@@ -92,8 +96,8 @@ private:
 // 1600 × 1200 project, and where its canvas lies in that window.
 struct Session {
     explicit Session(const QString& workingDirectory = QString(), const QByteArray& remembered = QByteArray(),
-                     const QString& dataHome = QString())
-        : zandrel(workingDirectory, {}, remembered, dataHome)
+                     const QString& dataHome = QString(), const QMap<QString, QString>& environment = {})
+        : zandrel(workingDirectory, {}, remembered, dataHome, environment)
     {
     }
 

@@ -17,6 +17,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QImageReader>
 #include <QJsonArray>
@@ -178,6 +179,35 @@ TEST_F(Commands, SaveAsWritesTheFormatTheFilterOrTheExtensionNames)
         EXPECT_EQ(reader.size(), QSize(300, 200)) << written;
     }
     EXPECT_EQ(QDir::currentPath(), QDir(folder.path()).absolutePath());
+}
+
+// Choosing a filter with the keyboard or the mouse gives the keys back to the name,
+// which is what is typed next.
+TEST_F(Commands, KeysTypedAfterChoosingAFilterNameTheFile)
+{
+    Stroke(50, true);
+    Context("Render All Finished Texts to Image");
+    WhenModalAppears([](QWidget* window) { return qobject_cast<QFileDialog*>(window) != nullptr; },
+                     [](QWidget* window) {
+                         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+                         auto* filters = window->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+                         ASSERT_NE(filters, nullptr);
+                         filters->setFocus(Qt::MouseFocusReason);
+                         QTest::keyClick(filters, Qt::Key_Down);
+                         ASSERT_EQ(filters->currentIndex(), 1);
+                         emit filters->activated(1);
+                         if (!QTest::qWaitFor([filters] { return QApplication::focusWidget() != filters; })) {
+                             ADD_FAILURE() << "the keys stay with the filters";
+                             qobject_cast<QDialog*>(window)->reject();
+                             return;
+                         }
+                         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("typed.png"));
+                         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                     });
+    File("Save As");
+    QImageReader reader(folder.filePath("typed.png"));
+    reader.setDecideFormatFromContent(true);
+    EXPECT_EQ(reader.format(), QByteArray("png"));
 }
 
 TEST_F(Commands, FailedSaveNamesTheFileAndKeepsTheProject)
