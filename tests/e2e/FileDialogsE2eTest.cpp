@@ -73,7 +73,8 @@ TEST(FileDialogsE2e, TheDesktopsDialogAndTheOptionAfterIt)
         AnswerDesktopsDialog(session.zandrel, *desktops, name);
         const auto option = OtherWindow(session.zandrel, "Export Vector", *desktops);
         ASSERT_TRUE(option) << "the option is asked after the name";
-        // The check box at the top left, "OK" at the bottom right.
+        // The check box at the top left, "OK" at the bottom right, clicked: under
+        // GTK's conventions Enter presses the focused check box, not "OK".
         const QRect box = Desktop::Geometry(*option);
         if (asText)
             Desktop::Click(*option, 1, QPoint(12, 14));
