@@ -1,5 +1,6 @@
 #include "engine/files/TThumbnail.h"
 
+#include "engine/paint/TPainting.h"
 #include "platform/graphics/Graphics.h"
 
 #include <QPainter>
@@ -9,6 +10,9 @@
 
 namespace Zandrel::TThumbnail {
 
+namespace {
+
+// The size that fits within side × side, never larger than the picture, at least a pixel a side.
 QSize Fitted(QSize picture, int side)
 {
     if (picture.width() <= side && picture.height() <= side)
@@ -16,6 +20,8 @@ QSize Fitted(QSize picture, int side)
     const QSize fitted = picture.scaled(side, side, Qt::KeepAspectRatio);
     return QSize(std::max(fitted.width(), 1), std::max(fitted.height(), 1));
 }
+
+} // namespace
 
 QImage Fit(const QImage& image, int side)
 {
@@ -34,12 +40,7 @@ QImage Draw(const QImage& canvas, const Stroke& pending, const std::vector<Strok
     Graphics g(painter);
     g.SetBaseTransform(QTransform::fromScale(double(picture.width()) / canvas.width(),
                                              double(picture.height()) / canvas.height()));
-    g.SetTextRenderingAntiAlias();
-    for (const TSymbol& glyph : pending)
-        glyph.Draw(g, 0, 0);
-    for (const Stroke& stroke : finished)
-        for (const TSymbol& glyph : stroke)
-            glyph.Draw(g, 0, 0);
+    TPainting::DrawGlyphs(g, pending, finished);
     return picture;
 }
 

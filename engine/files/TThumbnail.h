@@ -3,7 +3,6 @@
 #include "engine/model/TSymbol.h"
 
 #include <QImage>
-#include <QSize>
 
 #include <vector>
 
@@ -17,8 +16,6 @@ namespace TThumbnail {
 // The longest side of the one a project file keeps; a smaller picture is kept whole.
 constexpr int kKeptSide = 512;
 
-// The size that fits within side × side, never larger than the picture, at least a pixel a side.
-QSize Fitted(QSize picture, int side);
 // The canvas scaled to fit, every pixel the average of those it covers, the glyphs drawn over it.
 QImage Draw(const QImage& canvas, const Stroke& pending, const std::vector<Stroke>& finished, int side);
 // The image scaled down to fit, or as it is if it fits already.

@@ -30,6 +30,16 @@ TPainting::TPainting(const QImage& canvas, const Stroke& pending, const std::vec
     m_finishedLayer.SetRegion(m_layerRegion);
 }
 
+void TPainting::DrawGlyphs(Graphics& g, const Stroke& pending, const std::vector<Stroke>& finished)
+{
+    g.SetTextRenderingAntiAlias();
+    for (const TSymbol& glyph : pending)
+        glyph.Draw(g, 0, 0);
+    for (const Stroke& stroke : finished)
+        for (const TSymbol& glyph : stroke)
+            glyph.Draw(g, 0, 0);
+}
+
 void TPainting::Draw(Graphics& g) const
 {
     const double deviceScale = g.DeviceScale();
@@ -42,12 +52,7 @@ void TPainting::Draw(Graphics& g) const
     DrawCanvas(g, levels, viewScale, origin, QRect(0, 0, Width(), Height()));
     if (layerScale == viewScale) {
         g.SetBaseTransform(CanvasToDevice(viewScale, origin));
-        g.SetTextRenderingAntiAlias();
-        for (const TSymbol& glyph : m_pending)
-            glyph.Draw(g, 0, 0);
-        for (const Stroke& stroke : m_finished)
-            for (const TSymbol& glyph : stroke)
-                glyph.Draw(g, 0, 0);
+        DrawGlyphs(g, m_pending, m_finished);
         return;
     }
     // Zoomed away from the layers' resolution, the picture is what the glyphs give

@@ -31,6 +31,10 @@ public:
 
     TPainting(const QImage& canvas, const Stroke& pending, const std::vector<Stroke>& finished, const TView& view);
 
+    // Every glyph, the pending ones first, anti-aliased under the context's transform:
+    // the glyphs as the drawing area shows them, at any scale.
+    static void DrawGlyphs(Graphics& g, const Stroke& pending, const std::vector<Stroke>& finished);
+
     // The whole picture drawn glyph by glyph: the reference that Paint matches. On a
     // context of several device pixels per unit, glyphs are drawn at device resolution
     // and the canvas origin lands on the device pixel nearest the view offset. Zoomed

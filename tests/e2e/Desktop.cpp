@@ -67,12 +67,16 @@ QImage Desktop::Screenshot(WindowId window)
     Xdotool({"windowraise", QString::number(window)});
     QThread::msleep(300);
     const QImage shot = QGuiApplication::primaryScreen()->grabWindow(window).toImage().convertToFormat(QImage::Format_RGB32);
-    // Kept for a look at what a failing test saw.
+    KeepScreenshot(shot);
+    return shot;
+}
+
+void KeepScreenshot(const QImage& shot)
+{
     static int taken = 0;
     const QString folder = qEnvironmentVariable("ZANDREL_SCREENSHOTS");
     if (!folder.isEmpty())
         shot.save(QStringLiteral("%1/shot-%2.png").arg(folder).arg(++taken, 3, 10, QLatin1Char('0')));
-    return shot;
 }
 
 QImage Desktop::ScreenshotShowing(WindowId window, const std::function<bool(const QImage&)>& awaited,

@@ -50,6 +50,10 @@ public:
     static void RequestClose(WindowId window);
 };
 
+// Keeps the screenshot, numbered, in the folder that ZANDREL_SCREENSHOTS names, if
+// it names one: a look at what a failing test saw.
+void KeepScreenshot(const QImage& shot);
+
 // The bounding box of the pixels of exactly this colour.
 QRect BoundsOf(const QImage& image, QRgb color);
 // How many pixels in the area are darker than mid-gray.

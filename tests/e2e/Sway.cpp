@@ -1,5 +1,7 @@
 #include "Sway.h"
 
+#include "Desktop.h"
+
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -116,11 +118,7 @@ QImage Sway::Screenshot(QRect area)
         QStringLiteral("%1,%2 %3x%4").arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height());
     const QImage shot = QImage::fromData(Run(QStringLiteral("grim"), {"-g", region, "-t", "ppm", "-"}), "PPM")
                             .convertToFormat(QImage::Format_RGB32);
-    // Kept for a look at what a failing test saw.
-    static int taken = 0;
-    const QString folder = qEnvironmentVariable("ZANDREL_SCREENSHOTS");
-    if (!folder.isEmpty())
-        shot.save(QStringLiteral("%1/wayland-%2.png").arg(folder).arg(++taken, 3, 10, QLatin1Char('0')));
+    KeepScreenshot(shot);
     return shot;
 }
 

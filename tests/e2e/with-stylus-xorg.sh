@@ -5,6 +5,7 @@
 # the pen's socket in ZANDREL_TEST_STYLUS. It runs as any user: the dummy driver
 # needs no device of the machine.
 set -u
+. "$(dirname "$0")/await-server.sh"
 dir="$(mktemp -d)"
 trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -rf "$dir"' EXIT
 cat > "$dir/xorg.conf" <<CONF
@@ -56,14 +57,8 @@ done
 Xorg ":$display" -config "$dir/xorg.conf" -configdir "$dir/none" -noreset -nolisten tcp -novtswitch -sharevts \
     -logfile "$dir/Xorg.log" > "$dir/Xorg.out" 2>&1 &
 server=$!
-tries=0
-while ! [ -S "$dir/stylus.socket" ] || ! [ -S "/tmp/.X11-unix/X$display" ]; do
-    if ! kill -0 "$server" 2>/dev/null || [ "$tries" -ge 200 ]; then
-        echo "Xorg with the dummy and inputtest drivers did not start:" >&2
-        tail -n 5 "$dir/Xorg.out" >&2
-        exit 1
-    fi
-    tries=$((tries + 1))
-    sleep 0.1
-done
+xorg_ready() {
+    [ -S "$dir/stylus.socket" ] && [ -S "/tmp/.X11-unix/X$display" ]
+}
+await_server "$server" "$dir/Xorg.out" "Xorg with the dummy and inputtest drivers" xorg_ready
 DISPLAY=":$display" ZANDREL_TEST_STYLUS="$dir/stylus.socket" "$@"

@@ -5,6 +5,7 @@
 # ZANDREL_TEST_SCALE. sway refuses to run as root, so as root it runs as an
 # unprivileged user made for it; the command itself runs as the caller.
 set -u
+. "$(dirname "$0")/await-server.sh"
 if [ "$#" -lt 2 ]; then
     echo "usage: $0 SCALE COMMAND [ARGUMENT…]" >&2
     exit 2
@@ -40,18 +41,12 @@ chmod 644 "$dir/config"
 env -i PATH="$PATH" HOME="$dir/home" XDG_RUNTIME_DIR="$dir/runtime" WLR_BACKENDS=headless \
     WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman $as sway --config "$dir/config" > "$dir/sway.log" 2>&1 &
 compositor=$!
-tries=0
-while :; do
+# Both sockets, the clients' and swaymsg's, found by the names sway gives them.
+sway_ready() {
     display="$(find "$dir/runtime" -maxdepth 1 -name 'wayland-*' -type s | head -n 1)"
     control="$(find "$dir/runtime" -maxdepth 1 -name 'sway-ipc.*.sock' -type s | head -n 1)"
-    [ -n "$display" ] && [ -n "$control" ] && break
-    if ! kill -0 "$compositor" 2>/dev/null || [ "$tries" -ge 200 ]; then
-        echo "sway did not start:" >&2
-        tail -n 10 "$dir/sway.log" >&2
-        exit 1
-    fi
-    tries=$((tries + 1))
-    sleep 0.1
-done
+    [ -n "$display" ] && [ -n "$control" ]
+}
+await_server "$compositor" "$dir/sway.log" sway sway_ready
 env -u DISPLAY WAYLAND_DISPLAY="$display" SWAYSOCK="$control" XDG_SESSION_TYPE=wayland \
     XDG_RUNTIME_DIR="$dir/client-runtime" ZANDREL_TEST_SCALE="$scale" "$@"
