@@ -389,14 +389,13 @@ double FarApart(const QImage& thumbnail, const QImage& reference)
     return double(far) / double(a.width() * a.height());
 }
 
-// What a file manager shows: the canvas with every stroke, pending and finished,
-// scaled to fit the size asked for and never enlarged. Up to the size the file
-// keeps a picture of, it comes from that picture and the canvas is not even read;
-// larger, or from a file that keeps none, it is drawn from the whole project.
-TEST(ProjectFileThumbnail, ShowsThePictureScaledToFit)
+// The thumbnails of one project, checked as the test below says.
+void ThumbnailsOf(bool transparent)
 {
     QTemporaryDir dir;
-    auto project = MakeProject(1200, 800);
+    QImage translucent(1200, 800, QImage::Format_ARGB32_Premultiplied);
+    translucent.fill(QColor(20, 140, 60, 90));
+    auto project = transparent ? std::make_unique<TProject>(translucent) : MakeProject(1200, 800);
     FormSetup::Values values = SettingsWindowOf(*project)->GetValues();
     values.size = 60;
     values.color = Qt::darkBlue;
@@ -446,6 +445,19 @@ TEST(ProjectFileThumbnail, ShowsThePictureScaledToFit)
         }
     }
     EXPECT_FALSE(TProjectFile::Open(canvasDamaged));
+}
+
+// What a file manager shows: the canvas with every stroke, pending and finished,
+// scaled to fit the size asked for and never enlarged, a translucent canvas keeping
+// its alpha. Up to the size the file keeps a picture of, it comes from that picture
+// and the canvas is not even read; larger, or from a file that keeps none, it is
+// drawn from the whole project.
+TEST(ProjectFileThumbnail, ShowsThePictureScaledToFit)
+{
+    for (const bool transparent : {false, true}) {
+        SCOPED_TRACE(transparent ? "translucent canvas" : "opaque canvas");
+        ThumbnailsOf(transparent);
+    }
 }
 
 // A snapshot is written on another thread while the project goes on changing, the
