@@ -1,15 +1,30 @@
 #!/bin/sh
 # Installs what is missing, builds and runs every test: once in a Release build,
-# once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+# once more under AddressSanitizer and UndefinedBehaviorSanitizer. ctest runs the
+# entries side by side on every core; both passes run even when the first fails,
+# and a summary at the end says what passed, what failed and what took longest.
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh test
 jobs="$(nproc)"
+started="$(date +%s)"
+failed=0
 
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release
-cmake --build build/release --parallel "$jobs"
-ctest --test-dir build/release --output-on-failure
+# pass NAME CMAKE-OPTION…: builds into build/NAME and runs its tests, keeping ctest's
+# output in build/NAME/ctest.log for the summary.
+pass() {
+    name="$1"
+    shift
+    rm -f "build/$name/ctest.log"
+    cmake -S . -B "build/$name" "$@" || return 1
+    cmake --build "build/$name" --parallel "$jobs" || return 1
+    ctest --test-dir "build/$name" --parallel "$jobs" --output-on-failure 2>&1 | tee "build/$name/ctest.log"
+}
 
-cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DZANDREL_SANITIZE=ON
-cmake --build build/sanitize --parallel "$jobs"
-ctest --test-dir build/sanitize --output-on-failure
+pass release -DCMAKE_BUILD_TYPE=Release || failed=1
+# The benchmarks are built, not run, and once is enough.
+pass sanitize -DCMAKE_BUILD_TYPE=Debug -DZANDREL_SANITIZE=ON -DZANDREL_BENCH=OFF || failed=1
+
+./scripts/ctest-summary.sh build/release/ctest.log build/sanitize/ctest.log || failed=1
+echo "test.sh: $(($(date +%s) - started)) s in all"
+exit "$failed"

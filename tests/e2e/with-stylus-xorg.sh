@@ -49,16 +49,13 @@ Section "ServerLayout"
 EndSection
 CONF
 mkdir "$dir/none"
-# The first free display from 90 on.
-display=90
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
-    display=$((display + 1))
-done
-Xorg ":$display" -config "$dir/xorg.conf" -configdir "$dir/none" -noreset -nolisten tcp -novtswitch -sharevts \
-    -logfile "$dir/Xorg.log" > "$dir/Xorg.out" 2>&1 &
+# The server chooses a free display number itself, so that it never takes one
+# that another server starting at the same moment takes.
+Xorg -displayfd 3 -config "$dir/xorg.conf" -configdir "$dir/none" -noreset -nolisten tcp -novtswitch -sharevts \
+    -logfile "$dir/Xorg.log" 3> "$dir/display" > "$dir/Xorg.out" 2>&1 &
 server=$!
 xorg_ready() {
-    [ -S "$dir/stylus.socket" ] && [ -S "/tmp/.X11-unix/X$display" ]
+    [ -S "$dir/stylus.socket" ] && grep -q '^[0-9][0-9]*$' "$dir/display"
 }
 await_server "$server" "$dir/Xorg.out" "Xorg with the dummy and inputtest drivers" xorg_ready
-DISPLAY=":$display" ZANDREL_TEST_STYLUS="$dir/stylus.socket" "$@"
+DISPLAY=":$(cat "$dir/display")" ZANDREL_TEST_STYLUS="$dir/stylus.socket" "$@"

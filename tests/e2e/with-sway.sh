@@ -18,8 +18,7 @@ trap 'kill "$compositor" 2>/dev/null; wait "$compositor" 2>/dev/null; rm -rf "$d
 
 as=""
 if [ "$(id -u)" -eq 0 ]; then
-    user=zandrel-wayland-test
-    id "$user" > /dev/null 2>&1 || useradd --system --no-create-home --shell /usr/sbin/nologin "$user" || exit 1
+    user="$("$(dirname "$0")/wayland-test-user.sh")" || exit 1
     as="runuser -u $user --"
 fi
 mkdir -m 700 "$dir/runtime" "$dir/client-runtime"
