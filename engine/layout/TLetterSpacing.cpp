@@ -12,6 +12,7 @@ void TLetterSpacing::Start(QPointF at, std::int32_t tracking, std::int32_t smoot
     m_lastText.reset();
     m_lastFont.reset();
     m_lastAlong = 0.0;
+    m_neighbours.clear();
 }
 
 void TLetterSpacing::Release(QPointF at)
@@ -28,14 +29,32 @@ double TLetterSpacing::NextAlong(const QString& text, const Font& font) const
     return m_lastAlong + std::max(step, kMinStep);
 }
 
+bool TLetterSpacing::IsClear(const TGlyphBox& box, double along) const
+{
+    const double area = box.upright.width() * box.upright.height();
+    for (const Neighbour& neighbour : m_neighbours) {
+        const double smaller = std::min(area, neighbour.box.upright.width() * neighbour.box.upright.height());
+        const double onALine = SharedAreaOnALine(neighbour.box.upright, box.upright, along - neighbour.along);
+        if (SharedArea(neighbour.box.turned, box.turned) > onALine + kSharedTolerance * smaller)
+            return false;
+    }
+    return true;
+}
+
 std::optional<TLetterSpacing::Placement> TLetterSpacing::Next(const QString& text, const Font& font) const
 {
-    const double along = NextAlong(text, font);
+    const double spaced = NextAlong(text, font);
     const double half = Advance(text, font) / 2.0;
-    const double needed = m_released ? along : along + half;
-    if (m_path.Length() < needed)
-        return std::nullopt;
-    return Placement{m_path.PointAt(along), m_path.AngleOver(along - half, along + half), along};
+    const double step = std::max(kMinStep, font.GetHeight() / 16.0);
+    const double farthest = spaced + kFarthestMove * (2.0 * half + font.GetHeight());
+    for (double along = spaced;; along += step) {
+        const double needed = m_released ? along : along + half;
+        if (m_path.Length() < needed)
+            return std::nullopt;
+        Placement placement{m_path.PointAt(along), m_path.AngleOver(along - half, along + half), along};
+        if (along >= farthest || IsClear(TGlyphBox(text, font, placement.anchor, placement.angle), along))
+            return placement;
+    }
 }
 
 void TLetterSpacing::Laid(const QString& text, const Font& font, const Placement& placement)
@@ -43,6 +62,9 @@ void TLetterSpacing::Laid(const QString& text, const Font& font, const Placement
     m_lastAlong = placement.along;
     m_lastText = text;
     m_lastFont = font;
+    m_neighbours.push_back({TGlyphBox(text, font, placement.anchor, placement.angle), placement.along});
+    if (m_neighbours.size() > kNeighbours)
+        m_neighbours.pop_front();
     m_path.ForgetBefore(m_lastAlong - kKeptBehind);
 }
 

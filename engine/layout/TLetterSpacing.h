@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/layout/TGlyphBox.h"
 #include "engine/layout/TPath.h"
 #include "platform/graphics/Font.h"
 
@@ -7,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 
 namespace Zandrel {
@@ -15,7 +17,9 @@ namespace Zandrel {
 // text would be, each anchor as far along the path from the one before as the two
 // glyphs' centres are apart on a line (half of each advance and their kerning),
 // plus the tracking. However fast the pointer moves, the glyphs are where a slow
-// drag over the same path puts them.
+// drag over the same path puts them. Where the path turns so tightly that a glyph
+// would lie on its neighbours more than on a straight line, it moves on along the
+// path until it is clear of them.
 class TLetterSpacing {
 public:
     // Where a glyph goes and how it is turned: the path's direction over its own advance.
@@ -30,6 +34,14 @@ public:
     // How much of the path behind the last glyph is kept for the next glyph's
     // direction: more than half the advance of the largest glyph.
     static constexpr double kKeptBehind = 16384.0;
+    // How many of the glyphs laid last a new glyph keeps clear of.
+    static constexpr std::size_t kNeighbours = 3;
+    // What a glyph's ink box may share with a neighbour's beyond what they share on
+    // a straight line, as a part of the smaller box.
+    static constexpr double kSharedTolerance = 0.01;
+    // A glyph moves on at most this many times its advance and line height from
+    // where the spacing puts it, and then lies where it is.
+    static constexpr double kFarthestMove = 4.0;
 
     // A drag starts a path at the press point; its first glyph is centred there.
     void Start(QPointF at, std::int32_t tracking, std::int32_t smoothing);
@@ -45,6 +57,9 @@ public:
 private:
     // How far along the path the next glyph's anchor is.
     double NextAlong(const QString& text, const Font& font) const;
+    // Whether a glyph of the box placed along the path leaves its neighbours as
+    // clear as a straight line would.
+    bool IsClear(const TGlyphBox& box, double along) const;
 
     TPath m_path;
     double m_tracking = 0.0;
@@ -53,6 +68,12 @@ private:
     std::optional<QString> m_lastText;
     std::optional<Font> m_lastFont;
     double m_lastAlong = 0.0;
+    struct Neighbour {
+        TGlyphBox box;
+        double along;
+    };
+    // The glyphs laid last in this drag, the newest last.
+    std::deque<Neighbour> m_neighbours;
 };
 
 } // namespace Zandrel

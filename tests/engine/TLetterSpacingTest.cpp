@@ -1,14 +1,18 @@
 #include "engine/layout/TLetterSpacing.h"
 #include "engine/layout/TPath.h"
+#include "engine/model/TSymbol.h"
 #include "platform/graphics/Font.h"
 #include "support/Families.h"
 
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPaintDevice>
+#include <QPainter>
 #include <QTextLayout>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -176,6 +180,94 @@ TEST(TLetterSpacing, LongDragLaysEvenlyToItsEnd)
     for (std::size_t i = 1; i < laid.size(); ++i)
         ASSERT_NEAR(laid[i].anchor.x() - laid[i - 1].anchor.x(), step, 1e-6) << "glyph " << i;
 }
+
+// Pointer positions every 2 pixels: in along a line, round a half circle of the
+// radius, and back alongside the way in.
+std::vector<QPointF> UTurn(double radius)
+{
+    const QPointF centre(600.0, 400.0);
+    std::vector<QPointF> positions = Line({100.0, 400.0 - radius}, centre - QPointF(0.0, radius), 2.0);
+    const int steps = std::max(8, int(std::numbers::pi * radius / 2.0));
+    for (int i = 1; i <= steps; ++i) {
+        const double a = -std::numbers::pi / 2.0 + std::numbers::pi * i / steps;
+        positions.push_back(centre + radius * QPointF(std::cos(a), std::sin(a)));
+    }
+    const std::vector<QPointF> back = Line(centre + QPointF(0.0, radius), {100.0, 400.0 + radius}, 2.0);
+    positions.insert(positions.end(), back.begin() + 1, back.end());
+    return positions;
+}
+
+// Pointer positions every 2 pixels along a zigzag whose corners turn by the degrees.
+std::vector<QPointF> Zigzag(double degrees)
+{
+    const double half = degrees * std::numbers::pi / 360.0;
+    std::vector<QPointF> positions{{100.0, 400.0}};
+    for (int leg = 0; leg < 6; ++leg) {
+        const double a = (leg % 2 ? -1.0 : 1.0) * (std::numbers::pi / 2.0 - half);
+        const QPointF to = positions.back() + 150.0 * QPointF(std::cos(a), std::sin(a));
+        const std::vector<QPointF> line = Line(positions.back(), to, 2.0);
+        positions.insert(positions.end(), line.begin() + 1, line.end());
+    }
+    return positions;
+}
+
+// The glyph's coverage, drawn alone as it is laid, over a canvas big enough for every path here.
+QImage Coverage(const QString& character, const Font& font, const Laid& laid)
+{
+    QImage mask(1400, 1000, QImage::Format_Alpha8);
+    mask.fill(0);
+    QPainter painter(&mask);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const TSymbol glyph(character, laid.anchor.toPoint().x(), laid.anchor.toPoint().y(), laid.angle, Qt::black, font);
+    painter.fillPath(glyph.Outline(), Qt::black);
+    return mask;
+}
+
+// What two glyphs' ink shares, as a part of the smaller one's ink.
+double SharedInk(const QImage& first, const QImage& second)
+{
+    double shared = 0.0, firstInk = 0.0, secondInk = 0.0;
+    for (int y = 0; y < first.height(); ++y) {
+        const uchar* a = first.constScanLine(y);
+        const uchar* b = second.constScanLine(y);
+        for (int x = 0; x < first.width(); ++x) {
+            shared += std::min(a[x], b[x]);
+            firstInk += a[x];
+            secondInk += b[x];
+        }
+    }
+    const double smaller = std::min(firstInk, secondInk);
+    return smaller > 0.0 ? shared / smaller : 0.0;
+}
+
+// However tightly the path turns, neighbouring glyphs do not lie on each other:
+// where their boxes would meet, the next moves on along the path until it is clear.
+// Measured on their drawn ink, neighbours share under 3 % of it.
+TEST(TLetterSpacing, TightTurnsKeepNeighboursApart)
+{
+    const QString text = QStringLiteral("Letters round tight turns");
+    struct Turn {
+        std::string name;
+        std::vector<QPointF> positions;
+    };
+    const std::vector<Turn> turns = {{"U-turn of radius 10", UTurn(10.0)}, {"U-turn of radius 30", UTurn(30.0)},
+                                     {"U-turn of radius 80", UTurn(80.0)}, {"zigzag of 90 degrees", Zigzag(90.0)},
+                                     {"zigzag of 150 degrees", Zigzag(150.0)}};
+    for (const float size : {14.0f, 48.0f})
+        for (const Turn& turn : turns) {
+            SCOPED_TRACE(turn.name + " at " + std::to_string(int(size)) + " pt");
+            const Font font(TestFamilies().front(), size);
+            const std::vector<Laid> laid = LayAlong(text, font, turn.positions);
+            ASSERT_GE(laid.size(), std::size_t(4));
+            QImage before = Coverage(text.mid(0, 1), font, laid[0]);
+            for (std::size_t i = 1; i < laid.size(); ++i) {
+                QImage coverage = Coverage(text.mid(qsizetype(i), 1), font, laid[i]);
+                EXPECT_LT(SharedInk(before, coverage), 0.03) << "glyphs " << i - 1 << " and " << i;
+                before = std::move(coverage);
+            }
+        }
+}
+
 
 // Smoothed, the path trails the pointer and evens out its tremor; at the release it ends where the pointer did.
 TEST(TPath, SmoothingTrailsTheTremorAndCatchesUpAtTheRelease)
