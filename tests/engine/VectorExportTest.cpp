@@ -1,6 +1,6 @@
 #include "engine/files/TVectorExport.h"
 #include "engine/model/TProject.h"
-#include "platform/graphics/Font.h"
+#include "platform/graphics/FontFamilies.h"
 #include "support/EngineFixtures.h"
 #include "support/PixelCompare.h"
 #include "tools/FormSetup.h"
