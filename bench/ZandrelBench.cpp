@@ -2,6 +2,8 @@
 // against a yardstick in the same run. One line per scenario:
 //   SCENARIO median_ms=X yardstick_ms=Y ratio=Z     (ratio = median / yardstick)
 //   SCENARIO peak_mb=X image_mb=Y ratio=Z           (memory above the baseline)
+//   SCENARIO FAILED reason                          (the work or its yardstick did not run)
+// A run with a failed line exits with status 1.
 
 #include "engine/files/TProjectFile.h"
 #include "engine/files/TThumbnail.h"
@@ -29,6 +31,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUndoStack>
 #include <QPlainTextEdit>
@@ -73,10 +76,44 @@ double Median(int runs, const std::function<void()>& work, const std::function<v
     return MedianOf(std::move(times));
 }
 
+// The median of the runs of work that may fail, or the first reason it failed for.
+Result<double> MedianOfFallible(int runs, const std::function<Status()>& work)
+{
+    Status failed;
+    const double median = Median(runs, [&] {
+        if (Status done = work(); !done && failed)
+            failed = done;
+    });
+    if (!failed)
+        return failed.GetError();
+    return median;
+}
+
 void Report(const char* scenario, double median, double yardstick)
 {
     std::printf("%s median_ms=%.3f yardstick_ms=%.3f ratio=%.4f\n", scenario, median, yardstick, median / yardstick);
     std::fflush(stdout);
+}
+
+// Lines that could not be measured; the run fails when there is any.
+int failedLines = 0;
+
+void Fail(const char* scenario, const QString& reason)
+{
+    std::printf("%s FAILED %s\n", scenario, qPrintable(reason));
+    std::fflush(stdout);
+    ++failedLines;
+}
+
+// A line whose work or yardstick failed shows why instead of a ratio.
+void Report(const char* scenario, const Result<double>& median, const Result<double>& yardstick)
+{
+    if (!median)
+        Fail(scenario, median.ErrorMessage());
+    else if (!yardstick)
+        Fail(scenario, QStringLiteral("yardstick: ") + yardstick.ErrorMessage());
+    else
+        Report(scenario, median.Value(), yardstick.Value());
 }
 
 void FullRedraw(TProject& project, QImage& screen)
@@ -501,14 +538,28 @@ QImage HugePicture()
     return picture;
 }
 
-double ExternalTool(const QString& program, const QStringList& arguments)
+// The median time of a program's runs, or why it did not run.
+Result<double> ExternalTool(const QString& program, const QStringList& arguments)
 {
-    return Median(3, [&] {
+    if (QStandardPaths::findExecutable(program).isEmpty())
+        return Error{QStringLiteral("%1 is not installed (./scripts/install-deps.sh bench installs it)").arg(program)};
+    return MedianOfFallible(3, [&]() -> Status {
         QProcess process;
         process.start(program, arguments);
-        if (!process.waitForFinished(-1) || process.exitCode() != 0)
-            std::fprintf(stderr, "%s failed\n", qPrintable(program));
+        if (!process.waitForFinished(-1))
+            return Error{QStringLiteral("%1 did not run: %2").arg(program, process.errorString())};
+        if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+            return Error{QStringLiteral("%1 failed: %2")
+                             .arg(program, QString::fromLocal8Bit(process.readAllStandardError()).trimmed())};
+        return {};
     });
+}
+
+// Opening the file as a canvas, its pixels dropped.
+Status Loaded(const QString& fileName)
+{
+    Result<QImage> loaded = LoadBitmap(fileName);
+    return loaded ? Status() : loaded.GetError();
 }
 
 void FileScenarios(const QString& folder)
@@ -520,20 +571,14 @@ void FileScenarios(const QString& folder)
 
     auto project = std::make_unique<TProject>(picture);
     picture = QImage();
-    const double save = Median(3, [&] {
-        if (!project->Save(saved))
-            std::fprintf(stderr, "saving failed\n");
-    });
+    const Result<double> save = MedianOfFallible(3, [&] { return project->Save(saved); });
     project.reset();
-    const double cjpeg = ExternalTool(QStringLiteral("cjpeg"),
-                                      {"-quality", "75", "-outfile", folder + QStringLiteral("/cjpeg.jpg"), ppm});
+    const Result<double> cjpeg = ExternalTool(
+        QStringLiteral("cjpeg"), {"-quality", "75", "-outfile", folder + QStringLiteral("/cjpeg.jpg"), ppm});
     Report("save_10000x10000", save, cjpeg);
 
-    const double open = Median(3, [&] {
-        if (!LoadBitmap(saved))
-            std::fprintf(stderr, "opening failed\n");
-    });
-    const double djpeg = ExternalTool(QStringLiteral("djpeg"), {"-outfile", "/dev/null", saved});
+    const Result<double> open = MedianOfFallible(3, [&] { return Loaded(saved); });
+    const Result<double> djpeg = ExternalTool(QStringLiteral("djpeg"), {"-outfile", "/dev/null", saved});
     Report("open_10000x10000", open, djpeg);
     QFile::remove(ppm);
 
@@ -543,45 +588,45 @@ void FileScenarios(const QString& folder)
         writer.setCompression(1);
         writer.write(HugePicture());
     }
-    const double openPng = Median(3, [&] {
-        if (!LoadBitmap(png))
-            std::fprintf(stderr, "opening the PNG failed\n");
-    });
-    const double readPng = Median(3, [&] {
+    const Result<double> openPng = MedianOfFallible(3, [&] { return Loaded(png); });
+    const Result<double> readPng = MedianOfFallible(3, [&]() -> Status {
         QImageReader reader(png);
         reader.setAllocationLimit(0);
         QImage image;
         if (!reader.read(&image))
-            std::fprintf(stderr, "reading the PNG failed\n");
+            return Error{QStringLiteral("Qt could not read the PNG: ") + reader.errorString()};
+        return {};
     });
     Report("open_10000x10000_png_vs_qimagereader", openPng, readPng);
     QFile::remove(png);
 
     // Save As PNG, written atomically and unbuffered, against Qt's writer into a plain file, both at the default compression.
     project = std::make_unique<TProject>(HugePicture());
-    const double exportPng = Median(3, [&] {
-        if (!project->Save(png, ImageFileFormat::Png))
-            std::fprintf(stderr, "saving the PNG failed\n");
-    });
+    const Result<double> exportPng = MedianOfFallible(3, [&] { return project->Save(png, ImageFileFormat::Png); });
     const QImage& canvas = project->GetBitmap();
-    const double writePng = Median(3, [&] {
+    const Result<double> writePng = MedianOfFallible(3, [&]() -> Status {
         QImageWriter writer(folder + QStringLiteral("/writer.png"), "png");
         if (!writer.write(canvas))
-            std::fprintf(stderr, "writing the PNG failed\n");
+            return Error{QStringLiteral("Qt could not write the PNG: ") + writer.errorString()};
+        return {};
     });
     Report("save_10000x10000_png_vs_qimagewriter", exportPng, writePng);
-    const qint64 pngBytes = QFileInfo(png).size();
-    const qint64 writerBytes = QFileInfo(folder + QStringLiteral("/writer.png")).size();
-    std::printf("save_10000x10000_png_file_size_vs_qimagewriter bytes=%lld yardstick_bytes=%lld ratio=%.4f\n",
-                pngBytes, writerBytes, double(pngBytes) / double(writerBytes));
-    std::fflush(stdout);
+    if (exportPng && writePng) {
+        const qint64 pngBytes = QFileInfo(png).size();
+        const qint64 writerBytes = QFileInfo(folder + QStringLiteral("/writer.png")).size();
+        std::printf("save_10000x10000_png_file_size_vs_qimagewriter bytes=%lld yardstick_bytes=%lld ratio=%.4f\n",
+                    pngBytes, writerBytes, double(pngBytes) / double(writerBytes));
+        std::fflush(stdout);
+    } else {
+        Fail("save_10000x10000_png_file_size_vs_qimagewriter", QStringLiteral("a PNG was not written"));
+    }
     project.reset();
     QFile::remove(png);
     QFile::remove(folder + QStringLiteral("/writer.png"));
 
-    const double blank = Median(3, [] {
-        if (!CreateBlankBitmap(kHugeSide, kHugeSide))
-            std::fprintf(stderr, "no blank canvas\n");
+    const Result<double> blank = MedianOfFallible(3, []() -> Status {
+        Result<QImage> created = CreateBlankBitmap(kHugeSide, kHugeSide);
+        return created ? Status() : created.GetError();
     });
     const double plain = Median(3, [] {
         QImage image(kHugeSide, kHugeSide, QImage::Format_RGB32);
@@ -903,5 +948,5 @@ int main(int argc, char** argv)
         Zandrel::ZoomOutScenarios();
         Zandrel::ZoomScenarios();
     }
-    return 0;
+    return Zandrel::failedLines > 0 ? 1 : 0;
 }

@@ -15,13 +15,15 @@ libxcb1-dev libwayland-dev libgtest-dev"
 # portal's), and some font for its menus and glyphs. Any font will do: it offers
 # whatever is installed, and a bare system may have none at all.
 run="qt6-image-formats-plugins qt6-wayland qt6-gtk-platformtheme qt6-xdgdesktopportal-platformtheme fonts-dejavu-core"
-# The second family that the pixel comparisons name (DejaVu is the first); Unicode's grapheme test file; a virtual
+# The second family that the pixel comparisons name (DejaVu is the first); families that two foundries
+# install (URW's in OpenType and Type 1), and fontconfig's own list to check the family list against;
+# Unicode's grapheme test file; a virtual
 # X server, window manager and input for the end-to-end tests; an X server with a
 # test pen (Xorg's dummy video and inputtest input drivers, and the pen's protocol
 # header); the desktop's own validators and MIME database tools (shared-mime-info, and GIO's
 # type detection) for the install test; independent SVG, PDF and ZIP readers; a headless
 # Wayland compositor with its keyboard, screenshot and control tools.
-test="fonts-liberation unicode-data xvfb xauth xdotool openbox xserver-xorg-core xserver-xorg-video-dummy
+test="fonts-liberation fonts-urw-base35 fontconfig unicode-data xvfb xauth xdotool openbox xserver-xorg-core xserver-xorg-video-dummy
 xserver-xorg-dev desktop-file-utils appstream shared-mime-info libglib2.0-bin librsvg2-bin poppler-utils unzip
 sway wtype grim"
 # The JPEG tools that the benchmarks compare with.

@@ -2,10 +2,12 @@
 
 #include "engine/model/TProject.h"
 #include "platform/graphics/Font.h"
+#include "platform/graphics/FontFamilies.h"
 #include "platform/widgets/AutoScale.h"
 #include "platform/widgets/ColorButton.h"
 #include "platform/widgets/ColorChooser.h"
 #include "platform/widgets/Controls.h"
+#include "platform/widgets/FamilyList.h"
 #include "platform/widgets/NumericUpDown.h"
 
 #include <QCheckBox>
@@ -26,7 +28,7 @@ FormSetup::FormSetup(TProject* project)
 {
     InitializeComponent();
     m_project = project;
-    comboBox1->addItems(InstalledFamilies());
+    AddFamilies(comboBox1, InstalledFamilies());
     comboBox1->setCurrentIndex(0);
     numericUpDown1->setValue(14);
     button1->SetBackColor(Qt::black);

@@ -4,6 +4,7 @@
 #include "engine/model/DrawingLimits.h"
 #include "engine/model/Enums.h"
 #include "platform/graphics/Font.h"
+#include "platform/graphics/FontFamilies.h"
 
 #include <QCoreApplication>
 #include <QSet>

@@ -2,11 +2,9 @@
 
 #include "platform/graphics/GlyphShapes.h"
 
-#include <QFontDatabase>
 #include <QGlyphRun>
 #include <QTextLayout>
 #include <QTransform>
-#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainterPath>
@@ -134,28 +132,6 @@ QFont Font::ForDevice(const QPaintDevice* device) const
     QFont resolved = m_font;
     resolved.setPointSizeF(static_cast<double>(m_size) * kReferenceDpi / dpi);
     return resolved;
-}
-
-QStringList InstalledFamilies()
-{
-    QStringList families;
-    for (const QString& listed : QFontDatabase::families()) {
-        // The same family from several foundries is listed once for each, as "Family [Foundry]".
-        const QString family = listed.section(QLatin1String(" ["), 0, 0).trimmed();
-        if (families.contains(family))
-            continue;
-        const QStringList styles = QFontDatabase::styles(listed);
-        const bool upright = std::any_of(styles.begin(), styles.end(), [&listed](const QString& style) {
-            return !QFontDatabase::italic(listed, style);
-        });
-        // An alias resolves to another family.
-        const bool installed = QFontInfo(QFont(family)).family() == family;
-        if (upright && installed)
-            families << family;
-    }
-    std::sort(families.begin(), families.end(),
-              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
-    return families;
 }
 
 namespace {

@@ -3,7 +3,6 @@
 #include <QFont>
 #include <QRectF>
 #include <QString>
-#include <QStringList>
 
 #include <optional>
 
@@ -39,10 +38,6 @@ private:
     double m_drawnPixels;
     int m_height;
 };
-
-// The installed font families that offer an upright style, each once, by the
-// family's own name, in alphabetical order; no aliases such as "Sans Serif".
-QStringList InstalledFamilies();
 
 // The outline of the text laid out in the font, the upper-left corner of its box at
 // the point. It is the same on every device: a font's pixel size is.

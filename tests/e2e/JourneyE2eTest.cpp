@@ -1,4 +1,5 @@
 #include "Desktop.h"
+#include "support/Families.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -298,7 +299,10 @@ std::vector<double> CentresByQt(const QString& text, const QString& family, doub
 TEST(JourneyE2e, LettersFlickSetsTheTextAsQtLaysItOut)
 {
     QTemporaryDir folder;
-    Session session(folder.path(), "[drawing]\nfamily=DejaVu Sans\nsize=14\nkerning=7\nspacingMode=1\n");
+    const QStringList families = InstalledTestFamilies();
+    ASSERT_FALSE(families.isEmpty()) << "no test family installed (./scripts/install-deps.sh test installs them)";
+    const QString family = families.front();
+    Session session(folder.path(), ("[drawing]\nfamily=" + family + "\nsize=14\nkerning=7\nspacingMode=1\n").toUtf8());
     ASSERT_TRUE(session.Start());
     const QString typed = QStringLiteral("AVATAR Typography with kerning WAVY");
     const auto text = Desktop::WaitForWindow("Text");
@@ -314,7 +318,7 @@ TEST(JourneyE2e, LettersFlickSetsTheTextAsQtLaysItOut)
 
     const QJsonArray pending = ProjectJson(saved).value(QStringLiteral("pending")).toArray();
     ASSERT_GE(pending.size(), typed.size());
-    const std::vector<double> centres = CentresByQt(typed, QStringLiteral("DejaVu Sans"), 14.0);
+    const std::vector<double> centres = CentresByQt(typed, family, 14.0);
     const QJsonArray first = pending[0].toArray();
     for (qsizetype i = 0; i < typed.size(); ++i) {
         const QJsonArray glyph = pending[i].toArray();

@@ -1,5 +1,6 @@
 #include "engine/files/TProjectFile.h"
 #include "engine/model/TProject.h"
+#include "platform/graphics/FontFamilies.h"
 #include "platform/graphics/Graphics.h"
 #include "support/EngineFixtures.h"
 #include "support/ProjectArchive.h"

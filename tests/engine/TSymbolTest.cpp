@@ -12,6 +12,7 @@ namespace Zandrel {
 namespace {
 
 using Testing::InkBounds;
+using Testing::InstalledTestFamilies;
 
 Font FontWithLineHeight(int height)
 {
@@ -119,20 +120,25 @@ TEST(TSymbol, BoundsStayWithinAFewLineHeightsWhateverTheCharacter)
 
 TEST(Font, APointIs96Over72PixelsOnEveryDevice)
 {
-    const Font font(QStringLiteral("DejaVu Sans"), 14.0f);
-    const QFontMetricsF reference(font.ForDevice(ReferenceDevice()), ReferenceDevice());
-    EXPECT_EQ(font.GetHeight(), static_cast<int>(std::ceil(reference.lineSpacing())));
-    // 14 points are 18.67 pixels; a line is a little more than an em.
-    EXPECT_GT(font.GetHeight(), 19);
-    EXPECT_LT(font.GetHeight(), 26);
-    for (int dpi : {72, 150, 300}) {
-        QImage device(1, 1, QImage::Format_RGB32);
-        device.setDotsPerMeterX(qRound(dpi / 0.0254));
-        device.setDotsPerMeterY(qRound(dpi / 0.0254));
-        const QFontMetricsF metrics(font.ForDevice(&device), &device);
-        EXPECT_NEAR(metrics.horizontalAdvance(QStringLiteral("Zandrel")),
-                    reference.horizontalAdvance(QStringLiteral("Zandrel")), 0.5) << dpi;
-        EXPECT_NEAR(metrics.lineSpacing(), reference.lineSpacing(), 0.5) << dpi;
+    const QStringList families = InstalledTestFamilies();
+    ASSERT_FALSE(families.isEmpty()) << "no test family installed (./scripts/install-deps.sh test installs them)";
+    for (const QString& family : families) {
+        SCOPED_TRACE(family.toStdString());
+        const Font font(family, 14.0f);
+        const QFontMetricsF reference(font.ForDevice(ReferenceDevice()), ReferenceDevice());
+        EXPECT_EQ(font.GetHeight(), static_cast<int>(std::ceil(reference.lineSpacing())));
+        // 14 points are 18.67 pixels; a line is a little more than an em.
+        EXPECT_GT(font.GetHeight(), 19);
+        EXPECT_LT(font.GetHeight(), 26);
+        for (int dpi : {72, 150, 300}) {
+            QImage device(1, 1, QImage::Format_RGB32);
+            device.setDotsPerMeterX(qRound(dpi / 0.0254));
+            device.setDotsPerMeterY(qRound(dpi / 0.0254));
+            const QFontMetricsF metrics(font.ForDevice(&device), &device);
+            EXPECT_NEAR(metrics.horizontalAdvance(QStringLiteral("Zandrel")),
+                        reference.horizontalAdvance(QStringLiteral("Zandrel")), 0.5) << dpi;
+            EXPECT_NEAR(metrics.lineSpacing(), reference.lineSpacing(), 0.5) << dpi;
+        }
     }
 }
 

@@ -1,6 +1,6 @@
 #include "engine/files/TVectorExport.h"
 #include "engine/model/TProject.h"
-#include "platform/graphics/Font.h"
+#include "platform/graphics/FontFamilies.h"
 #include "support/EngineFixtures.h"
 #include "support/PixelCompare.h"
 #include "tools/FormSetup.h"
@@ -129,9 +129,11 @@ TEST(VectorExport, IndependentRenderersDrawWhatRenderDraws)
 TEST(VectorExport, GlyphsAsTextNameTheirFont)
 {
     QTemporaryDir dir;
-    auto project = EveryMode(false, TestFamilies().front());
-    // Without the family installed, the project keeps the one it had.
-    const QString family = SettingsWindowOf(*project)->GetValues().family;
+    const QStringList families = InstalledTestFamilies();
+    ASSERT_FALSE(families.isEmpty()) << "no test family installed (./scripts/install-deps.sh test installs them)";
+    const QString family = families.front();
+    auto project = EveryMode(false, family);
+    ASSERT_EQ(SettingsWindowOf(*project)->GetValues().family, family);
     const QString svg = dir.filePath(QStringLiteral("text.svg"));
     const QString pdf = dir.filePath(QStringLiteral("text.pdf"));
     ASSERT_TRUE(TVectorExport::Save(*project, svg, TVectorExport::Format::Svg, TVectorExport::Glyphs::Text));

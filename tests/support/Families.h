@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFontDatabase>
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +14,17 @@ inline const QStringList& TestFamilies()
 {
     static const QStringList families = {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Serif")};
     return families;
+}
+
+// The test families that are installed. A family named but missing draws in whatever
+// fontconfig falls back to, whose sizes and name no test can know.
+inline QStringList InstalledTestFamilies()
+{
+    QStringList installed;
+    for (const QString& family : TestFamilies())
+        if (QFontDatabase::hasFamily(family))
+            installed << family;
+    return installed;
 }
 
 // The family as a test name's part: letters and digits only.

@@ -2,6 +2,7 @@
 #include "app/Preferences.h"
 #include "engine/files/TProjectFile.h"
 #include "engine/model/TProject.h"
+#include "platform/graphics/FontFamilies.h"
 #include "platform/SettingsKeys.h"
 #include "platform/widgets/DrawingArea.h"
 #include "support/EngineFixtures.h"

@@ -1,5 +1,6 @@
 #include "engine/model/TProject.h"
 #include "platform/graphics/Font.h"
+#include "platform/graphics/FontFamilies.h"
 #include "platform/widgets/ColorButton.h"
 #include "support/EngineFixtures.h"
 #include "support/Modal.h"
@@ -8,14 +9,18 @@
 #include "tools/ToolWindows.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
+#include <QProcess>
 #include <QRadioButton>
+#include <QSet>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTest>
 #include <QPlainTextEdit>
@@ -154,8 +159,14 @@ TEST_F(SettingsWindow, StrokePageShowsAndPushesTheStrokeStyle)
     EXPECT_EQ(project->GetStrokeStyle(), (TStrokeStyle{EnumSpacingModeKerning, 200, 0, false}));
 }
 
-// One entry per installed family, by its own name, alphabetically; every family
-// that the font database lists under its own name is there if it has an upright style.
+// The family's own name of a name that Qt may give with its foundry, "Family [Foundry]".
+QString WithoutFoundry(const QString& name)
+{
+    return name.section(QLatin1String(" ["), 0, 0).trimmed();
+}
+
+// One entry per installed family, alphabetically, by a name that draws in that family
+// rather than in another (as aliases such as "Sans Serif" do).
 TEST_F(SettingsWindow, FamilyListHoldsTheInstalledFamiliesOnce)
 {
     QStringList listed;
@@ -165,13 +176,9 @@ TEST_F(SettingsWindow, FamilyListHoldsTheInstalledFamiliesOnce)
     EXPECT_EQ(listed, InstalledFamilies());
     for (const QString& name : listed) {
         EXPECT_EQ(listed.count(name), 1) << qPrintable(name);
-        EXPECT_FALSE(name.contains('[')) << qPrintable(name);
         EXPECT_EQ(name, name.trimmed());
-        EXPECT_EQ(QFontInfo(QFont(name)).family(), name) << "an alias: " << qPrintable(name);
-        const QStringList styles = QFontDatabase::styles(name);
-        EXPECT_TRUE(std::any_of(styles.begin(), styles.end(),
-                                [&name](const QString& style) { return !QFontDatabase::italic(name, style); }))
-            << qPrintable(name);
+        const QString resolved = QFontInfo(QFont(name)).family();
+        EXPECT_EQ(name.contains('[') ? resolved : WithoutFoundry(resolved), name) << "an alias: " << qPrintable(name);
     }
     QStringList sorted = listed;
     std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
@@ -180,6 +187,54 @@ TEST_F(SettingsWindow, FamilyListHoldsTheInstalledFamiliesOnce)
         EXPECT_EQ(listed.contains(known), QFontDatabase::hasFamily(known)) << known.toStdString();
     for (const char* alias : {"Sans Serif", "Serif", "Monospace"})
         EXPECT_FALSE(listed.contains(QLatin1String(alias))) << alias;
+}
+
+// Every family that fontconfig itself reports installed is in the list, also one
+// that several foundries or formats install (as fonts-urw-base35 does).
+TEST_F(SettingsWindow, FamilyListMissesNoFamilyThatFontconfigReports)
+{
+    const QString fcList = QStandardPaths::findExecutable(QStringLiteral("fc-list"));
+    if (fcList.isEmpty())
+        GTEST_SKIP() << "fc-list is not installed (./scripts/install-deps.sh test installs it)";
+    QProcess process;
+    process.start(fcList, {QStringLiteral(":scalable=true"), QStringLiteral("family")});
+    ASSERT_TRUE(process.waitForFinished(60'000));
+    QSet<QString> offered;
+    for (int i = 0; i < family->count(); ++i)
+        offered << WithoutFoundry(family->itemText(i));
+    const QStringList reported = QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(reported.isEmpty());
+    for (const QString& line : reported) {
+        // A font with names in several languages or styles gives them all, its family's first.
+        const QString name = line.section(',', 0, 0).trimmed();
+        EXPECT_TRUE(offered.contains(name)) << qPrintable(name);
+    }
+}
+
+// Each entry shows in its own family, a symbol font's name in the list's font so
+// that it stays readable; the rows are all as tall, so that opening the list
+// measures one row instead of loading every installed font.
+TEST_F(SettingsWindow, FamilyListShowsEachFamilyInItsOwnFont)
+{
+    ASSERT_GT(family->count(), 0);
+    for (int i = 0; i < family->count(); ++i) {
+        const QString name = family->itemText(i);
+        const QVariant font = family->itemData(i, Qt::FontRole);
+        if (QFontDatabase::writingSystems(name).contains(QFontDatabase::Symbol)) {
+            EXPECT_FALSE(font.isValid()) << qPrintable(name);
+            continue;
+        }
+        ASSERT_TRUE(font.canConvert<QFont>()) << qPrintable(name);
+        const QString shown = QFontInfo(font.value<QFont>()).family();
+        EXPECT_EQ(name.contains('[') ? shown : WithoutFoundry(shown), name);
+    }
+    family->showPopup();
+    const QAbstractItemView* view = family->view();
+    const int rowHeight = view->visualRect(family->model()->index(0, 0)).height();
+    EXPECT_GT(rowHeight, 0);
+    for (int i = 1; i < family->count(); ++i)
+        EXPECT_EQ(view->visualRect(family->model()->index(i, 0)).height(), rowHeight) << qPrintable(family->itemText(i));
+    family->hidePopup();
 }
 
 TEST_F(SettingsWindow, ReadOnlyUpDownsStepButRefuseTyping)
