@@ -76,6 +76,10 @@
         <source>there is not enough memory.</source>
         <translation>není dost paměti.</translation>
     </message>
+    <message>
+        <source>its pixel data is missing or cut short.</source>
+        <translation>jeho obrazová data chybějí nebo jsou useknutá.</translation>
+    </message>
 </context>
 <context>
     <name>JpegWriter</name>
