@@ -35,12 +35,12 @@ namespace {
 // The filters are the user's texts: made when a dialog asks, so that they follow the language.
 QString JpegFilter()
 {
-    return Form1::tr("JPEG soubory (*.jpg)");
+    return Form1::tr("JPEG files (*.jpg)");
 }
 
 QString AllFilesFilter()
 {
-    return Form1::tr("Vsechny soubory (*.*)");
+    return Form1::tr("All files (*.*)");
 }
 
 QString SvgFilter()

@@ -1,5 +1,6 @@
 #include "app/ThumbnailCommand.h"
 
+#include "app/Translations.h"
 #include "engine/files/TProjectFile.h"
 #include "platform/io/AtomicFile.h"
 #include "platform/io/Bitmap.h"
@@ -37,6 +38,7 @@ int WriteThumbnail(const QStringList& arguments)
     char name[] = "zandrel";
     char* argv[] = {name, nullptr};
     QGuiApplication application(argc, argv);
+    const Translations translations;
     if (arguments.size() != 3)
         return Fail(Messages::tr("--thumbnail takes a project, a PNG file to write and a size."), 2);
     bool isNumber = false;

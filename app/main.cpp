@@ -1,5 +1,6 @@
 #include "app/Form1.h"
 #include "app/ThumbnailCommand.h"
+#include "app/Translations.h"
 #include "platform/widgets/Display.h"
 #include "tools/ToolWindows.h"
 
@@ -31,6 +32,7 @@ Request ReadCommandLine(int argc, char** argv)
     QCoreApplication parsing(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zandrel"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ZANDREL_VERSION));
+    const Zandrel::Translations translations;
     QCommandLineParser parser;
     parser.setApplicationDescription(Zandrel::Form1::Description());
     parser.addHelpOption();
@@ -74,6 +76,7 @@ int main(int argc, char** argv)
     char name[] = "zandrel";
     char* qtArgv[] = {name, nullptr};
     QApplication application(qtArgc, qtArgv);
+    const Zandrel::Translations translations;
     display.reset();
     Zandrel::UseToolWindowsForProjects();
     // Remembered settings and recent files live under this name.

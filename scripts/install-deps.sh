@@ -5,16 +5,18 @@
 set -eu
 purpose="${1:-run}"
 
-# Compiling the program, its tests and its benchmarks (the Wayland client library
-# and scanner build the tests' virtual pointer).
-build="build-essential cmake pkg-config qt6-base-dev libgl-dev libjpeg-dev zlib1g-dev libicu-dev libharfbuzz-dev
+# Compiling the program, its tests and its benchmarks (Qt's translation tools build
+# its translations; the Wayland client library and scanner build the tests' virtual pointer).
+build="build-essential cmake pkg-config qt6-base-dev qt6-tools-dev qt6-l10n-tools libgl-dev libjpeg-dev zlib1g-dev libicu-dev libharfbuzz-dev
 libquazip1-qt6-dev libsimdjson-dev
 libxcb1-dev libwayland-dev libgtest-dev"
 # What the program uses at run time beyond Qt's own libraries: WebP and TIFF,
 # Wayland sessions, the desktop's own file dialogs (GTK's, and the XDG desktop
-# portal's), and some font for its menus and glyphs. Any font will do: it offers
-# whatever is installed, and a bare system may have none at all.
-run="qt6-image-formats-plugins qt6-wayland qt6-gtk-platformtheme qt6-xdgdesktopportal-platformtheme fonts-dejavu-core"
+# portal's), Qt's translations of its standard dialogs and buttons, and some font
+# for its menus and glyphs. Any font will do: it offers whatever is installed, and
+# a bare system may have none at all.
+run="qt6-image-formats-plugins qt6-wayland qt6-gtk-platformtheme qt6-xdgdesktopportal-platformtheme qt6-translations-l10n
+fonts-dejavu-core"
 # The second family that the pixel comparisons name (DejaVu is the first); families that two foundries
 # install (URW's in OpenType and Type 1), and fontconfig's own list to check the family list against;
 # Unicode's grapheme test file; a virtual

@@ -20,7 +20,7 @@ void OnEmit(j_common_ptr info, int level)
     const int code = info->err->msg_code;
     if (level < 0 && (code == JWRN_HIT_MARKER || code == JWRN_JPEG_EOF)) {
         auto* errors = reinterpret_cast<JpegErrors*>(info->err);
-        std::snprintf(errors->message, sizeof errors->message, "its pixel data is missing or cut short.");
+        errors->cutShort = true;
         std::longjmp(errors->jump, 1);
     }
 }

@@ -80,7 +80,8 @@ Outcome DecodeInto(QIODevice& device, QImage& image, QString& reason)
     info.err = InstallJpegErrors(errors);
     if (setjmp(errors.jump)) {
         jpeg_destroy_decompress(&info);
-        reason = QString::fromLocal8Bit(errors.message);
+        reason = errors.cutShort ? Messages::tr("its pixel data is missing or cut short.")
+                                 : QString::fromLocal8Bit(errors.message);
         return Outcome::Failed;
     }
     jpeg_create_decompress(&info);

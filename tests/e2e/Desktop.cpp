@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QThread>
 
@@ -25,14 +26,31 @@ QString Desktop::Xdotool(const QStringList& arguments)
     return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
 }
 
+namespace {
+
+// The first window that the search finds with exactly this title. xdotool matches
+// titles against WM_NAME, whose UTF-8 it reads as Latin-1: a title beyond ASCII is
+// searched for loosely and then compared with the one getwindowname reads.
+std::optional<WindowId> FindTitled(QStringList search, const QString& title)
+{
+    QString pattern = title;
+    pattern.replace(QRegularExpression(QStringLiteral("[^\\x{0}-\\x{7f}]+")), QStringLiteral(".+"));
+    search << "--name" << "^" + pattern + "$";
+    for (const QString& found : Desktop::Xdotool(search).split('\n', Qt::SkipEmptyParts))
+        if (pattern == title || Desktop::Xdotool({"getwindowname", found}) == title)
+            return found.toUInt();
+    return std::nullopt;
+}
+
+} // namespace
+
 std::optional<WindowId> Desktop::WaitForWindow(const QString& title, std::chrono::milliseconds timeout)
 {
     QElapsedTimer clock;
     clock.start();
     do {
-        const QString found = Xdotool({"search", "--onlyvisible", "--name", "^" + title + "$"});
-        if (!found.isEmpty())
-            return found.split('\n').front().toUInt();
+        if (const auto found = FindTitled({"search", "--onlyvisible"}, title))
+            return found;
         QThread::msleep(100);
     } while (clock.elapsed() < timeout.count());
     return std::nullopt;
@@ -40,7 +58,7 @@ std::optional<WindowId> Desktop::WaitForWindow(const QString& title, std::chrono
 
 bool Desktop::IsVisible(const QString& title)
 {
-    return !Xdotool({"search", "--onlyvisible", "--name", "^" + title + "$"}).isEmpty();
+    return FindTitled({"search", "--onlyvisible"}, title).has_value();
 }
 
 QRect Desktop::Geometry(WindowId window)
@@ -304,10 +322,9 @@ std::optional<WindowId> ZandrelProcess::OwnWindow(const QString& title, std::chr
     QElapsedTimer clock;
     clock.start();
     do {
-        const QString found = Desktop::Xdotool({"search", "--all", "--onlyvisible", "--pid",
-                                                QString::number(m_process.processId()), "--name", "^" + title + "$"});
-        if (!found.isEmpty())
-            return found.split('\n').front().toUInt();
+        if (const auto found = FindTitled(
+                {"search", "--all", "--onlyvisible", "--pid", QString::number(m_process.processId())}, title))
+            return found;
         QThread::msleep(100);
     } while (clock.elapsed() < timeout.count());
     return std::nullopt;

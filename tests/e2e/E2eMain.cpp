@@ -1,3 +1,5 @@
+#include "support/EnglishLocale.h"
+
 #include <QGuiApplication>
 
 #include <gtest/gtest.h>
@@ -6,6 +8,7 @@
 // none of its own when a compositor's tools take them.
 int main(int argc, char** argv)
 {
+    Zandrel::Testing::UseEnglishLocale();
     qputenv("QT_QPA_PLATFORM", ZANDREL_E2E_PLATFORM);
     testing::InitGoogleTest(&argc, argv);
     QGuiApplication application(argc, argv);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -162,6 +163,40 @@ TEST(StartupE2e, StartsOnThePictureNamedOnTheCommandLine)
 
     ZandrelProcess refused(folder.path(), {"missing.png"});
     EXPECT_TRUE(refused.AnswerNewDialog("Return"));
+}
+
+// In the system's language, Czech here, the windows, the menus and Qt's own dialogs
+// speak it (the locale need not be installed: Qt reads the language from LANG), and
+// the Save As filters keep their Czech names and their formats.
+TEST(StartupE2e, InCzechTheWindowsAndMenusAreCzech)
+{
+    QTemporaryDir folder;
+    ZandrelProcess zandrel(folder.path(), {}, {}, {}, {{"LANG", "cs_CZ.UTF-8"}});
+    const auto form = zandrel.AnswerStartDialog("Vytvořit projekt", "Return");
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(zandrel.OwnWindow("Vlastnosti", std::chrono::seconds(20)));
+    EXPECT_FALSE(zandrel.OwnWindow("Properties", std::chrono::milliseconds(0)));
+
+    // Alt+S opens the menu captioned "&Soubor", where "a" is "Uložit j&ako".
+    std::optional<WindowId> menu;
+    for (int attempt = 0; attempt < 4 && !menu; ++attempt) {
+        const QList<WindowId> before = zandrel.VisibleWindows();
+        Desktop::Focus(*form);
+        Desktop::Key("alt+s");
+        QElapsedTimer clock;
+        clock.start();
+        while (!menu && clock.elapsed() < 5000) {
+            for (WindowId window : zandrel.VisibleWindows())
+                if (!before.contains(window))
+                    menu = window;
+            QThread::msleep(100);
+        }
+    }
+    ASSERT_TRUE(menu) << "the Czech File menu";
+    Desktop::Key("a");
+    // A bare name under the first filter, "JPEG soubory (*.jpg)", is given its suffix.
+    AnswerFileDialog("Uložit jako", "obraz");
+    EXPECT_TRUE(WaitForFile(folder.filePath("obraz.jpg")));
 }
 
 } // namespace

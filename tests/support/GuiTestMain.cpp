@@ -1,3 +1,5 @@
+#include "support/EnglishLocale.h"
+
 #include <QGuiApplication>
 
 #include <gtest/gtest.h>
@@ -5,6 +7,7 @@
 // Tests of the engine's own units, on Qt's offscreen platform with no widgets at all.
 int main(int argc, char** argv)
 {
+    Zandrel::Testing::UseEnglishLocale();
     if (!qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QLatin1String("offscreen")))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     testing::InitGoogleTest(&argc, argv);

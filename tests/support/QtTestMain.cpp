@@ -1,3 +1,4 @@
+#include "support/EnglishLocale.h"
 #include "support/Modal.h"
 #include "tools/ToolWindows.h"
 
@@ -36,6 +37,7 @@ class FreshSettings : public testing::EmptyTestEventListener {
 // Its options (a screen of another DPI, say) may be given in QT_QPA_PLATFORM.
 int main(int argc, char** argv)
 {
+    Zandrel::Testing::UseEnglishLocale();
     if (!qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QLatin1String("offscreen")))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // The user's own settings are never read nor written.

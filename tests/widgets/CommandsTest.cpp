@@ -49,7 +49,7 @@ namespace {
 
 using namespace Testing;
 
-const QStringList kFilters = {"JPEG soubory (*.jpg)", "Vsechny soubory (*.*)", "PNG (*.png)",
+const QStringList kFilters = {"JPEG files (*.jpg)", "All files (*.*)", "PNG (*.png)",
                               "WebP, lossless (*.webp)", "TIFF (*.tif *.tiff)"};
 const QString kProjects = QStringLiteral("Zandrel projects (*.zandrel)");
 
@@ -235,7 +235,7 @@ TEST_F(Commands, OpenImageReplacesTheProjectWithFreshToolWindows)
     QPointer<FormSetup> oldSetup = SettingsWindowOf(project());
     AnswerFileDialog("photo.jpg");
     File("Open Image");
-    EXPECT_EQ(seenFilters, QStringList({"JPEG soubory (*.jpg)", "Vsechny soubory (*.*)",
+    EXPECT_EQ(seenFilters, QStringList({"JPEG files (*.jpg)", "All files (*.*)",
                                         "Images (*.jpg *.jpeg *.png *.bmp *.gif *.tif *.tiff *.webp)"}));
     EXPECT_EQ(project().GetBitmap().size(), QSize(640, 480));
     EXPECT_EQ(project().GetX(), 0);
