@@ -32,6 +32,14 @@ std::shared_ptr<QLockFile> Lock(const QString& fileName)
     return lock->tryLock(0) ? lock : nullptr;
 }
 
+// Tests shorten the longest wait between writes; nothing lengthens it.
+qint64 LongestWait()
+{
+    bool given = false;
+    const qint64 ms = qEnvironmentVariableIntValue("ZANDREL_AUTOSAVE_PERIOD_MS", &given);
+    return given && ms > 0 ? std::min(ms, AutosaveSchedule::kLongestMs) : AutosaveSchedule::kLongestMs;
+}
+
 } // namespace
 
 QString Autosave::Folder()
@@ -57,7 +65,7 @@ void Autosave::Discard(LeftOver& leftOver)
     leftOver.lock.reset();
 }
 
-Autosave::Autosave(QObject* parent) : QObject(parent)
+Autosave::Autosave(QObject* parent) : QObject(parent), m_longestMs(LongestWait()), m_schedule(m_longestMs)
 {
     m_clock.start();
     m_timer.setSingleShot(true);
@@ -76,10 +84,11 @@ void Autosave::Follow(TProject* project)
 {
     Remove();
     m_project = project;
-    m_schedule = AutosaveSchedule();
+    m_schedule = AutosaveSchedule(m_longestMs);
     if (project) {
         connect(project->GetHistory(), &QUndoStack::cleanChanged, this, &Autosave::Update);
         connect(project->GetHistory(), &QUndoStack::indexChanged, this, &Autosave::Update);
+        project->SetOnDragChange([this] { Update(); });
     }
     Plan();
 }
@@ -102,8 +111,10 @@ void Autosave::Remove()
     m_timer.stop();
     m_lock.reset();
     m_fileName.clear();
-    if (m_project)
+    if (m_project) {
         m_project->GetHistory()->disconnect(this);
+        m_project->SetOnDragChange({});
+    }
     m_project = nullptr;
 }
 
@@ -123,7 +134,7 @@ void Autosave::Update()
 void Autosave::Plan()
 {
     if (const std::optional<qint64> due = m_schedule.Due())
-        m_timer.start(int(std::clamp<qint64>(*due - Now(), 0, AutosaveSchedule::kLongestMs)));
+        m_timer.start(int(std::clamp<qint64>(*due - Now(), 0, m_longestMs)));
     else
         m_timer.stop();
 }

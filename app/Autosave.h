@@ -65,6 +65,7 @@ private:
     qint64 Now() const { return m_clock.elapsed(); }
 
     TProject* m_project = nullptr;
+    const qint64 m_longestMs;
     AutosaveSchedule m_schedule;
     QElapsedTimer m_clock;
     QTimer m_timer;

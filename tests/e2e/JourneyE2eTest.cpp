@@ -1,6 +1,5 @@
 #include "Desktop.h"
 
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFont>
@@ -205,16 +204,6 @@ TEST(JourneyE2e, ProjectKeepsStrokesEditableAcrossARestart)
     ASSERT_NO_FATAL_FAILURE(ChooseFromFileMenu(session, "j"));  // "Open Pro&ject…"
     AnswerFileDialog("Open Project", "kept.zandrel");
     ASSERT_NO_FATAL_FAILURE(ExpectAsDrawnThenRemoveIt(session, drawn));
-}
-
-// The pictures written aside in the data folder.
-QStringList Autosaves(const QString& data)
-{
-    QStringList found;
-    QDirIterator files(data, {QStringLiteral("*.zandrel")}, QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext())
-        found << files.next();
-    return found;
 }
 
 // How many finished strokes the picture written aside holds, if there is one.
