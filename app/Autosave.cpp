@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QStandardPaths>
 #include <QUndoStack>
 #include <QtConcurrent/QtConcurrentRun>
@@ -24,12 +23,9 @@ QString LockOf(const QString& fileName)
     return fileName + QStringLiteral(".lock");
 }
 
-// A lock that only its instance's end makes stale, however long the instance runs.
-std::shared_ptr<QLockFile> Lock(const QString& fileName)
+std::unique_ptr<FileLock> Lock(const QString& fileName)
 {
-    auto lock = std::make_shared<QLockFile>(LockOf(fileName));
-    lock->setStaleLockTime(0);
-    return lock->tryLock(0) ? lock : nullptr;
+    return FileLock::TryTake(LockOf(fileName));
 }
 
 // Tests shorten the longest wait between writes; nothing lengthens it.
@@ -54,13 +50,22 @@ std::vector<Autosave::LeftOver> Autosave::LeftOvers()
     const QFileInfoList files =
         QDir(Folder()).entryInfoList({QStringLiteral("*.zandrel")}, QDir::Files, QDir::Time);
     for (const QFileInfo& file : files)
-        if (std::shared_ptr<QLockFile> lock = Lock(file.absoluteFilePath()))
-            found.push_back(LeftOver{file.absoluteFilePath(), file.lastModified(), std::move(lock)});
+        if (!FileLock::IsHeld(LockOf(file.absoluteFilePath())))
+            found.push_back(LeftOver{file.absoluteFilePath(), file.lastModified(), nullptr});
     return found;
+}
+
+bool Autosave::Claim(LeftOver& leftOver)
+{
+    if (!leftOver.lock)
+        leftOver.lock = Lock(leftOver.fileName);
+    return leftOver.lock != nullptr;
 }
 
 void Autosave::Discard(LeftOver& leftOver)
 {
+    if (!Claim(leftOver))
+        return;
     QFile::remove(leftOver.fileName);
     leftOver.lock.reset();
 }
