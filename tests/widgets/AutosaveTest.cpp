@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -270,6 +271,44 @@ TEST(Autosave, EachInstanceWritesItsOwnPictureAside)
     // At once, or once a write still running has ended.
     EXPECT_TRUE(QTest::qWaitFor([&kept] { return !QFile::exists(kept); }, 20000))
         << "a saved picture has nothing to recover";
+}
+
+// A drag that goes on is written aside while it goes on, at least once a period, for
+// each glyph it lays is a change; its end is written aside once changes pause.
+TEST(Autosave, ALongDragIsWrittenAsideWhileItGoesOn)
+{
+    constexpr int kPeriodMs = 400;
+    qputenv("ZANDREL_AUTOSAVE_PERIOD_MS", QByteArray::number(kPeriodMs));
+    Autosave autosave;
+    qunsetenv("ZANDREL_AUTOSAVE_PERIOD_MS");
+    auto project = MakeProject(600, 200);
+    SetText(*project, QStringLiteral("drag"));
+    autosave.Follow(project.get());
+    const auto glyphsAside = [&autosave] {
+        Result<TProjectFile::Opened> opened = TProjectFile::Open(autosave.FileName());
+        return opened ? opened.Value().project->GetArray().size() : 0u;
+    };
+    // The glyphs that each write seen during the drag held.
+    std::vector<std::size_t> held;
+    QDateTime written;
+    QElapsedTimer clock;
+    clock.start();
+    for (int x = 10; clock.elapsed() < 6 * kPeriodMs; x = x % 580 + 5) {
+        project->AddToArray(x, 50);
+        QTest::qWait(20);
+        const QDateTime now = QFileInfo(autosave.FileName()).lastModified();
+        if (!autosave.FileName().isEmpty() && now.isValid() && now != written) {
+            written = now;
+            held.push_back(glyphsAside());
+        }
+    }
+    const std::size_t laid = project->GetArray().size();
+    project->EndDrag();
+    EXPECT_GE(held.size(), 3u) << "written while the drag goes on";
+    EXPECT_TRUE(std::is_sorted(held.begin(), held.end()) && std::adjacent_find(held.begin(), held.end()) == held.end())
+        << "each write holds more of it";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return glyphsAside() == laid; }, 10000)) << "the whole drag once it ends";
+    autosave.Remove();
 }
 
 } // namespace
