@@ -8,8 +8,8 @@ namespace Zandrel {
 
 // When a picture with changes that are not saved is written aside: once the changes
 // pause for two seconds, and at least every thirty seconds (or the shorter period
-// given) while they go on, so that a crash loses little. One write at a time; one that failed is tried again ten
-// seconds later. Times are milliseconds on any steady clock.
+// given) while they go on, so that a crash loses little. One write at a time; one
+// that failed is tried again ten seconds later. Times are milliseconds on any steady clock.
 class AutosaveSchedule {
 public:
     static constexpr qint64 kPauseMs = 2000;

@@ -32,8 +32,8 @@ struct Move {
     qint64 sentMs;
 };
 
-// The drag's way over the canvas, in moves of this many pixels: rows back and forth, 40 pixels apart, that never
-// cross, so that each glyph's place tells which move laid it.
+// The drag's way over the canvas, in moves of this many pixels: rows back and forth,
+// 40 pixels apart, that never cross, so that each glyph's place tells which move laid it.
 constexpr int kStep = 6;
 QPoint AlongRows(int step)
 {
