@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QStandardPaths>
 #include <QUndoStack>
 #include <QtConcurrent/QtConcurrentRun>
@@ -24,12 +23,17 @@ QString LockOf(const QString& fileName)
     return fileName + QStringLiteral(".lock");
 }
 
-// A lock that only its instance's end makes stale, however long the instance runs.
-std::shared_ptr<QLockFile> Lock(const QString& fileName)
+std::unique_ptr<FileLock> Lock(const QString& fileName)
 {
-    auto lock = std::make_shared<QLockFile>(LockOf(fileName));
-    lock->setStaleLockTime(0);
-    return lock->tryLock(0) ? lock : nullptr;
+    return FileLock::TryTake(LockOf(fileName));
+}
+
+// Tests shorten the longest wait between writes; nothing lengthens it.
+qint64 LongestWait()
+{
+    bool given = false;
+    const qint64 ms = qEnvironmentVariableIntValue("ZANDREL_AUTOSAVE_PERIOD_MS", &given);
+    return given && ms > 0 ? std::min(ms, AutosaveSchedule::kLongestMs) : AutosaveSchedule::kLongestMs;
 }
 
 } // namespace
@@ -46,18 +50,27 @@ std::vector<Autosave::LeftOver> Autosave::LeftOvers()
     const QFileInfoList files =
         QDir(Folder()).entryInfoList({QStringLiteral("*.zandrel")}, QDir::Files, QDir::Time);
     for (const QFileInfo& file : files)
-        if (std::shared_ptr<QLockFile> lock = Lock(file.absoluteFilePath()))
-            found.push_back(LeftOver{file.absoluteFilePath(), file.lastModified(), std::move(lock)});
+        if (!FileLock::IsHeld(LockOf(file.absoluteFilePath())))
+            found.push_back(LeftOver{file.absoluteFilePath(), file.lastModified(), nullptr});
     return found;
+}
+
+bool Autosave::Claim(LeftOver& leftOver)
+{
+    if (!leftOver.lock)
+        leftOver.lock = Lock(leftOver.fileName);
+    return leftOver.lock != nullptr;
 }
 
 void Autosave::Discard(LeftOver& leftOver)
 {
+    if (!Claim(leftOver))
+        return;
     QFile::remove(leftOver.fileName);
     leftOver.lock.reset();
 }
 
-Autosave::Autosave(QObject* parent) : QObject(parent)
+Autosave::Autosave(QObject* parent) : QObject(parent), m_longestMs(LongestWait()), m_schedule(m_longestMs)
 {
     m_clock.start();
     m_timer.setSingleShot(true);
@@ -76,10 +89,11 @@ void Autosave::Follow(TProject* project)
 {
     Remove();
     m_project = project;
-    m_schedule = AutosaveSchedule();
+    m_schedule = AutosaveSchedule(m_longestMs);
     if (project) {
         connect(project->GetHistory(), &QUndoStack::cleanChanged, this, &Autosave::Update);
         connect(project->GetHistory(), &QUndoStack::indexChanged, this, &Autosave::Update);
+        project->SetOnDragChange([this] { Update(); });
     }
     Plan();
 }
@@ -102,8 +116,10 @@ void Autosave::Remove()
     m_timer.stop();
     m_lock.reset();
     m_fileName.clear();
-    if (m_project)
+    if (m_project) {
         m_project->GetHistory()->disconnect(this);
+        m_project->SetOnDragChange({});
+    }
     m_project = nullptr;
 }
 
@@ -123,7 +139,7 @@ void Autosave::Update()
 void Autosave::Plan()
 {
     if (const std::optional<qint64> due = m_schedule.Due())
-        m_timer.start(int(std::clamp<qint64>(*due - Now(), 0, AutosaveSchedule::kLongestMs)));
+        m_timer.start(int(std::clamp<qint64>(*due - Now(), 0, m_longestMs)));
     else
         m_timer.stop();
 }

@@ -2,6 +2,7 @@
 
 #include "engine/files/AutosaveSchedule.h"
 #include "platform/Result.h"
+#include "platform/io/FileLock.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -12,8 +13,6 @@
 
 #include <memory>
 #include <vector>
-
-class QLockFile;
 
 namespace Zandrel {
 
@@ -26,16 +25,20 @@ class TProject;
 class Autosave : public QObject {
     Q_OBJECT
 public:
-    // An autosave left by an instance that did not end normally, held so that no
-    // other instance starting now offers it too.
+    // An autosave left by an instance that did not end normally. It is listed free
+    // and held only once claimed, so that listing thousands keeps no file open; an
+    // instance starting at the same time may list it too, but only one claims it.
     struct LeftOver {
         QString fileName;
         QDateTime written;
-        std::shared_ptr<QLockFile> lock;
+        std::unique_ptr<FileLock> lock;
     };
     static QString Folder();
-    // The autosaves whose instances are gone, newest first.
+    // The autosaves whose instances are gone, newest first, none of them claimed.
     static std::vector<LeftOver> LeftOvers();
+    // Holds the left-over for this instance; false when another instance holds it now.
+    static bool Claim(LeftOver& leftOver);
+    // Removes the left-over, unless another instance holds it now.
     static void Discard(LeftOver& leftOver);
 
     explicit Autosave(QObject* parent = nullptr);
@@ -44,7 +47,7 @@ public:
     // Follows this picture from now on. What was written aside for the one before is
     // removed: it was saved or let go. That one must still exist.
     void Follow(TProject* project);
-    // Follows a picture recovered from the left-over, which becomes this instance's own.
+    // Follows a picture recovered from the claimed left-over, which becomes this instance's own.
     void Adopt(TProject* project, LeftOver leftOver);
     // The picture was saved, let go or never changed: nothing is kept aside, and the
     // picture is no longer followed.
@@ -65,12 +68,13 @@ private:
     qint64 Now() const { return m_clock.elapsed(); }
 
     TProject* m_project = nullptr;
+    const qint64 m_longestMs;
     AutosaveSchedule m_schedule;
     QElapsedTimer m_clock;
     QTimer m_timer;
     QFutureWatcher<Status> m_writing;
     QString m_fileName;
-    std::shared_ptr<QLockFile> m_lock;
+    std::unique_ptr<FileLock> m_lock;
     bool m_removeWhenWritten = false;
     bool m_toldFailure = false;
 };

@@ -5,6 +5,7 @@
 #include "app/Form1.h"
 #include "app/FormNew.h"
 #include "app/Preferences.h"
+#include "app/RecoveryDialog.h"
 #include "app/ToolWindowDocks.h"
 #include "engine/files/TProjectFile.h"
 #include "engine/files/TVectorExport.h"
@@ -25,6 +26,7 @@
 #include <QUndoGroup>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <vector>
 
@@ -386,23 +388,25 @@ void Form1::ReplaceProject(std::unique_ptr<TProject> replacement, Settings setti
 
 bool Form1::OfferRecovery()
 {
-    for (Autosave::LeftOver& leftOver : Autosave::LeftOvers()) {
-        QMessageBox question(QMessageBox::Question, tr("Zandrel"),
-                             tr("Recover the picture you were working on (%1)?")
-                                 .arg(QLocale().toString(leftOver.written, QLocale::ShortFormat)),
-                             QMessageBox::NoButton, this);
-        QPushButton* recover = question.addButton(tr("Recover"), QMessageBox::AcceptRole);
-        QPushButton* discard = question.addButton(tr("Discard"), QMessageBox::DestructiveRole);
-        QPushButton* later = question.addButton(tr("Later"), QMessageBox::RejectRole);
-        question.setDefaultButton(recover);
-        question.setEscapeButton(later);
+    std::vector<Autosave::LeftOver> leftOvers = Autosave::LeftOvers();
+    while (!leftOvers.empty()) {
+        RecoveryDialog question(leftOvers, this);
         question.exec();
-        if (question.clickedButton() == discard) {
-            Autosave::Discard(leftOver);
+        if (question.GetAnswer() == RecoveryDialog::Answer::Later)
+            return false;
+        if (question.GetAnswer() == RecoveryDialog::Answer::DiscardAll) {
+            for (Autosave::LeftOver& leftOver : leftOvers)
+                Autosave::Discard(leftOver);
+            return false;
+        }
+        // Whatever becomes of the one chosen, it is not offered again now.
+        const auto chosen = leftOvers.begin() + std::ptrdiff_t(question.Chosen());
+        Autosave::LeftOver leftOver = std::move(*chosen);
+        leftOvers.erase(chosen);
+        if (!Autosave::Claim(leftOver)) {
+            ShowError(tr("Another Zandrel has just recovered %1.").arg(leftOver.fileName));
             continue;
         }
-        if (question.clickedButton() != recover)
-            continue;
         Result<TProjectFile::Opened> opened =
             Busily([&leftOver] { return TProjectFile::Open(leftOver.fileName); });
         if (!opened) {

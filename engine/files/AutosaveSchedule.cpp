@@ -39,7 +39,7 @@ std::optional<qint64> AutosaveSchedule::Due() const
 {
     if (m_writing || !m_firstUnwritten)
         return std::nullopt;
-    return std::max(std::min(m_lastChange + kPauseMs, *m_firstUnwritten + kLongestMs), m_notBefore);
+    return std::max(std::min(m_lastChange + kPauseMs, *m_firstUnwritten + m_longestMs), m_notBefore);
 }
 
 } // namespace Zandrel

@@ -7,14 +7,16 @@
 namespace Zandrel {
 
 // When a picture with changes that are not saved is written aside: once the changes
-// pause for two seconds, and at least every thirty seconds while they go on, so that
-// a crash loses little. One write at a time; one that failed is tried again ten
-// seconds later. Times are milliseconds on any steady clock.
+// pause for two seconds, and at least every thirty seconds (or the shorter period
+// given) while they go on, so that a crash loses little. One write at a time; one
+// that failed is tried again ten seconds later. Times are milliseconds on any steady clock.
 class AutosaveSchedule {
 public:
     static constexpr qint64 kPauseMs = 2000;
     static constexpr qint64 kLongestMs = 30000;
     static constexpr qint64 kRetryMs = 10000;
+
+    explicit AutosaveSchedule(qint64 longestMs = kLongestMs) : m_longestMs(longestMs) {}
 
     // The picture changed.
     void Changed(qint64 now);
@@ -30,6 +32,7 @@ public:
     std::optional<qint64> Due() const;
 
 private:
+    qint64 m_longestMs;
     // The first change that no write has begun to keep, and the last change.
     std::optional<qint64> m_firstUnwritten;
     qint64 m_lastChange = 0;

@@ -177,8 +177,11 @@ void TProject::EndDrag()
         m_array.back().SetTrace(std::move(trace));
     }
     m_trace.clear();
-    if (std::exchange(m_openDrag, nullptr))
-        m_history.KeepWithinBound();
+    if (!std::exchange(m_openDrag, nullptr))
+        return;
+    m_history.KeepWithinBound();
+    if (m_dragChanged)
+        m_dragChanged();
 }
 
 void TProject::OpenDrag()
@@ -287,6 +290,8 @@ void TProject::Append(TSymbol glyph)
     if (const std::size_t turning = m_painting.FirstTurningGlyph(); turning > 0)
         m_painting.Settle(m_array[turning - 1], m_openDrag->PendingTilesBefore());
     m_layout.Laid(at);
+    if (m_dragChanged)
+        m_dragChanged();
 }
 
 void TProject::StartPath(QPointF at)

@@ -21,6 +21,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -87,6 +88,9 @@ public:
     // Lays a glyph; the glyphs laid until EndDrag are one step of the history.
     void AddToArray(std::int32_t x, std::int32_t y);
     void EndDrag();
+    // Called at each change a drag makes, each glyph it lays and its end: the
+    // history hears of a drag only once, when it lays its first glyph.
+    void SetOnDragChange(std::function<void()> changed) { m_dragChanged = std::move(changed); }
     // The Letters spacing's drag, at drawing-area points: the press starts a path,
     // each move extends it and lays the glyphs it has room for, the release lays
     // the glyphs up to its end and ends the drag.
@@ -210,6 +214,7 @@ private:
     std::unique_ptr<TSettingsSource> m_formSetup;
     TPainting m_painting{m_bitmap, m_array, m_arrayList, m_view};
     TLayStep* m_openDrag = nullptr;
+    std::function<void()> m_dragChanged;
     THistory m_history;
 };
 

@@ -1,6 +1,7 @@
 #include "Desktop.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
@@ -454,6 +455,15 @@ void ChooseFromFileMenu(const Session& session, const char* letter)
     const auto fileMenu = session.OpenFileMenu();
     ASSERT_TRUE(fileMenu);
     Desktop::Key(letter);
+}
+
+QStringList Autosaves(const QString& dataHome)
+{
+    QStringList found;
+    QDirIterator files(dataHome, {QStringLiteral("*.zandrel")}, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        found << files.next();
+    return found;
 }
 
 QJsonObject ProjectJson(const QString& projectFile)

@@ -137,6 +137,8 @@ bool WaitForFile(const QString& path);
 void AnswerFileDialog(const QString& title, const QString& typed);
 // Chooses an item of the "File" menu by its underlined letter.
 void ChooseFromFileMenu(const Session& session, const char* letter);
+// The pictures written aside in the data folder given to the program.
+QStringList Autosaves(const QString& dataHome);
 // The project.json of a project file, as an independent ZIP reader (unzip) reads it; empty if it cannot.
 QJsonObject ProjectJson(const QString& projectFile);
 

@@ -1,7 +1,6 @@
 #include "Desktop.h"
 #include "support/Families.h"
 
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFont>
@@ -206,16 +205,6 @@ TEST(JourneyE2e, ProjectKeepsStrokesEditableAcrossARestart)
     ASSERT_NO_FATAL_FAILURE(ChooseFromFileMenu(session, "j"));  // "Open Pro&ject…"
     AnswerFileDialog("Open Project", "kept.zandrel");
     ASSERT_NO_FATAL_FAILURE(ExpectAsDrawnThenRemoveIt(session, drawn));
-}
-
-// The pictures written aside in the data folder.
-QStringList Autosaves(const QString& data)
-{
-    QStringList found;
-    QDirIterator files(data, {QStringLiteral("*.zandrel")}, QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext())
-        found << files.next();
-    return found;
 }
 
 // How many finished strokes the picture written aside holds, if there is one.

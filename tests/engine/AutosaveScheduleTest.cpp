@@ -69,5 +69,59 @@ TEST(AutosaveSchedule, WritesWhenChangesPauseAndAtLeastEveryThirtySeconds)
                                  {E::Failed, 2200, std::nullopt}});
 }
 
+// A drag that goes on changing the picture, each glyph a change, with each write
+// begun as soon as it is due: no change waits longer than the period for a write
+// to begin keeping it, and the drag's last change is written once changes pause.
+TEST(AutosaveSchedule, ALongDragIsWrittenWhileItGoesOn)
+{
+    struct Drag {
+        qint64 periodMs;
+        qint64 everyMs;
+        qint64 writeMs;
+    };
+    const Drag drags[] = {
+        {AutosaveSchedule::kLongestMs, 16, 300},
+        {AutosaveSchedule::kLongestMs, 16, 5000},
+        {AutosaveSchedule::kLongestMs, AutosaveSchedule::kPauseMs - 100, 300},
+        {3000, 16, 300},
+    };
+    constexpr qint64 kDragMs = 100000;
+    for (const Drag& drag : drags) {
+        AutosaveSchedule schedule(drag.periodMs);
+        // The changes no write has begun to keep, the oldest first.
+        std::vector<qint64> unkept;
+        bool writing = false;
+        qint64 writeEnds = 0;
+        std::vector<qint64> writes;
+        for (qint64 t = 0; t <= kDragMs + 10000; ++t) {
+            if (writing && writeEnds == t) {
+                schedule.Finished(true, t);
+                writing = false;
+            }
+            if (t <= kDragMs && t % drag.everyMs == 0) {
+                schedule.Changed(t);
+                unkept.push_back(t);
+            }
+            if (const std::optional<qint64> due = schedule.Due(); due && *due <= t) {
+                ASSERT_FALSE(writing) << "one write at a time";
+                ASSERT_FALSE(unkept.empty()) << "a write with nothing new, at " << t;
+                EXPECT_LE(t - unkept.front(), drag.periodMs)
+                    << "period " << drag.periodMs << ", change every " << drag.everyMs << ", at " << t;
+                schedule.Started();
+                writes.push_back(t);
+                unkept.clear();
+                writing = true;
+                writeEnds = t + drag.writeMs;
+            }
+        }
+        ASSERT_FALSE(writes.empty());
+        EXPECT_TRUE(unkept.empty()) << "every change written, period " << drag.periodMs;
+        const qint64 lastChange = kDragMs - kDragMs % drag.everyMs;
+        EXPECT_GE(writes.size(), std::size_t(kDragMs / (drag.periodMs + drag.writeMs))) << drag.periodMs;
+        EXPECT_EQ(writes.back(), lastChange + AutosaveSchedule::kPauseMs) << "period " << drag.periodMs << ", write "
+                                                                         << drag.writeMs;
+    }
+}
+
 } // namespace
 } // namespace Zandrel

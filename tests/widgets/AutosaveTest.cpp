@@ -1,18 +1,28 @@
 #include "app/Autosave.h"
 #include "app/Form1.h"
+#include "app/RecoveryDialog.h"
 #include "engine/files/TProjectFile.h"
 #include "engine/model/TProject.h"
+#include "platform/io/FileLock.h"
 #include "support/EngineFixtures.h"
 #include "support/Modal.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
 
 namespace Zandrel {
 namespace {
@@ -38,21 +48,58 @@ QStringList Autosaves()
     return QDir(Autosave::Folder()).entryList({QStringLiteral("*.zandrel")}, QDir::Files);
 }
 
+// What the recovery question listed, and how many files the program had open meanwhile.
+struct Listed {
+    QStringList rows;
+    qsizetype openFiles = 0;
+};
+
+qsizetype OpenFiles()
+{
+    return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size();
+}
+
+// Clicks the button with this caption in the next recovery question, after noting
+// what it lists and doing what is asked meanwhile.
+void AnswerRecovery(const QString& button, Listed* listed = nullptr, std::function<void()> meanwhile = {})
+{
+    WhenModalAppears([](QWidget* modal) { return qobject_cast<RecoveryDialog*>(modal) != nullptr; },
+                     [=](QWidget* modal) {
+                         if (listed) {
+                             listed->openFiles = OpenFiles();
+                             const QListWidget* list = modal->findChild<QListWidget*>();
+                             for (int row = 0; list && row < list->count(); ++row)
+                                 listed->rows << list->item(row)->text();
+                         }
+                         if (meanwhile)
+                             meanwhile();
+                         for (QPushButton* candidate : modal->findChildren<QPushButton*>()) {
+                             if (candidate->text() == button) {
+                                 candidate->click();
+                                 return;
+                             }
+                         }
+                         ADD_FAILURE() << "no button " << button.toStdString();
+                         modal->close();
+                     });
+}
+
 // What a crashed instance left is offered at start: recovered as unsaved work with
 // nothing to undo, deleted, or kept for the next start.
 TEST(Autosave, LeftOversAreRecoveredDiscardedOrKept)
 {
-    for (const char* answer : {"Discard", "Later", "Recover"}) {
+    for (const char* answer : {"Discard All", "Later", "Recover"}) {
         const QString file = LeaveAutosave(QStringLiteral("left.zandrel"));
-        QString question;
-        AnswerMessageBox(QString::fromLatin1(answer), &question);
+        Listed listed;
+        AnswerRecovery(QString::fromLatin1(answer), &listed);
         const bool recover = QByteArray(answer) == "Recover";
         if (!recover)
             AcceptNewDialog(300, 200);
         {
             Form1 form;
-                EXPECT_TRUE(question.startsWith(QStringLiteral("Recover the picture you were working on ("))) << answer;
-            EXPECT_EQ(QFile::exists(file), QByteArray(answer) != "Discard") << answer;
+            ASSERT_EQ(listed.rows.size(), 1) << answer;
+            EXPECT_TRUE(listed.rows.front().contains(QStringLiteral("left.zandrel"))) << listed.rows.front().toStdString();
+            EXPECT_EQ(QFile::exists(file), QByteArray(answer) != "Discard All") << answer;
             TProject& project = *form.GetProject();
             EXPECT_EQ(project.GetArrayList().size(), recover ? 1u : 0u) << answer;
             EXPECT_EQ(project.GetArray().size(), recover ? 6u : 0u) << answer;
@@ -63,8 +110,8 @@ TEST(Autosave, LeftOversAreRecoveredDiscardedOrKept)
     }
 }
 
-// Several left-overs are offered newest first; a damaged one is refused as any
-// project file is, and offered for deletion.
+// Several left-overs are listed newest first; a damaged one is refused as any
+// project file is, and offered for deletion; then the others are listed again.
 TEST(Autosave, NewestFirstAndDamagedOnesOfferedForDeletion)
 {
     const QString older = LeaveAutosave(QStringLiteral("older.zandrel"));
@@ -82,18 +129,90 @@ TEST(Autosave, NewestFirstAndDamagedOnesOfferedForDeletion)
         ASSERT_TRUE(touched.setFileTime(now.addSecs(-secondsAgo), QFileDevice::FileModificationTime));
     }
     // The damaged one comes first: it is refused, and deleted when the user says so.
+    Listed first;
     QString refusal;
-    AnswerMessageBox(QStringLiteral("Recover"));
+    AnswerRecovery(QStringLiteral("Recover"), &first);
     AnswerMessageBox(QStringLiteral("Yes"), &refusal);
     // Then the newer picture, which is recovered: the older one stays for later.
-    AnswerMessageBox(QStringLiteral("Recover"));
+    Listed second;
+    AnswerRecovery(QStringLiteral("Recover"), &second);
     Form1 form;
+    ASSERT_EQ(first.rows.size(), 3);
+    EXPECT_TRUE(first.rows[0].contains(QStringLiteral("damaged.zandrel")));
+    EXPECT_TRUE(first.rows[1].contains(QStringLiteral("newer.zandrel")));
+    EXPECT_TRUE(first.rows[2].contains(QStringLiteral("older.zandrel")));
+    ASSERT_EQ(second.rows.size(), 2);
+    EXPECT_TRUE(second.rows[0].contains(QStringLiteral("newer.zandrel")));
     EXPECT_TRUE(refusal.contains(damaged)) << refusal.toStdString();
     EXPECT_FALSE(QFile::exists(damaged));
     EXPECT_TRUE(QFile::exists(older));
     EXPECT_TRUE(QFile::exists(newer)) << "recovered, it is this instance's autosave";
     EXPECT_EQ(form.GetProject()->GetArrayList().size(), 1u);
     EXPECT_TRUE(form.GetProject()->IsModified());
+    QFile::remove(older);
+}
+
+// Thousands of left-overs are one question, and listing them keeps none open; one
+// that a running instance holds is not listed, and the others are all discarded at once.
+TEST(Autosave, ThousandsOfLeftOversAreOneQuestionAndNoOpenFiles)
+{
+    constexpr int kLeftOvers = 2000;
+    QDir().mkpath(Autosave::Folder());
+    const QDir folder(Autosave::Folder());
+    for (int i = 0; i < kLeftOvers; ++i) {
+        const QString name = folder.filePath(QStringLiteral("left-%1.zandrel").arg(i));
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("small");
+        // Half of them as a killed instance leaves them, with its lock file, which nothing holds.
+        if (i % 2 == 0) {
+            QFile lock(name + QStringLiteral(".lock"));
+            ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+        }
+    }
+    const QString running = folder.filePath(QStringLiteral("left-1.zandrel"));
+    std::unique_ptr<FileLock> heldByRunning = FileLock::TryTake(running + QStringLiteral(".lock"));
+    ASSERT_TRUE(heldByRunning);
+
+    const qsizetype openBefore = OpenFiles();
+    Listed listed;
+    AnswerRecovery(QStringLiteral("Discard All"), &listed);
+    AcceptNewDialog(300, 200);
+    QElapsedTimer clock;
+    clock.start();
+    {
+        Form1 form;
+        std::printf("%d left-overs: listed in one question, %lld files open then (%lld before), %lld ms to start\n",
+                    kLeftOvers, qlonglong(listed.openFiles), qlonglong(openBefore), qlonglong(clock.elapsed()));
+    }
+    EXPECT_EQ(listed.rows.size(), kLeftOvers - 1);
+    EXPECT_FALSE(listed.rows.join('\n').contains(QStringLiteral("(left-1.zandrel)")));
+    EXPECT_LE(listed.openFiles, openBefore + 20);
+    EXPECT_EQ(Autosaves(), QStringList{QStringLiteral("left-1.zandrel")});
+    EXPECT_EQ(folder.entryList({QStringLiteral("*.lock")}, QDir::Files), QStringList{QStringLiteral("left-1.zandrel.lock")})
+        << "the locks of those discarded went with them";
+    heldByRunning.reset();
+    QFile::remove(running);
+}
+
+// A left-over that another instance starting at the same time recovers first is not recovered twice.
+TEST(Autosave, ALeftOverClaimedMeanwhileIsNotRecoveredTwice)
+{
+    const QString file = LeaveAutosave(QStringLiteral("contested.zandrel"));
+    std::unique_ptr<FileLock> other;
+    QString said;
+    AnswerRecovery(QStringLiteral("Recover"), nullptr,
+                   [&] { EXPECT_TRUE(other = FileLock::TryTake(file + QStringLiteral(".lock"))); });
+    AnswerMessageBox(QStringLiteral("OK"), &said);
+    AcceptNewDialog(300, 200);
+    {
+        Form1 form;
+        EXPECT_TRUE(said.contains(file)) << said.toStdString();
+        EXPECT_EQ(form.GetProject()->GetArrayList().size(), 0u);
+    }
+    EXPECT_TRUE(QFile::exists(file));
+    other.reset();
+    QFile::remove(file);
 }
 
 // An autosave that cannot be written says so, with the reason.
@@ -152,6 +271,44 @@ TEST(Autosave, EachInstanceWritesItsOwnPictureAside)
     // At once, or once a write still running has ended.
     EXPECT_TRUE(QTest::qWaitFor([&kept] { return !QFile::exists(kept); }, 20000))
         << "a saved picture has nothing to recover";
+}
+
+// A drag that goes on is written aside while it goes on, at least once a period, for
+// each glyph it lays is a change; its end is written aside once changes pause.
+TEST(Autosave, ALongDragIsWrittenAsideWhileItGoesOn)
+{
+    constexpr int kPeriodMs = 400;
+    qputenv("ZANDREL_AUTOSAVE_PERIOD_MS", QByteArray::number(kPeriodMs));
+    Autosave autosave;
+    qunsetenv("ZANDREL_AUTOSAVE_PERIOD_MS");
+    auto project = MakeProject(600, 200);
+    SetText(*project, QStringLiteral("drag"));
+    autosave.Follow(project.get());
+    const auto glyphsAside = [&autosave] {
+        Result<TProjectFile::Opened> opened = TProjectFile::Open(autosave.FileName());
+        return opened ? opened.Value().project->GetArray().size() : 0u;
+    };
+    // The glyphs that each write seen during the drag held.
+    std::vector<std::size_t> held;
+    QDateTime written;
+    QElapsedTimer clock;
+    clock.start();
+    for (int x = 10; clock.elapsed() < 6 * kPeriodMs; x = x % 580 + 5) {
+        project->AddToArray(x, 50);
+        QTest::qWait(20);
+        const QDateTime now = QFileInfo(autosave.FileName()).lastModified();
+        if (!autosave.FileName().isEmpty() && now.isValid() && now != written) {
+            written = now;
+            held.push_back(glyphsAside());
+        }
+    }
+    const std::size_t laid = project->GetArray().size();
+    project->EndDrag();
+    EXPECT_GE(held.size(), 3u) << "written while the drag goes on";
+    EXPECT_TRUE(std::is_sorted(held.begin(), held.end()) && std::adjacent_find(held.begin(), held.end()) == held.end())
+        << "each write holds more of it";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return glyphsAside() == laid; }, 10000)) << "the whole drag once it ends";
+    autosave.Remove();
 }
 
 } // namespace
