@@ -45,12 +45,13 @@ QString SystemReason(int error)
 }
 
 // A name read from bytes that are not UTF-8 holds replacement characters: the file
-// is there, but under a name that cannot be given back.
-QString Missing(const QString& fileName)
+// is there, but under a name that cannot be given back. Only a plain missing file
+// is no file to open at all.
+Error Missing(const QString& fileName)
 {
     if (fileName.contains(QChar::ReplacementCharacter))
-        return Messages::tr("its name is not valid UTF-8, so the file cannot be found by it; rename the file.");
-    return Messages::tr("there is no such file.");
+        return Error{Messages::tr("its name is not valid UTF-8, so the file cannot be found by it; rename the file.")};
+    return Error{Messages::tr("there is no such file."), true};
 }
 
 } // namespace
@@ -77,7 +78,7 @@ Result<std::unique_ptr<QFile>> OpenForReading(const QString& fileName, Links lin
     if (descriptor < 0) {
         const int error = errno;
         if (error == ENOENT)
-            return Error{Missing(fileName), true};
+            return Missing(fileName);
         if (error == ELOOP && links == Links::NotFollowed)
             return Error{NotAFile(S_IFLNK).value_or(SystemReason(error))};
         return Error{SystemReason(error)};

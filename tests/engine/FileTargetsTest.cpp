@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <string_view>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -52,7 +53,9 @@ std::vector<std::pair<const char*, Writer>> EverySave(TProject& project)
              return TVectorExport::Save(project, file, TVectorExport::Format::Pdf, TVectorExport::Glyphs::Text);
          }},
         {"autosave",
-         [&](const QString& file) { return TProjectFile::Write(TProjectFile::Take(project), file, Links::NotFollowed); }},
+         [&](const QString& file) {
+             return TProjectFile::Write(TProjectFile::Take(project), file, Links::NotFollowed);
+         }},
         {"thumbnail",
          [&](const QString& file) {
              return WriteAtomically(
@@ -66,7 +69,8 @@ mode_t ModeOf(const QString& path, bool followLink = false)
 {
     struct stat status {};
     const QByteArray name = QFile::encodeName(path);
-    EXPECT_EQ(followLink ? ::stat(name.constData(), &status) : ::lstat(name.constData(), &status), 0) << name.constData();
+    const int found = followLink ? ::stat(name.constData(), &status) : ::lstat(name.constData(), &status);
+    EXPECT_EQ(found, 0) << name.constData();
     return status.st_mode;
 }
 
@@ -214,6 +218,8 @@ TEST(FileTargets, OpeningSaysWhatIsThereInsteadOfAFile)
             const Result<QImage> image = LoadBitmap(path);
             ASSERT_FALSE(image) << qPrintable(path);
             EXPECT_TRUE(image.ErrorMessage().contains(reason)) << qPrintable(image.ErrorMessage());
+            // Open Image passes over a file that is not there without a word, but not these.
+            EXPECT_EQ(image.GetError().notApplicable, std::string_view(reason) == "no such file") << reason;
         }
     }
     EXPECT_TRUE(S_ISFIFO(ModeOf(pipe)));

@@ -61,11 +61,18 @@ TEST(OwnFiles, ALinkAmongTheLeftOversIsRemovedAndItsTargetKept)
 // and so is what is written in it.
 TEST(OwnFiles, WhatIsWrittenAsideIsTheUsersAlone)
 {
-    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    // The data home the other tests use comes back however this one ends.
+    struct DataHome {
+        const QByteArray kept = qgetenv("XDG_DATA_HOME");
+        const mode_t umask = ::umask(022);
+        ~DataHome()
+        {
+            ::umask(umask);
+            qputenv("XDG_DATA_HOME", kept);
+        }
+    } dataHome;
     QTemporaryDir home;
-    const QString missing = home.filePath("missing");
-    qputenv("XDG_DATA_HOME", QFile::encodeName(missing + QStringLiteral("/share")));
-    const mode_t umask = ::umask(022);
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath("missing/share")));
     {
         auto project = MakeProject(300, 200);
         Autosave autosave;
@@ -79,8 +86,6 @@ TEST(OwnFiles, WhatIsWrittenAsideIsTheUsersAlone)
             EXPECT_EQ(ModeOf(folder) & 0777, mode_t(0700)) << qPrintable(folder);
         autosave.Remove();
     }
-    ::umask(umask);
-    qputenv("XDG_DATA_HOME", dataHome);
 }
 
 // The reason an autosave fails is shown whole, and stays while the failure lasts:
