@@ -136,19 +136,23 @@ std::optional<QString> Preferences::SetAsideOversizedSettings()
             .arg(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
                  QCoreApplication::organizationName(), QCoreApplication::applicationName());
     const QFileInfo settings(fileName);
-    if (!settings.isFile() || settings.size() <= kLargestSettingsBytes)
+    if (!settings.exists() || (settings.isFile() && settings.size() <= kLargestSettingsBytes))
         return std::nullopt;
-    const QString size = QLocale().formattedDataSize(settings.size());
-    const QString aside = fileName + QStringLiteral(".too-large");
+    // A named pipe would be waited on for ever.
+    const QString what = settings.isFile()
+                             ? Messages::tr("is %1, far more than settings take")
+                                   .arg(QLocale().formattedDataSize(settings.size()))
+                             : Messages::tr("is not a file");
+    const QString aside = fileName + QStringLiteral(".set-aside");
     QFile::remove(aside);
     QFile file(fileName);
     if (!file.rename(aside))
-        return Messages::tr("the settings file \"%1\" is %2, far more than settings take, and could not be "
-                            "set aside (%3): remembering settings will be slow.")
-            .arg(fileName, size, file.errorString());
-    return Messages::tr("the settings file \"%1\" is %2, far more than settings take; it is set aside as "
-                        "\"%3\", and the settings start afresh.")
-        .arg(fileName, size, aside);
+        return Messages::tr("the settings file \"%1\" %2, and could not be set aside (%3): the settings may "
+                            "be slow to read and write, or never come.")
+            .arg(fileName, what, file.errorString());
+    return Messages::tr("the settings file \"%1\" %2; it is set aside as \"%3\", and the settings start "
+                        "afresh.")
+        .arg(fileName, what, aside);
 }
 
 } // namespace Zandrel

@@ -143,8 +143,9 @@ TEST(OwnFiles, OpenRecentForgetsWhatIsNoFile)
     EXPECT_TRUE(S_ISFIFO(ModeOf(pipe)));
 }
 
-// Settings far larger than the program's own are set aside whole before they are
-// read, where QSettings keeps them; settings of a usual size are left alone.
+// Settings far larger than the program's own, or a named pipe in their place, are
+// set aside whole before they are read, where QSettings keeps them; settings of a
+// usual size are left alone.
 TEST(OwnFiles, OversizedSettingsAreSetAsideBeforeTheyAreRead)
 {
     const QString fileName = QSettings().fileName();
@@ -164,8 +165,14 @@ TEST(OwnFiles, OversizedSettingsAreSetAsideBeforeTheyAreRead)
     ASSERT_TRUE(said);
     EXPECT_TRUE(said->contains(fileName) && said->contains("set aside")) << qPrintable(*said);
     EXPECT_FALSE(QFile::exists(fileName));
-    EXPECT_EQ(QFileInfo(fileName + QStringLiteral(".too-large")).size(), size) << "kept whole";
-    QFile::remove(fileName + QStringLiteral(".too-large"));
+    EXPECT_EQ(QFileInfo(fileName + QStringLiteral(".set-aside")).size(), size) << "kept whole";
+
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fileName).constData(), 0600), 0);
+    const std::optional<QString> pipe = Preferences::SetAsideOversizedSettings();
+    ASSERT_TRUE(pipe);
+    EXPECT_TRUE(pipe->contains("is not a file")) << qPrintable(*pipe);
+    EXPECT_FALSE(QFileInfo::exists(fileName));
+    QFile::remove(fileName + QStringLiteral(".set-aside"));
 }
 
 } // namespace
