@@ -2,6 +2,7 @@
 
 #include "engine/files/TProjectFile.h"
 #include "engine/model/TProject.h"
+#include "platform/io/FileTargets.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 
 namespace Zandrel {
 
@@ -49,9 +51,19 @@ std::vector<Autosave::LeftOver> Autosave::LeftOvers()
     std::vector<LeftOver> found;
     const QFileInfoList files =
         QDir(Folder()).entryInfoList({QStringLiteral("*.zandrel")}, QDir::Files, QDir::Time);
-    for (const QFileInfo& file : files)
+    for (const QFileInfo& file : files) {
+        // This program makes no links here: one is someone else's way to have a
+        // file elsewhere recovered and then written over. Only the link goes.
+        if (file.isSymLink()) {
+            std::fprintf(stderr, "zandrel: %s\n",
+                         qUtf8Printable(tr("\"%1\" is a link, not a picture written aside; it is removed.")
+                                            .arg(file.absoluteFilePath())));
+            QFile::remove(file.absoluteFilePath());
+            continue;
+        }
         if (!FileLock::IsHeld(LockOf(file.absoluteFilePath())))
             found.push_back(LeftOver{file.absoluteFilePath(), file.lastModified(), nullptr});
+    }
     return found;
 }
 
@@ -113,6 +125,7 @@ void Autosave::Remove()
         WriteEnded();
     }
     RemoveFile();
+    EndFailure();
     m_timer.stop();
     m_lock.reset();
     m_fileName.clear();
@@ -132,6 +145,7 @@ void Autosave::Update()
     } else {
         m_schedule.Clean();
         RemoveFile();
+        EndFailure();
     }
     Plan();
 }
@@ -148,10 +162,12 @@ void Autosave::WriteNow()
 {
     if (!m_project || m_schedule.IsWriting() || !m_project->IsModified())
         return;
+    // Only its owner may read what is drawn: the folder is made so at each write,
+    // and a folder that cannot be made fails the write with its reason.
+    const Status folder = MakePrivateFolder(Folder());
     if (m_fileName.isEmpty()) {
         // Named by when and by which process it started, and held by this instance.
         static std::atomic<int> made{0};
-        QDir().mkpath(Folder());
         const QString name = QStringLiteral("%1-%2-%3.zandrel")
                                  .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")))
                                  .arg(QCoreApplication::applicationPid())
@@ -161,8 +177,10 @@ void Autosave::WriteNow()
     }
     m_schedule.Started();
     m_removeWhenWritten = false;
-    m_writing.setFuture(QtConcurrent::run([snapshot = TProjectFile::Take(*m_project), fileName = m_fileName] {
-        return TProjectFile::Write(snapshot, fileName);
+    m_writing.setFuture(QtConcurrent::run([snapshot = TProjectFile::Take(*m_project), fileName = m_fileName, folder] {
+        if (!folder)
+            return folder;
+        return TProjectFile::Write(snapshot, fileName, Links::NotFollowed);
     }));
 }
 
@@ -174,14 +192,21 @@ void Autosave::WriteEnded()
     const Status written = m_writing.result();
     m_schedule.Finished(bool(written), Now());
     if (written) {
-        m_toldFailure = false;
-    } else if (!std::exchange(m_toldFailure, true)) {
+        EndFailure();
+    } else {
+        m_failing = true;
         emit Failed(tr("The picture could not be written aside, it will be tried again: %1")
                         .arg(written.ErrorMessage()));
     }
     if (m_removeWhenWritten || (m_project && !m_project->IsModified()))
         RemoveFile();
     Plan();
+}
+
+void Autosave::EndFailure()
+{
+    if (std::exchange(m_failing, false))
+        emit FailureOver();
 }
 
 void Autosave::RemoveFile()

@@ -56,8 +56,10 @@ public:
     QString FileName() const { return m_fileName; }
 
 signals:
-    // An autosave failed; said once, until one is written again.
+    // An autosave failed, and is tried again later; said at each failure.
     void Failed(const QString& message);
+    // What failed is over: a picture was written aside again, or nothing is to be.
+    void FailureOver();
 
 private:
     void Update();
@@ -65,6 +67,7 @@ private:
     void WriteNow();
     void WriteEnded();
     void RemoveFile();
+    void EndFailure();
     qint64 Now() const { return m_clock.elapsed(); }
 
     TProject* m_project = nullptr;
@@ -76,7 +79,7 @@ private:
     QString m_fileName;
     std::unique_ptr<FileLock> m_lock;
     bool m_removeWhenWritten = false;
-    bool m_toldFailure = false;
+    bool m_failing = false;
 };
 
 } // namespace Zandrel

@@ -174,7 +174,8 @@ void Form1::OpenRecent(const QString& fileName)
     if (!MaySetProjectAside())
         return;
     if (const Status opened = OpenFile(fileName); !opened) {
-        if (!QFileInfo::exists(fileName)) {
+        // Gone, or something that is no file any more: it will not open next time either.
+        if (!QFileInfo(fileName).isFile()) {
             Preferences::ForgetRecentFile(fileName);
             ShowRecentFiles();
         }
@@ -408,7 +409,7 @@ bool Form1::OfferRecovery()
             continue;
         }
         Result<TProjectFile::Opened> opened =
-            Busily([&leftOver] { return TProjectFile::Open(leftOver.fileName); });
+            Busily([&leftOver] { return TProjectFile::Open(leftOver.fileName, Links::NotFollowed); });
         if (!opened) {
             if (QMessageBox::warning(this, tr("Zandrel"), tr("%1\n\nDelete it?").arg(opened.ErrorMessage()),
                                      QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes)

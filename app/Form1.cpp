@@ -90,10 +90,17 @@ void Form1::InitializeComponent()
     InitializeStrokeMenu();
     InitializeHelpMenu();
     autosave = new Autosave(this);
-    connect(autosave, &Autosave::Failed, this, [this](const QString& message) {
-        constexpr int kShownMs = 20000;
-        statusBar()->showMessage(message, kShownMs);
+    // Shown whole, on as many lines as it takes, for as long as the autosave fails.
+    autosaveLabel = new QLabel(this);
+    autosaveLabel->setObjectName(QStringLiteral("autosaveLabel"));
+    autosaveLabel->setWordWrap(true);
+    autosaveLabel->hide();
+    statusBar()->addWidget(autosaveLabel, 1);
+    connect(autosave, &Autosave::Failed, autosaveLabel, [this](const QString& message) {
+        autosaveLabel->setText(message);
+        autosaveLabel->show();
     });
+    connect(autosave, &Autosave::FailureOver, autosaveLabel, &QLabel::hide);
     zoomLabel = new QLabel(this);
     zoomLabel->setObjectName(QStringLiteral("zoomLabel"));
     statusBar()->addPermanentWidget(zoomLabel);

@@ -169,6 +169,8 @@ private:
     QAction* actualSizeItem;
     QAction* fitItem;
     QLabel* zoomLabel;
+    // Why the picture could not be written aside, while that lasts.
+    QLabel* autosaveLabel;
     QScrollBar* horizontalScroll;
     QScrollBar* verticalScroll;
     // Wheel turns with Ctrl held, in eighths of a degree, not yet a whole zoom step.

@@ -2,14 +2,23 @@
 
 #include "platform/SettingsKeys.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSettings>
+#include <QStandardPaths>
 
 namespace Zandrel {
 
 namespace Keys = SettingsKeys;
 
 namespace {
+
+// The sentences the user reads, translatable under this file's name.
+struct Messages {
+    Q_DECLARE_TR_FUNCTIONS(Preferences)
+};
 
 QString Key(std::string_view name)
 {
@@ -117,6 +126,33 @@ void Preferences::ForgetRecentFile(const QString& fileName)
     QStringList files = RecentFiles();
     files.removeAll(fileName);
     QSettings().setValue(Keys::kRecentFiles, files);
+}
+
+std::optional<QString> Preferences::SetAsideOversizedSettings()
+{
+    // Where QSettings keeps this program's settings on this system, found without reading them.
+    const QString fileName =
+        QStringLiteral("%1/%2/%3.conf")
+            .arg(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
+                 QCoreApplication::organizationName(), QCoreApplication::applicationName());
+    const QFileInfo settings(fileName);
+    if (!settings.exists() || (settings.isFile() && settings.size() <= kLargestSettingsBytes))
+        return std::nullopt;
+    // A named pipe would be waited on for ever.
+    const QString what = settings.isFile()
+                             ? Messages::tr("is %1, far more than settings take")
+                                   .arg(QLocale().formattedDataSize(settings.size()))
+                             : Messages::tr("is not a file");
+    const QString aside = fileName + QStringLiteral(".set-aside");
+    QFile::remove(aside);
+    QFile file(fileName);
+    if (!file.rename(aside))
+        return Messages::tr("the settings file \"%1\" %2, and could not be set aside (%3): the settings may "
+                            "be slow to read and write, or never come.")
+            .arg(fileName, what, file.errorString());
+    return Messages::tr("the settings file \"%1\" %2; it is set aside as \"%3\", and the settings start "
+                        "afresh.")
+        .arg(fileName, what, aside);
 }
 
 } // namespace Zandrel

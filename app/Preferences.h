@@ -22,6 +22,14 @@ public:
     static QStringList RecentFiles();
     static void AddRecentFile(const QString& fileName);
     static void ForgetRecentFile(const QString& fileName);
+
+    // What this program keeps takes a few kilobytes; QSettings reads and writes the
+    // whole file at each change, which for a file of many megabytes takes seconds.
+    static constexpr qint64 kLargestSettingsBytes = qint64(1) << 20;
+    // Before anything reads them: settings larger than that, or that are no file
+    // (a named pipe would be waited on), are no settings of ours, and are set aside
+    // whole for a fresh start. Why, if they were.
+    static std::optional<QString> SetAsideOversizedSettings();
 };
 
 } // namespace Zandrel

@@ -51,9 +51,11 @@ int WriteThumbnail(const QStringList& arguments)
     const Result<QImage> thumbnail = TProjectFile::Thumbnail(arguments[0], side);
     if (!thumbnail)
         return Fail(thumbnail.ErrorMessage(), 1);
+    // The output is a name the file manager gave, in a folder others may share: a
+    // link there is replaced, never written through.
     const Status written = WriteAtomically(arguments[1], [&thumbnail](QIODevice& device) {
         return WriteLosslessImage(thumbnail.Value(), device, ImageFileFormat::Png);
-    });
+    }, Links::NotFollowed);
     if (!written)
         return Fail(written.ErrorMessage(), 1);
     return 0;

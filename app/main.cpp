@@ -1,4 +1,5 @@
 #include "app/Form1.h"
+#include "app/Preferences.h"
 #include "app/ThumbnailCommand.h"
 #include "app/Translations.h"
 #include "platform/widgets/Display.h"
@@ -82,6 +83,8 @@ int main(int argc, char** argv)
     // Remembered settings and recent files live under this name.
     QCoreApplication::setOrganizationName(QStringLiteral("zandrel"));
     QCoreApplication::setApplicationName(QStringLiteral("zandrel"));
+    if (const std::optional<QString> setAside = Zandrel::Preferences::SetAsideOversizedSettings())
+        std::fprintf(stderr, "zandrel: %s\n", qUtf8Printable(*setAside));
     Zandrel::Form1 form(picture);
     form.show();
     QApplication::exec();

@@ -14,7 +14,6 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -175,7 +174,7 @@ Status TProjectFile::Save(TProject& project, const QString& fileName)
     return saved;
 }
 
-Status TProjectFile::Write(const Snapshot& snapshot, const QString& fileName)
+Status TProjectFile::Write(const Snapshot& snapshot, const QString& fileName, Links links)
 {
     const QByteArray json = ProjectJson(snapshot);
     const QImage& canvas = snapshot.canvas;
@@ -196,7 +195,7 @@ Status TProjectFile::Write(const Snapshot& snapshot, const QString& fileName)
                 return written;
         }
         return archive.Finish();
-    });
+    }, links);
 }
 
 namespace {
@@ -214,14 +213,13 @@ struct CheckedArchive {
     ProjectContents contents;
 };
 
-Result<CheckedArchive> ReadChecked(const QString& fileName)
+Result<CheckedArchive> ReadChecked(const QString& fileName, Links links)
 {
     auto refused = [&fileName](const QString& reason) { return Refused(fileName, reason); };
-    if (!QFileInfo(fileName).isFile())
-        return refused(Messages::tr("there is no such file."));
-    auto file = std::make_unique<QFile>(fileName);
-    if (!file->open(QIODevice::ReadOnly))
-        return refused(file->errorString());
+    Result<std::unique_ptr<QFile>> opened = OpenForReading(fileName, links);
+    if (!opened)
+        return refused(opened.ErrorMessage());
+    std::unique_ptr<QFile> file = opened.TakeValue();
     Result<ZipReader> archive = ZipReader::Open(*file, Messages::tr("it is damaged or not a project file (%1)."));
     if (!archive)
         return refused(archive.ErrorMessage());
@@ -247,9 +245,9 @@ Result<QImage> ReadCanvas(const QString& fileName, const ZipReader& archive)
     return canvas;
 }
 
-Result<TProjectFile::Opened> OpenFile(const QString& fileName)
+Result<TProjectFile::Opened> OpenFile(const QString& fileName, Links links)
 {
-    Result<CheckedArchive> checked = ReadChecked(fileName);
+    Result<CheckedArchive> checked = ReadChecked(fileName, links);
     if (!checked)
         return Error{checked.ErrorMessage()};
     // Each part lets go of its bytes once read, so that a large canvas is not held twice over.
@@ -287,7 +285,7 @@ std::optional<QImage> KeptThumbnail(const ZipReader& archive, int side)
 
 Result<QImage> ThumbnailOf(const QString& fileName, int side)
 {
-    Result<CheckedArchive> checked = ReadChecked(fileName);
+    Result<CheckedArchive> checked = ReadChecked(fileName, Links::Followed);
     if (!checked)
         return Error{checked.ErrorMessage()};
     const CheckedArchive& project = checked.Value();
@@ -305,12 +303,12 @@ Result<QImage> ThumbnailOf(const QString& fileName, int side)
 
 } // namespace
 
-Result<TProjectFile::Opened> TProjectFile::Open(const QString& fileName)
+Result<TProjectFile::Opened> TProjectFile::Open(const QString& fileName, Links links)
 {
     // Every size the file gives is bounded, but the bounds together can still be more
     // than a small machine has: running out of memory refuses the file.
     try {
-        return OpenFile(fileName);
+        return OpenFile(fileName, links);
     } catch (const std::bad_alloc&) {
         return Refused(fileName, Messages::tr("there is not enough memory for it."));
     }

@@ -5,6 +5,7 @@
 #include "engine/model/TToolWindows.h"
 #include "engine/model/TView.h"
 #include "platform/Result.h"
+#include "platform/io/FileTargets.h"
 
 #include <QImage>
 
@@ -61,11 +62,11 @@ public:
     };
     static Snapshot Take(TProject& project);
     // Writes the snapshot atomically, from any thread.
-    static Status Write(const Snapshot& snapshot, const QString& fileName);
+    static Status Write(const Snapshot& snapshot, const QString& fileName, Links links = Links::Followed);
     // Writes the project atomically; a project saved is no longer modified.
     static Status Save(TProject& project, const QString& fileName);
     // A new project as the file kept it, with an empty history, or why the file is refused.
-    static Result<Opened> Open(const QString& fileName);
+    static Result<Opened> Open(const QString& fileName, Links links = Links::Followed);
     // The picture, canvas with its strokes, scaled to fit within side × side pixels
     // (never enlarged), or why the file is refused as Open would refuse it. Up to the
     // size of the small picture each file keeps, it is that picture, quick whatever

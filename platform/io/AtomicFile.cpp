@@ -9,8 +9,11 @@
 #include <QTemporaryFile>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <utility>
+
+#include <unistd.h>
 
 #ifdef Q_OS_LINUX
 #include <fcntl.h>
@@ -151,10 +154,33 @@ Status WriteInPlace(const QString& fileName, const std::function<Status(QIODevic
     return {};
 }
 
+// The new file made beside the path and renamed over its name, a link's included:
+// QSaveFile would write to the link's target.
+Status WriteNotFollowing(const QString& fileName, const std::function<Status(QIODevice&)>& encode)
+{
+    const QFileInfo target(fileName);
+    QTemporaryFile file(target.absoluteDir().filePath(target.fileName() + QStringLiteral(".XXXXXX")));
+    if (!file.open())
+        return CouldNotWrite(fileName, file.errorString());
+    if (const Status encoded = EncodeInto(file, encode); !encoded)
+        return CouldNotWrite(fileName, encoded.ErrorMessage());
+    if (!file.flush())
+        return CouldNotWrite(fileName, file.errorString());
+    if (::fsync(file.handle()) != 0 ||
+        std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(fileName).constData()) != 0)
+        return CouldNotWrite(fileName, QString::fromLocal8Bit(std::strerror(errno)));
+    file.setAutoRemove(false);
+    return {};
+}
+
 } // namespace
 
-Status WriteAtomically(const QString& fileName, const std::function<Status(QIODevice&)>& encode)
+Status WriteAtomically(const QString& fileName, const std::function<Status(QIODevice&)>& encode, Links links)
 {
+    if (const std::optional<QString> refusal = WriteRefusal(fileName, links))
+        return CouldNotWrite(fileName, *refusal);
+    if (links == Links::NotFollowed)
+        return WriteNotFollowing(fileName, encode);
     QSaveFile file(fileName);
     // Unbuffered, so that every write reports its own failure: the last piece, left
     // in a buffer, would be flushed inside commit(), which does not report it.

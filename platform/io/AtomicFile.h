@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Result.h"
+#include "platform/io/FileTargets.h"
 
 #include <QIODevice>
 #include <QString>
@@ -15,7 +16,11 @@ namespace Zandrel {
 // made beside it but the old file is writable, the old file is overwritten only
 // once the new contents are complete and there is room for them. The encoder's
 // device is unbuffered and writes all it is given or fails with the system's
-// reason ("No space left on device"), which the error then names.
-Status WriteAtomically(const QString& fileName, const std::function<Status(QIODevice&)>& encode);
+// reason ("No space left on device"), which the error then names. What is there
+// and is not a regular file (a folder, a device, a named pipe) is never written
+// to nor replaced. A link not followed is replaced by the new file, which only
+// its owner may read.
+Status WriteAtomically(const QString& fileName, const std::function<Status(QIODevice&)>& encode,
+                       Links links = Links::Followed);
 
 } // namespace Zandrel

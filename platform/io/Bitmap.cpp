@@ -4,6 +4,7 @@
 #include "platform/io/AtomicFile.h"
 #include "platform/io/BitmapMemory.h"
 #include "platform/io/DeferredFailureDevice.h"
+#include "platform/io/FileTargets.h"
 #include "platform/io/ImageCompleteness.h"
 #include "platform/io/JpegReader.h"
 #include "platform/io/JpegWriter.h"
@@ -122,15 +123,10 @@ Result<QImage> LoadBitmap(const QString& fileName)
     auto named = [&fileName](const QString& reason, bool notApplicable) {
         return Error{Messages::tr("\"%1\" cannot be opened: %2").arg(fileName, reason), notApplicable};
     };
-    const QFileInfo info(fileName);
-    if (!info.exists())
-        return named(Messages::tr("there is no such file."), true);
-    if (!info.isFile())
-        return named(Messages::tr("it is not a file."), true);
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return named(file.errorString(), false);
-    Result<QImage> image = ReadBitmap(file);
+    Result<std::unique_ptr<QFile>> file = OpenForReading(fileName);
+    if (!file)
+        return named(file.ErrorMessage(), file.GetError().notApplicable);
+    Result<QImage> image = ReadBitmap(*file.Value());
     if (!image)
         return named(image.ErrorMessage(), image.GetError().notApplicable);
     return image;

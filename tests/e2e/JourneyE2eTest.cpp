@@ -3,6 +3,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImageReader>
@@ -18,6 +19,8 @@
 
 #include <functional>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace Zandrel {
 namespace {
@@ -194,6 +197,28 @@ TEST(JourneyE2e, ProjectKeepsStrokesEditableAcrossARestart)
         };
         EXPECT_GT(shaded(QRect(8, 12, 34, 12)), 10) << "the path from (8, 16) to (40, 21)";
         EXPECT_EQ(shaded(QRect(0, 30, 128, 66)), 0);
+        // The name a thumbnailer is given may be a link someone else left: the link
+        // is replaced, never its target; what is no file is refused with the reason.
+        const QString target = folder.filePath("target.png");
+        const QString link = folder.filePath("link.png");
+        const QString pipe = folder.filePath("pipe.png");
+        QFile mine(target);
+        ASSERT_TRUE(mine.open(QIODevice::WriteOnly) && mine.write("mine") == 4);
+        mine.close();
+        ASSERT_TRUE(QFile::link(target, link));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        const Ended overLink = RunWithoutDisplay({"--thumbnail", folder.filePath("kept.zandrel"), link, "128"});
+        ASSERT_TRUE(overLink.finished);
+        EXPECT_EQ(overLink.exitCode, 0) << overLink.errors.constData();
+        EXPECT_FALSE(QFileInfo(link).isSymLink());
+        EXPECT_EQ(QImage(link).size(), QSize(128, 96));
+        ASSERT_TRUE(mine.open(QIODevice::ReadOnly));
+        EXPECT_EQ(mine.readAll(), QByteArray("mine"));
+        const Ended intoPipe = RunWithoutDisplay({"--thumbnail", folder.filePath("kept.zandrel"), pipe, "128"});
+        ASSERT_TRUE(intoPipe.finished);
+        EXPECT_EQ(intoPipe.exitCode, 1);
+        EXPECT_TRUE(intoPipe.errors.contains("named pipe")) << intoPipe.errors.constData();
+        EXPECT_TRUE(QFileInfo(pipe).exists() && !QFileInfo(pipe).isFile());
         Desktop::Focus(session.form);
         Desktop::Key("ctrl+q");
         // Saved as a project, the picture is not modified: the program ends without a question.
