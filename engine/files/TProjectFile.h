@@ -26,16 +26,9 @@ public:
     static constexpr std::string_view kFormatName = "zandrel-project";
     static constexpr std::string_view kJsonEntryName = "project.json";
     static constexpr int kVersion = 1;
-    // What a file may hold, so that opening any file takes bounded memory and time.
+    // The sizes of a file's parts, beyond what a project may hold (ProjectLimits.h).
     static constexpr qint64 kMaxJsonBytes = qint64(64) << 20;
     static constexpr qint64 kMaxCanvasBytes = qint64(1) << 30;
-    static constexpr qint64 kMaxStrokes = 100'000;
-    static constexpr qint64 kMaxGlyphs = 1'000'000;
-    // Points of the pens' traces, 16 bytes each in memory.
-    static constexpr qint64 kMaxTracePoints = 4'000'000;
-    static constexpr qint64 kMaxGlyphText = 64;
-    // Anchors are laid out in single precision, which holds whole numbers exactly up to 2^24.
-    static constexpr qint64 kMaxCoordinate = qint64(1) << 24;
     // How many replaced families are named: a message shows no more.
     static constexpr qsizetype kNamedFamilies = 10;
 
