@@ -143,7 +143,8 @@ public:
         const Taken taken = Number(std::move(value), out);
         if (taken == Taken::Broken)
             return false;
-        if (taken == Taken::Wrong || !std::isfinite(out) || out <= above || out > max)
+        // The bounds in the number's own precision: a float written for the bound is not above it.
+        if (taken == Taken::Wrong || !std::isfinite(out) || out <= Kept(above) || out > Kept(max))
             return Refuse(
                 Messages::tr("%1 is not a number above %2 and at most %3.").arg(Said(what)).arg(above).arg(max));
         return true;

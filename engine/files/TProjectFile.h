@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/model/ProjectLimits.h"
 #include "engine/model/TProject.h"
 #include "engine/model/TSymbol.h"
 #include "engine/model/TToolWindows.h"
@@ -27,8 +28,15 @@ public:
     static constexpr std::string_view kJsonEntryName = "project.json";
     static constexpr int kVersion = 1;
     // The sizes of a file's parts, beyond what a project may hold (ProjectLimits.h).
-    static constexpr qint64 kMaxJsonBytes = qint64(64) << 20;
+    static constexpr qint64 kMaxJsonBytes = qint64(256) << 20;
     static constexpr qint64 kMaxCanvasBytes = qint64(1) << 30;
+    // The most that a glyph of a one-character text takes in the JSON, every value
+    // at its longest and with a font of its own whose family is named in up to 64
+    // bytes: the most glyphs a project may hold fit, with room for the pens' traces
+    // as pens report them. A project whose JSON would take more (glyphs of long
+    // clusters, traces far off the canvas) is not written, and Write says why.
+    static constexpr qint64 kMostGlyphBytes = 192;
+    static_assert(kMaxProjectGlyphs * kMostGlyphBytes <= kMaxJsonBytes / 4 * 3);
     // How many replaced families are named: a message shows no more.
     static constexpr qsizetype kNamedFamilies = 10;
 
