@@ -6,6 +6,7 @@
 #include "support/ProjectArchive.h"
 
 #include <QElapsedTimer>
+#include <QUndoStack>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -137,6 +138,105 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   "more than the 4000000"}),
     [](const testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
+
+// What a project laid up to its limits keeps, it writes and opens again.
+void ExpectSavedAndOpened(TProject& project)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("full.zandrel"));
+    const Status saved = TProjectFile::Save(project, file);
+    ASSERT_TRUE(saved) << saved.ErrorMessage().toStdString();
+    Result<TProjectFile::Opened> opened = TProjectFile::Open(file);
+    ASSERT_TRUE(opened) << opened.ErrorMessage().toStdString();
+    EXPECT_EQ(opened.Value().project->GetGlyphCount(), project.GetGlyphCount());
+    EXPECT_EQ(opened.Value().project->GetTracePointCount(), project.GetTracePointCount());
+    EXPECT_EQ(opened.Value().project->GetArrayList().size(), project.GetArrayList().size());
+    opened.Value().project->Close();
+}
+
+struct LayingCase {
+    const char* name;
+    EnumSpacingMode spacing;
+};
+
+class ProjectLaying : public testing::TestWithParam<LayingCase> {};
+
+// Three glyphs short of the limit, a drag lays three and then says why it lays no
+// more; the drag ends as any other, one step of the history, and nothing is lost.
+TEST_P(ProjectLaying, StopsAtTheGlyphLimitAndTheDragEnds)
+{
+    auto project = SmallCanvas(false);
+    // Off the canvas, where painting them costs nothing.
+    project->Restore({}, {Copies(kMaxProjectGlyphs - 3, SmallGlyph(-900, -900))}, project->GetContinuation(),
+                     project->GetView());
+    TStrokeStyle style = project->GetStrokeStyle();
+    style.spacingMode = GetParam().spacing;
+    project->SetStrokeStyle(style);
+    std::vector<Status> laid;
+    const bool letters = GetParam().spacing == EnumSpacingModeLetters;
+    if (letters)
+        project->StartPath(QPointF(20, 100));
+    for (int x = 20; x <= 380; x += 20)
+        laid.push_back(letters ? project->ExtendPath(QPointF(x, 100)) : project->AddToArray(x, 100));
+    if (letters)
+        laid.push_back(project->EndPath(QPointF(390, 100)));
+    project->EndDrag();
+
+    EXPECT_EQ(project->GetGlyphCount(), kMaxProjectGlyphs);
+    EXPECT_EQ(project->GetArray().size(), 3u);
+    ASSERT_FALSE(laid.back());
+    EXPECT_TRUE(laid.back().ErrorMessage().contains(QLatin1String("1000000 glyphs")))
+        << laid.back().ErrorMessage().toStdString();
+    EXPECT_TRUE(laid.front()) << "the first glyphs are laid";
+    EXPECT_EQ(project->GetHistory()->count(), 1);
+    ExpectSavedAndOpened(*project);
+    project->GetHistory()->undo();
+    EXPECT_EQ(project->GetArray().size(), 0u);
+    EXPECT_TRUE(project->AddToArray(100, 100)) << "room again after the undo";
+    project->EndDrag();
+    EXPECT_EQ(project->GetGlyphCount(), kMaxProjectGlyphs - 2);
+    project->Close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Spacings, ProjectLaying,
+                         testing::Values(LayingCase{"kerning", EnumSpacingModeKerning},
+                                         LayingCase{"letters", EnumSpacingModeLetters}),
+                         [](const testing::TestParamInfo<LayingCase>& info) { return std::string(info.param.name); });
+
+// A project with all the finished strokes it may have keeps its pending one
+// pending, and says why; once one is removed, it finishes.
+TEST(ProjectFinishing, StopsAtTheStrokeLimit)
+{
+    auto project = SmallCanvas(false);
+    project->Restore({SmallGlyph()}, std::vector<Stroke>(std::size_t(kMaxFinishedStrokes), Copies(1, SmallGlyph(-900, -900))),
+                     project->GetContinuation(), project->GetView());
+    const Status finished = project->FinishArray();
+    ASSERT_FALSE(finished);
+    EXPECT_TRUE(finished.ErrorMessage().contains(QLatin1String("100000 finished texts")))
+        << finished.ErrorMessage().toStdString();
+    EXPECT_EQ(project->GetArray().size(), 1u);
+    EXPECT_EQ(project->GetHistory()->count(), 0);
+    ExpectSavedAndOpened(*project);
+    project->RemoveLastArray();
+    EXPECT_TRUE(project->FinishArray());
+    EXPECT_EQ(project->GetArrayList().size(), std::size_t(kMaxFinishedStrokes));
+    EXPECT_TRUE(project->GetArray().empty());
+    project->Close();
+}
+
+// A pen's samples are kept up to the points a project may hold; the glyphs are laid all the same.
+TEST(ProjectTracing, KeepsPenSamplesUpToTheLimit)
+{
+    auto project = SmallCanvas(false);
+    project->Restore({}, {{Traced(kMaxTracePoints - 5)}}, project->GetContinuation(), project->GetView());
+    PenDrag(*project, {20, 100}, {380, 120}, 24, 0.2, 0.9);
+    EXPECT_EQ(project->GetTracePointCount(), kMaxTracePoints);
+    EXPECT_EQ(project->GetArray().size(), 25u);
+    ExpectSavedAndOpened(*project);
+    project->GetHistory()->undo();
+    EXPECT_EQ(project->GetTracePointCount(), kMaxTracePoints - 5);
+    project->Close();
+}
 
 QByteArray JsonOf(const TProjectFile::Snapshot& snapshot)
 {
