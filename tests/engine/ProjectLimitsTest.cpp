@@ -291,6 +291,41 @@ TEST(ProjectLimitsBytes, TheLongestGlyphsFitTheirBound)
     EXPECT_LE(perGlyph, double(TProjectFile::kMostGlyphBytes));
 }
 
+// A million glyphs turned along curves, as laying turns them, and moved and sized
+// by the dynamics: their JSON is well within what a file may have, and opens again.
+TEST(ProjectLimitsBytes, AMillionTurnedGlyphsAreWrittenAndOpened)
+{
+    std::vector<Font> fonts;
+    for (int i = 0; i < 100; ++i)
+        fonts.emplace_back(TestFamilies().front(), 10.0f + float(i) * 0.37f);
+    Stroke glyphs;
+    glyphs.reserve(std::size_t(kMaxProjectGlyphs));
+    const QBrush brush(Qt::black);
+    for (std::int64_t i = 0; i < kMaxProjectGlyphs; ++i) {
+        const float angle = float(-std::atan2(double(i % 977), 500.0) * 180.0 / M_PI);
+        TSymbol glyph(QStringLiteral("a"), int(i % 10000), int(i / 10000), angle, brush, fonts[std::size_t(i % 100)]);
+        glyph.KeepVariation(angle / 7.0f, QPoint(int(i % 7) - 3, int(i % 5) - 2));
+        glyphs.push_back(std::move(glyph));
+    }
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("million.zandrel"));
+    const Status written = TProjectFile::Write(Snapshot({}, {std::move(glyphs)}), file);
+    ASSERT_TRUE(written) << written.ErrorMessage().toStdString();
+    QFile archive(file);
+    ASSERT_TRUE(archive.open(QIODevice::ReadOnly));
+    Result<ZipReader> zip = ZipReader::Open(archive);
+    ASSERT_TRUE(zip);
+    const Result<QByteArray> json = zip.Value().Read(QStringLiteral("project.json"), TProjectFile::kMaxJsonBytes);
+    ASSERT_TRUE(json) << json.ErrorMessage().toStdString();
+    std::printf("[ figures  ] a million turned glyphs: %lld bytes of JSON, %lld in the file\n",
+                static_cast<long long>(json.Value().size()), static_cast<long long>(archive.size()));
+    EXPECT_LT(json.Value().size(), TProjectFile::kMaxJsonBytes / 4);
+    Result<TProjectFile::Opened> opened = TProjectFile::Open(file);
+    ASSERT_TRUE(opened) << opened.ErrorMessage().toStdString();
+    EXPECT_EQ(opened.Value().project->GetGlyphCount(), kMaxProjectGlyphs);
+    opened.Value().project->Close();
+}
+
 // Numbers are written in the shortest form that reads back as the very value the
 // project holds, single-precision ones as floats: 0.1 is written as 0.1, and every
 // float comes back bit for bit.
