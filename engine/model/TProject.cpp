@@ -29,9 +29,10 @@ struct Messages {
 
 TToolWindows* g_toolWindows = nullptr;
 
-std::int32_t WithinCoordinates(std::int64_t value)
+QPoint Within(QPoint at)
 {
-    return std::int32_t(std::clamp(value, -kMaxCoordinate, kMaxCoordinate));
+    const auto within = [](int value) { return int(std::clamp<std::int64_t>(value, -kMaxCoordinate, kMaxCoordinate)); };
+    return QPoint(within(at.x()), within(at.y()));
 }
 
 } // namespace
@@ -286,15 +287,16 @@ TSymbol TProject::MakeGlyph(QString character, QPoint at, float angle, QBrush br
                            const TGlyphVariation& variation)
 {
     const double radians = qDegreesToRadians(double(angle));
+    // However far from the canvas the pointer goes, the glyph and its path stay where a project file keeps them.
+    const QPoint path = Within(at);
     // To the left of the glyph's direction on screen, where y grows downward.
-    const QPoint shift(qRound(variation.across * std::sin(radians)), qRound(-variation.across * std::cos(radians)));
+    const QPoint placed = Within(QPoint(path.x() + qRound(variation.across * std::sin(radians)),
+                                        path.y() + qRound(-variation.across * std::cos(radians))));
     if (variation.opacity != 1.0 || variation.hue != 0.0 || variation.lightness != 0.0)
         brush = QBrush(Zandrel::Varied(brush.color(), variation));
-    // However far from the canvas the pointer goes, the glyph stays where a project file can keep it.
-    TSymbol glyph(std::move(character), WithinCoordinates(std::int64_t(at.x()) + shift.x()),
-                  WithinCoordinates(std::int64_t(at.y()) + shift.y()), angle + variation.turn, std::move(brush),
+    TSymbol glyph(std::move(character), placed.x(), placed.y(), angle + variation.turn, std::move(brush),
                   Zandrel::Varied(font, variation));
-    glyph.KeepVariation(variation.turn, shift);
+    glyph.KeepVariation(variation.turn, placed - path);
     return glyph;
 }
 

@@ -238,6 +238,23 @@ TEST(ProjectTracing, KeepsPenSamplesUpToTheLimit)
     project->Close();
 }
 
+// However far the view is moved from the canvas, the view, the glyphs laid and
+// the pen's trace stay where a file keeps them, and the project opens again.
+TEST(ProjectFar, FarFromTheCanvasWhatIsLaidIsKept)
+{
+    auto project = SmallCanvas(false);
+    project->ZoomAbout(TView::kMinZoom, QPoint());
+    for (int i = 0; i < 3; ++i)
+        project->Move(1 << 24, -(1 << 24));
+    EXPECT_EQ(project->GetView().GetOrigin(), QPoint(int(kMaxCoordinate), -int(kMaxCoordinate)));
+    PenDrag(*project, {-2000, 3000}, {-1000, 2000}, 4, 0.5, 0.5);
+    ASSERT_EQ(project->GetArray().size(), 5u);
+    EXPECT_EQ(project->GetArray().front().GetX(), -kMaxCoordinate);
+    EXPECT_EQ(project->GetArray().front().GetY(), kMaxCoordinate);
+    ExpectSavedAndOpened(*project);
+    project->Close();
+}
+
 QByteArray JsonOf(const TProjectFile::Snapshot& snapshot)
 {
     QTemporaryDir dir;
