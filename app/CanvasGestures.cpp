@@ -58,7 +58,7 @@ void Form1::pictureBox1_Paint(Graphics& g, const QRect& area)
 
 void Form1::LayGlyph(const MouseEventArgs& e)
 {
-    project->AddToArray(e.X, e.Y);
+    ShowRefusal(project->AddToArray(e.X, e.Y));
     // Only the glyphs that changed are painted again, so drawing stays instant on a full canvas.
     pictureBox1->update(project->TakeChangedArea());
 }
@@ -92,7 +92,7 @@ void Form1::pictureBox1_MouseMove(const MouseEventArgs& e)
     if (mouse.GetLMB())
         project->MovePen(SampleOf(e));
     if (mouse.GetLMB() && dragAlongPath) {
-        project->ExtendPath(e.Position);
+        ShowRefusal(project->ExtendPath(e.Position));
         pictureBox1->update(project->TakeChangedArea());
         return;
     }
@@ -192,7 +192,7 @@ void Form1::pictureBox1_MouseUp(const MouseEventArgs& e)
     if (e.Button == MouseButton::Left) {
         mouse.SetLMB(false);
         if (std::exchange(dragAlongPath, false)) {
-            project->EndPath(e.Position);
+            ShowRefusal(project->EndPath(e.Position));
             pictureBox1->update(project->TakeChangedArea());
         }
         project->EndDrag();

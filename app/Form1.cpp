@@ -352,6 +352,13 @@ void Form1::Form1_MouseMove()
     update();
 }
 
+void Form1::ShowRefusal(const Status& done)
+{
+    constexpr int kShownMs = 10000;
+    if (!done)
+        statusBar()->showMessage(done.ErrorMessage(), kShownMs);
+}
+
 void Form1::RunOnProject(const std::function<void(TProject&)>& command)
 {
     if (!project)
@@ -362,7 +369,7 @@ void Form1::RunOnProject(const std::function<void(TProject&)>& command)
 
 void Form1::menuItem3_Click()
 {
-    RunOnProject([](TProject& current) { current.FinishArray(); });
+    RunOnProject([this](TProject& current) { ShowRefusal(current.FinishArray()); });
 }
 
 void Form1::menuItem7_Click()

@@ -99,6 +99,8 @@ private:
     // Writes the canvas, rendering the finished texts first if asked; whether it was saved.
     bool SaveImage(const QString& fileName, ImageFileFormat format, bool renderFirst);
     void ShowError(const QString& message);
+    // A command that did nothing says why in the status bar, and the work goes on.
+    void ShowRefusal(const Status& done);
     void LayGlyph(const MouseEventArgs& e);
     // Moves the view by the offset (drawing-area pixels), as right-dragging and the scrollbars do.
     void Pan(int dx, int dy);

@@ -1,5 +1,6 @@
 #include "tools/FormText.h"
 
+#include "engine/model/ProjectLimits.h"
 #include "platform/graphics/Graphemes.h"
 #include "platform/widgets/AutoScale.h"
 
@@ -18,9 +19,7 @@ namespace {
 // How long laying must pause before the box loses the characters taken.
 constexpr int kRemovalDelayMs = 150;
 
-// No user-perceived character is longer than this in 16-bit units; a longer
-// cluster (a letter with dozens of marks stacked on it) is taken in pieces.
-constexpr int kLongestCharacter = 64;
+constexpr int kLongestCharacter = int(kMaxGlyphText);
 
 // A character of the document as its plain text has it.
 QChar PlainCharacter(QChar character)

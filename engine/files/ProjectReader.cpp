@@ -2,6 +2,7 @@
 
 #include "engine/files/TProjectFile.h"
 #include "engine/model/DrawingLimits.h"
+#include "engine/model/ProjectLimits.h"
 #include "engine/model/Enums.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/FontFamilies.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -129,20 +131,21 @@ public:
     bool Coordinate(Json value, const What& what, std::int32_t& out)
     {
         qint64 number = 0;
-        if (!Integer(value, -TProjectFile::kMaxCoordinate, TProjectFile::kMaxCoordinate, what, number))
+        if (!Integer(value, -kMaxCoordinate, kMaxCoordinate, what, number))
             return false;
         out = static_cast<std::int32_t>(number);
         return true;
     }
-    // A finite number above |above| and at most |max|.
-    template <typename What>
-    bool Real(Json value, double above, double max, const What& what, double& out)
+    // A finite number above |above| and at most |max|, of the precision the project keeps it in.
+    template <typename What, typename Kept>
+    bool Real(Json value, double above, double max, const What& what, Kept& out)
     {
-        out = 0.0;
-        const Taken taken = Take(value.get_double(), out);
+        out = 0;
+        const Taken taken = Number(std::move(value), out);
         if (taken == Taken::Broken)
             return false;
-        if (taken == Taken::Wrong || !std::isfinite(out) || out <= above || out > max)
+        // The bounds in the number's own precision: a float written for the bound is not above it.
+        if (taken == Taken::Wrong || !std::isfinite(out) || out <= Kept(above) || out > Kept(max))
             return Refuse(
                 Messages::tr("%1 is not a number above %2 and at most %3.").arg(Said(what)).arg(above).arg(max));
         return true;
@@ -150,13 +153,12 @@ public:
     template <typename What>
     bool Finite(Json value, const What& what, float& out)
     {
-        double number = 0.0;
-        const Taken taken = Take(value.get_double(), number);
+        out = 0.0f;
+        const Taken taken = Number(std::move(value), out);
         if (taken == Taken::Broken)
             return false;
-        if (taken == Taken::Wrong || !std::isfinite(float(number)))
+        if (taken == Taken::Wrong || !std::isfinite(out))
             return Refuse(Messages::tr("%1 is not a finite number.").arg(Said(what)));
-        out = float(number);
         return true;
     }
     template <typename What>
@@ -238,6 +240,25 @@ public:
     }
 
 private:
+    Taken Number(Json value, double& out) { return Take(value.get_double(), out); }
+    // Read from its text as a single-precision number: through a double it could be
+    // rounded twice and come out one step off the number written. A number beyond
+    // the range of floats reads as infinite.
+    Taken Number(Json value, float& out)
+    {
+        std::string_view text;
+        const bool raw = !value.raw_json_token().get(text);
+        double number = 0.0;
+        const Taken taken = Take(value.get_double(), number);
+        if (taken != Taken::Value)
+            return taken;
+        const std::from_chars_result read = std::from_chars(text.data(), text.data() + text.size(), out);
+        if (!raw || read.ec == std::errc::invalid_argument)
+            out = float(number);
+        else if (read.ec == std::errc::result_out_of_range)
+            out = std::abs(number) < 1.0 ? 0.0f : float(number);
+        return taken;
+    }
     template <typename What>
     static QString Said(const What& what)
     {
@@ -509,8 +530,8 @@ bool ProjectReader::ReadContinuation(simdjson::simdjson_result<ondemand::object>
     std::int32_t x = 0;
     std::int32_t y = 0;
     std::uint32_t color = 0;
-    double spacing = 0.0;
-    double sizeFactor = 0.0;
+    float spacing = 0.0f;
+    float sizeFactor = 0.0f;
     qint64 seed = 0;
     const bool read =
         m_check.Coordinate(object.find_field_unordered("x"), Messages::tr("the stroke's last point"), x) &&
@@ -523,8 +544,8 @@ bool ProjectReader::ReadContinuation(simdjson::simdjson_result<ondemand::object>
         Optional(object, "seed", [&](Json value) {
             return m_check.Integer(std::move(value), 0, UINT32_MAX, Messages::tr("the stroke's seed"), seed);
         });
-    continuation = TProject::Continuation{QPoint(x, y), static_cast<std::int32_t>(color), float(spacing),
-                                          float(sizeFactor), static_cast<std::uint32_t>(seed)};
+    continuation = TProject::Continuation{QPoint(x, y), static_cast<std::int32_t>(color), spacing, sizeFactor,
+                                          static_cast<std::uint32_t>(seed)};
     return read;
 }
 
@@ -562,7 +583,7 @@ bool ProjectReader::ReadFonts(Json value)
     std::size_t count = 0;
     if (!ArrayOrEmpty(std::move(value), fonts, count))
         return false;
-    if (count > std::size_t(TProjectFile::kMaxGlyphs))
+    if (count > std::size_t(kMaxProjectGlyphs))
         return m_check.Refuse(Messages::tr("it lists %1 fonts, more than it can have glyphs.").arg(count));
     if (count == 0)
         return true;
@@ -572,7 +593,7 @@ bool ProjectReader::ReadFonts(Json value)
     for (Json font : fonts) {
         ++i;
         QString family;
-        double size = 0.0;
+        float size = 0.0f;
         const bool read = m_check.Elements(std::move(font), 2, [&](std::size_t k, Json element) {
             if (k == 0) {
                 if (!m_check.Text(std::move(element), family))
@@ -585,7 +606,7 @@ bool ProjectReader::ReadFonts(Json value)
         if (!read)
             return false;
         // Fonts that come out alike, such as missing families drawn in the fallback, are made once.
-        std::pair<QString, float> key(InstalledOrFallback(family), float(size));
+        std::pair<QString, float> key(InstalledOrFallback(family), size);
         auto [made, added] = m_madeIndex.try_emplace(std::move(key), std::uint32_t(m_madeFonts.size()));
         if (added)
             m_madeFonts.emplace_back(made->first.first, made->first.second);
@@ -600,10 +621,10 @@ bool ProjectReader::ReadFinished(Json value)
     std::size_t count = 0;
     if (!ArrayOrEmpty(std::move(value), finished, count))
         return false;
-    if (count > std::size_t(TProjectFile::kMaxStrokes))
+    if (count > std::size_t(kMaxFinishedStrokes))
         return m_check.Refuse(Messages::tr("it holds %1 finished strokes, more than the %2 a project can have.")
                                   .arg(count)
-                                  .arg(TProjectFile::kMaxStrokes));
+                                  .arg(kMaxFinishedStrokes));
     if (count == 0)
         return true;
     qsizetype i = 0;
@@ -628,9 +649,9 @@ bool ProjectReader::ReadStroke(ondemand::array& glyphs, std::size_t count, const
     if (count == 0)
         return true;
     m_glyphs += qint64(count);
-    if (m_glyphs > TProjectFile::kMaxGlyphs)
+    if (m_glyphs > kMaxProjectGlyphs)
         return m_check.Refuse(
-            Messages::tr("it holds more than the %1 glyphs a project can have.").arg(TProjectFile::kMaxGlyphs));
+            Messages::tr("it holds more than the %1 glyphs a project can have.").arg(kMaxProjectGlyphs));
     stroke.reserve(count);
     qsizetype i = 0;
     for (Json glyph : glyphs) {
@@ -659,10 +680,10 @@ bool ProjectReader::ReadStroke(ondemand::array& glyphs, std::size_t count, const
                     text = Shared(utf8);
                 if (taken == Taken::Broken)
                     return false;
-                if (text.isEmpty() || text.size() > TProjectFile::kMaxGlyphText)
+                if (text.isEmpty() || text.size() > kMaxGlyphText)
                     return m_check.Refuse(Messages::tr("%1 has no text or a text longer than %2 characters.")
                                               .arg(what())
-                                              .arg(TProjectFile::kMaxGlyphText));
+                                              .arg(kMaxGlyphText));
                 return true;
             }
             case 1:
@@ -711,13 +732,13 @@ bool ProjectReader::ReadTrace(Json value, const What& what, TPenTrace& trace)
         return m_check.Refusal() ? false
                                  : m_check.Refuse(Messages::tr("%1 is not a list of six numbers a point.").arg(what()));
     m_tracePoints += qint64(count / 6);
-    if (m_tracePoints > TProjectFile::kMaxTracePoints)
+    if (m_tracePoints > kMaxTracePoints)
         return m_check.Refuse(Messages::tr("it holds more than the %1 points of pen traces a project can have.")
-                                  .arg(TProjectFile::kMaxTracePoints));
+                                  .arg(kMaxTracePoints));
     // Each part of a point and its range.
     static constexpr std::array<std::pair<qint64, qint64>, 6> kRanges = {{
-        {-TProjectFile::kMaxCoordinate * Point::kPerPixel, TProjectFile::kMaxCoordinate * Point::kPerPixel},
-        {-TProjectFile::kMaxCoordinate * Point::kPerPixel, TProjectFile::kMaxCoordinate * Point::kPerPixel},
+        {-kMaxTraceCoordinate, kMaxTraceCoordinate},
+        {-kMaxTraceCoordinate, kMaxTraceCoordinate},
         {0, INT32_MAX},
         {0, Point::kPressureUnits},
         {-Point::kMaxTilt, Point::kMaxTilt},

@@ -1,9 +1,11 @@
 #include "engine/files/TProjectFile.h"
 
+#include "engine/files/JsonText.h"
 #include "engine/files/ProjectReader.h"
 #include "engine/files/TThumbnail.h"
 
 #include "engine/model/DrawingLimits.h"
+#include "engine/model/ProjectLimits.h"
 #include "engine/model/TProject.h"
 #include "platform/graphics/Color.h"
 #include "platform/io/AtomicFile.h"
@@ -15,16 +17,16 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QImageReader>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <map>
 #include <new>
 #include <optional>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 namespace Zandrel {
 
@@ -41,121 +43,201 @@ const QString kThumbnailEntry = QStringLiteral("thumbnail.png");
 // A kept thumbnail's PNG is far smaller; more is no thumbnail of ours.
 constexpr qint64 kMaxThumbnailBytes = qint64(8) << 20;
 
-QString Key(std::string_view name)
+// #AARRGGBB.
+void WriteColor(JsonText& json, std::uint32_t argb)
 {
-    return QString::fromLatin1(name.data(), qsizetype(name.size()));
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::array<char, 9> text;
+    text[0] = '#';
+    for (std::size_t i = 0; i < 8; ++i)
+        text[8 - i] = kHex[(argb >> (4 * i)) & 0xf];
+    json.Text(std::string_view(text.data(), text.size()));
 }
 
-template <std::size_t N>
-std::array<QString, N> Names(const std::array<std::string_view, N>& names)
+void WriteDynamics(JsonText& json, const TDynamics& dynamics)
 {
-    std::array<QString, N> texts;
-    for (std::size_t i = 0; i < N; ++i)
-        texts[i] = Key(names[i]);
-    return texts;
-}
-const std::array<QString, 3> kColorModes = Names(kColorModeNames);
-const std::array<QString, 3> kSizeModes = Names(kLineModeNames);
-const std::array<QString, 2> kSpacingModes = Names(kSpacingModeNames);
-const std::array<QString, 4> kPenSources = Names(kPenSourceNames);
-
-QJsonObject DynamicsJson(const TDynamics& dynamics)
-{
-    QJsonObject object;
+    json.OpenObject();
     for (const TDynamicsResponseField& field : kDynamicsResponses) {
         const TDynamics::Response& response = dynamics.*field.response;
-        object[Key(field.name)] = QJsonObject{{QLatin1String(kResponseSourceKey), kPenSources[response.source]},
-                                              {QLatin1String(kResponseMinimumKey), response.minimum},
-                                              {QLatin1String(kResponseMaximumKey), response.maximum},
-                                              {QLatin1String(kResponseCurveKey), response.curve}};
+        json.Key(field.name);
+        json.OpenObject();
+        json.Key(kResponseSourceKey);
+        json.Text(kPenSourceNames[response.source]);
+        json.Key(kResponseMinimumKey);
+        json.Integer(response.minimum);
+        json.Key(kResponseMaximumKey);
+        json.Integer(response.maximum);
+        json.Key(kResponseCurveKey);
+        json.Integer(response.curve);
+        json.CloseObject();
     }
-    for (const TDynamicsField& field : kDynamicsJitters)
-        object[Key(field.name)] = dynamics.*field.value;
-    return object;
+    for (const TDynamicsField& field : kDynamicsJitters) {
+        json.Key(field.name);
+        json.Integer(dynamics.*field.value);
+    }
+    json.CloseObject();
 }
 
-QString ColorText(std::uint32_t argb)
+void WriteSettings(JsonText& json, const TDrawingValues& settings)
 {
-    return QStringLiteral("#%1").arg(argb, 8, 16, QLatin1Char('0'));
+    json.OpenObject();
+    json.Key("family");
+    json.Text(settings.family);
+    json.Key("size");
+    json.Integer(settings.size);
+    json.Key("color");
+    WriteColor(json, settings.color.rgba());
+    json.Key("kerning");
+    json.Integer(settings.kerning);
+    json.Key("colorMode");
+    json.Text(kColorModeNames[settings.colorMode]);
+    json.Key("sizeMode");
+    json.Text(kLineModeNames[settings.lineMode]);
+    json.Key("spacingMode");
+    json.Text(kSpacingModeNames[settings.stroke.spacingMode]);
+    json.Key("tracking");
+    json.Integer(settings.stroke.tracking);
+    json.Key("smoothing");
+    json.Integer(settings.stroke.smoothing);
+    json.Key("repeatText");
+    json.Boolean(settings.stroke.repeatText);
+    json.Key("dynamics");
+    WriteDynamics(json, settings.stroke.dynamics);
+    json.CloseObject();
 }
 
-// The glyphs of a project and the font table they refer to, as the file keeps them.
+void WriteContinuation(JsonText& json, const TProject::Continuation& continuation)
+{
+    json.OpenObject();
+    json.Key("x");
+    json.Integer(continuation.lastPoint.x());
+    json.Key("y");
+    json.Integer(continuation.lastPoint.y());
+    json.Key("color");
+    WriteColor(json, static_cast<std::uint32_t>(continuation.lastBrush));
+    json.Key("spacing");
+    json.Number(continuation.distance);
+    json.Key("sizeFactor");
+    json.Number(continuation.lineSizeFactor);
+    json.Key("seed");
+    json.Integer(continuation.seed);
+    json.CloseObject();
+}
+
+void WriteView(JsonText& json, const TView& view)
+{
+    json.OpenObject();
+    json.Key("x");
+    json.Integer(view.GetOrigin().x());
+    json.Key("y");
+    json.Integer(view.GetOrigin().y());
+    json.Key("zoom");
+    json.Number(view.GetZoom());
+    json.CloseObject();
+}
+
+// The glyphs of a project and the font table they refer to, as the file keeps them:
+// the table is written first, where a reader looks for it before the glyphs.
 class GlyphWriter {
 public:
-    QJsonArray Stroke(const Zandrel::Stroke& stroke)
+    explicit GlyphWriter(const TProjectFile::Snapshot& project)
     {
-        QJsonArray glyphs;
+        const auto index = [this](const Stroke& stroke) {
+            for (const TSymbol& glyph : stroke) {
+                const Font& font = glyph.GetFont();
+                auto [entry, added] =
+                    m_fontIndex.try_emplace(std::pair(font.GetFamily(), font.GetSize()), m_fonts.size());
+                if (added)
+                    m_fonts.push_back(&entry->first);
+                m_fontOf.push_back(std::uint32_t(entry->second));
+            }
+        };
+        index(project.pending);
+        for (const Stroke& stroke : project.finished)
+            index(stroke);
+    }
+    void WriteFonts(JsonText& json) const
+    {
+        json.OpenArray();
+        for (const std::pair<QString, float>* font : m_fonts) {
+            json.OpenArray();
+            json.Text(font->first);
+            json.Number(font->second);
+            json.CloseArray();
+        }
+        json.CloseArray();
+    }
+    // The strokes in the order the table was made.
+    void WriteStroke(JsonText& json, const Stroke& stroke)
+    {
+        json.OpenArray();
         for (const TSymbol& glyph : stroke) {
-            const Font& font = glyph.GetFont();
-            const std::pair<QString, float> key(font.GetFamily(), font.GetSize());
-            auto [entry, added] = m_fontIndex.try_emplace(key, m_fonts.size());
-            if (added)
-                m_fonts.append(QJsonArray{key.first, double(key.second)});
-            QJsonArray values{glyph.GetSymbol(), glyph.GetX(), glyph.GetY(), double(glyph.GetAngle()),
-                              qint64(entry->second),
-                              ColorText(static_cast<std::uint32_t>(ToArgb(glyph.GetBrush().color())))};
+            json.OpenArray();
+            json.Text(glyph.GetSymbol());
+            json.Integer(glyph.GetX());
+            json.Integer(glyph.GetY());
+            json.Number(glyph.GetAngle());
+            json.Integer(m_fontOf[m_next++]);
+            WriteColor(json, static_cast<std::uint32_t>(ToArgb(glyph.GetBrush().color())));
             // How the dynamics moved and turned it from its path, for turning it again as the stroke goes on.
             const QPoint shift = glyph.GetShift();
             const TPenTrace& trace = glyph.GetTrace();
-            if (glyph.GetTurn() != 0.0f || !shift.isNull() || !trace.empty())
-                values << double(glyph.GetTurn()) << shift.x() << shift.y();
+            if (glyph.GetTurn() != 0.0f || !shift.isNull() || !trace.empty()) {
+                json.Number(glyph.GetTurn());
+                json.Integer(shift.x());
+                json.Integer(shift.y());
+            }
             // What a pen reported on the way to it: six whole numbers a point.
             if (!trace.empty()) {
-                QJsonArray points;
-                for (const TPenTracePoint& point : trace)
-                    points << point.x << point.y << point.time << point.pressure << point.tiltX << point.tiltY;
-                values.append(points);
+                json.OpenArray();
+                for (const TPenTracePoint& point : trace) {
+                    json.Integer(point.x);
+                    json.Integer(point.y);
+                    json.Integer(point.time);
+                    json.Integer(point.pressure);
+                    json.Integer(point.tiltX);
+                    json.Integer(point.tiltY);
+                }
+                json.CloseArray();
             }
-            glyphs.append(values);
+            json.CloseArray();
         }
-        return glyphs;
+        json.CloseArray();
     }
-    const QJsonArray& Fonts() const { return m_fonts; }
 
 private:
-    std::map<std::pair<QString, float>, qsizetype> m_fontIndex;
-    QJsonArray m_fonts;
+    std::map<std::pair<QString, float>, std::size_t> m_fontIndex;
+    std::vector<const std::pair<QString, float>*> m_fonts;
+    std::vector<std::uint32_t> m_fontOf;
+    std::size_t m_next = 0;
 };
 
 QByteArray ProjectJson(const TProjectFile::Snapshot& project)
 {
-    const TDrawingValues& settings = project.settings;
-    const TProject::Continuation& continuation = project.continuation;
-    GlyphWriter glyphs;
-    QJsonArray finished;
+    GlyphWriter glyphs(project);
+    JsonText json;
+    json.OpenObject();
+    json.Key("format");
+    json.Text(TProjectFile::kFormatName);
+    json.Key("version");
+    json.Integer(TProjectFile::kVersion);
+    json.Key("settings");
+    WriteSettings(json, project.settings);
+    json.Key("continuation");
+    WriteContinuation(json, project.continuation);
+    json.Key("view");
+    WriteView(json, project.view);
+    json.Key("fonts");
+    glyphs.WriteFonts(json);
+    json.Key("pending");
+    glyphs.WriteStroke(json, project.pending);
+    json.Key("finished");
+    json.OpenArray();
     for (const Stroke& stroke : project.finished)
-        finished.append(glyphs.Stroke(stroke));
-    QJsonObject root;
-    root[QStringLiteral("format")] = QLatin1String(TProjectFile::kFormatName);
-    root[QStringLiteral("version")] = TProjectFile::kVersion;
-    root[QStringLiteral("view")] = QJsonObject{{QStringLiteral("x"), project.view.GetOrigin().x()},
-                                               {QStringLiteral("y"), project.view.GetOrigin().y()},
-                                               {QStringLiteral("zoom"), project.view.GetZoom()}};
-    root[QStringLiteral("settings")] = QJsonObject{
-        {QStringLiteral("family"), settings.family},
-        {QStringLiteral("size"), settings.size},
-        {QStringLiteral("color"), ColorText(settings.color.rgba())},
-        {QStringLiteral("kerning"), settings.kerning},
-        {QStringLiteral("colorMode"), kColorModes[settings.colorMode]},
-        {QStringLiteral("sizeMode"), kSizeModes[settings.lineMode]},
-        {QStringLiteral("spacingMode"), kSpacingModes[settings.stroke.spacingMode]},
-        {QStringLiteral("tracking"), settings.stroke.tracking},
-        {QStringLiteral("smoothing"), settings.stroke.smoothing},
-        {QStringLiteral("repeatText"), settings.stroke.repeatText},
-        {QStringLiteral("dynamics"), DynamicsJson(settings.stroke.dynamics)},
-    };
-    root[QStringLiteral("continuation")] = QJsonObject{
-        {QStringLiteral("x"), continuation.lastPoint.x()},
-        {QStringLiteral("y"), continuation.lastPoint.y()},
-        {QStringLiteral("color"), ColorText(static_cast<std::uint32_t>(continuation.lastBrush))},
-        {QStringLiteral("spacing"), double(continuation.distance)},
-        {QStringLiteral("sizeFactor"), double(continuation.lineSizeFactor)},
-        {QStringLiteral("seed"), qint64(continuation.seed)},
-    };
-    root[QStringLiteral("pending")] = glyphs.Stroke(project.pending);
-    root[QStringLiteral("finished")] = finished;
-    root[QStringLiteral("fonts")] = glyphs.Fonts();
-    return QJsonDocument(root).toJson(QJsonDocument::Compact);
+        glyphs.WriteStroke(json, stroke);
+    json.CloseArray();
+    json.CloseObject();
+    return json.Take();
 }
 
 } // namespace
@@ -174,9 +256,55 @@ Status TProjectFile::Save(TProject& project, const QString& fileName)
     return saved;
 }
 
+namespace {
+
+Error NotWritten(const QString& fileName, const QString& reason)
+{
+    return Error{Messages::tr("\"%1\" was not written: %2").arg(fileName, reason)};
+}
+
+// Why the project is more than a file may keep, which Open would refuse.
+std::optional<QString> PastLimits(const TProjectFile::Snapshot& snapshot)
+{
+    if (std::int64_t(snapshot.finished.size()) > kMaxFinishedStrokes)
+        return Messages::tr("it has %1 finished texts, more than the %2 a project file can keep.")
+            .arg(snapshot.finished.size())
+            .arg(kMaxFinishedStrokes);
+    std::int64_t glyphs = 0;
+    std::int64_t tracePoints = 0;
+    const auto count = [&](const Stroke& stroke) {
+        glyphs += std::int64_t(stroke.size());
+        for (const TSymbol& glyph : stroke)
+            tracePoints += std::int64_t(glyph.GetTrace().size());
+    };
+    count(snapshot.pending);
+    for (const Stroke& stroke : snapshot.finished)
+        count(stroke);
+    if (glyphs > kMaxProjectGlyphs)
+        return Messages::tr("it has %1 glyphs, more than the %2 a project file can keep.")
+            .arg(glyphs)
+            .arg(kMaxProjectGlyphs);
+    if (tracePoints > kMaxTracePoints)
+        return Messages::tr("its pens' traces have %1 points, more than the %2 a project file can keep.")
+            .arg(tracePoints)
+            .arg(kMaxTracePoints);
+    return std::nullopt;
+}
+
+} // namespace
+
 Status TProjectFile::Write(const Snapshot& snapshot, const QString& fileName, Links links)
 {
+    // Nothing is written that Open would refuse: the file there stays as it was.
+    if (const std::optional<QString> past = PastLimits(snapshot))
+        return NotWritten(fileName, *past);
     const QByteArray json = ProjectJson(snapshot);
+    if (json.size() > kMaxJsonBytes)
+        return NotWritten(fileName, Messages::tr("its %1 would take %2 MB, more than the %3 MB a project file can "
+                                                 "have. Rendering finished texts into the image makes it smaller.")
+                                        .arg(kJsonEntry)
+                                        .arg((json.size() + (1 << 20) - 1) >> 20)
+                                        .arg(kMaxJsonBytes >> 20));
     const QImage& canvas = snapshot.canvas;
     const QImage thumbnail =
         TThumbnail::Draw(canvas, snapshot.pending, snapshot.finished, TThumbnail::kKeptSide);

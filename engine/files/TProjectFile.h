@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/model/ProjectLimits.h"
 #include "engine/model/TProject.h"
 #include "engine/model/TSymbol.h"
 #include "engine/model/TToolWindows.h"
@@ -27,16 +28,16 @@ public:
     static constexpr std::string_view kFormatName = "zandrel-project";
     static constexpr std::string_view kJsonEntryName = "project.json";
     static constexpr int kVersion = 1;
-    // What a file may hold, so that opening any file takes bounded memory and time.
-    static constexpr qint64 kMaxJsonBytes = qint64(64) << 20;
+    // The sizes of a file's parts, beyond what a project may hold (ProjectLimits.h).
+    static constexpr qint64 kMaxJsonBytes = qint64(256) << 20;
     static constexpr qint64 kMaxCanvasBytes = qint64(1) << 30;
-    static constexpr qint64 kMaxStrokes = 100'000;
-    static constexpr qint64 kMaxGlyphs = 1'000'000;
-    // Points of the pens' traces, 16 bytes each in memory.
-    static constexpr qint64 kMaxTracePoints = 4'000'000;
-    static constexpr qint64 kMaxGlyphText = 64;
-    // Anchors are laid out in single precision, which holds whole numbers exactly up to 2^24.
-    static constexpr qint64 kMaxCoordinate = qint64(1) << 24;
+    // The most that a glyph of a one-character text takes in the JSON, every value
+    // at its longest and with a font of its own whose family is named in up to 64
+    // bytes: the most glyphs a project may hold fit, with room for the pens' traces
+    // as pens report them. A project whose JSON would take more (glyphs of long
+    // clusters, traces far off the canvas) is not written, and Write says why.
+    static constexpr qint64 kMostGlyphBytes = 192;
+    static_assert(kMaxProjectGlyphs * kMostGlyphBytes <= kMaxJsonBytes / 4 * 3);
     // How many replaced families are named: a message shows no more.
     static constexpr qsizetype kNamedFamilies = 10;
 

@@ -5,6 +5,7 @@
 #include "engine/history/TLayStep.h"
 #include "engine/history/TRemoveStep.h"
 #include "engine/history/TRenderStep.h"
+#include "engine/model/ProjectLimits.h"
 #include "platform/io/Bitmap.h"
 
 #include <QCoreApplication>
@@ -28,7 +29,35 @@ struct Messages {
 
 TToolWindows* g_toolWindows = nullptr;
 
+QPoint Within(QPoint at)
+{
+    const auto within = [](int value) { return int(std::clamp<std::int64_t>(value, -kMaxCoordinate, kMaxCoordinate)); };
+    return QPoint(within(at.x()), within(at.y()));
+}
+
 } // namespace
+
+TProject::Count TProject::Count::Of(const Stroke& stroke)
+{
+    Count count{std::int64_t(stroke.size()), 0};
+    for (const TSymbol& glyph : stroke)
+        count.tracePoints += std::int64_t(glyph.GetTrace().size());
+    return count;
+}
+
+TProject::Count& TProject::Count::operator+=(const Count& other)
+{
+    glyphs += other.glyphs;
+    tracePoints += other.tracePoints;
+    return *this;
+}
+
+TProject::Count& TProject::Count::operator-=(const Count& other)
+{
+    glyphs -= other.glyphs;
+    tracePoints -= other.tracePoints;
+    return *this;
+}
 
 Result<std::unique_ptr<TProject>> TProject::CreateBlank(std::int32_t x, std::int32_t y)
 {
@@ -76,6 +105,10 @@ void TProject::Restore(Stroke pending, std::vector<Stroke> finished, const Conti
     m_array = std::move(pending);
     m_arrayList = std::move(finished);
     m_finishedUnder.assign(m_arrayList.size(), TilesUnder());
+    m_pendingTracePoints = Count::Of(m_array).tracePoints;
+    m_finishedCount = Count();
+    for (const Stroke& stroke : m_arrayList)
+        m_finishedCount += Count::Of(stroke);
     Continuation restored = continuation;
     ExchangeContinuation(restored);
     m_view = view;
@@ -122,15 +155,20 @@ Status TProject::Save(const QString& filename, ImageFileFormat format)
     return saved;
 }
 
-void TProject::FinishArray()
+Status TProject::FinishArray()
 {
     if (m_array.empty())
-        return;
+        return {};
+    if (std::int64_t(m_arrayList.size()) >= kMaxFinishedStrokes)
+        return Error{Messages::tr("The picture has the %1 finished texts a project can have: this text stays "
+                                  "pending. Rendering the finished texts into the image makes room.")
+                         .arg(kMaxFinishedStrokes)};
     EndDrag();
     m_painting.RefineAll();
     auto step = std::make_shared<TFinishStep>(*this);
     step->Do();
     m_history.Record(std::move(step), Messages::tr("Finish Text"));
+    return {};
 }
 
 void TProject::CancelArray()
@@ -175,6 +213,7 @@ void TProject::EndDrag()
         TPenTrace trace = m_array.back().GetTrace();
         trace.insert(trace.end(), m_trace.begin(), m_trace.end());
         m_array.back().SetTrace(std::move(trace));
+        m_pendingTracePoints += std::int64_t(m_trace.size());
     }
     m_trace.clear();
     if (!std::exchange(m_openDrag, nullptr))
@@ -193,8 +232,19 @@ void TProject::OpenDrag()
     m_history.Record(std::move(step), Messages::tr("Draw"));
 }
 
-void TProject::AddToArray(std::int32_t x, std::int32_t y)
+Status TProject::MayLay() const
 {
+    if (GetGlyphCount() < kMaxProjectGlyphs)
+        return {};
+    return Error{Messages::tr("The picture has the %1 glyphs a project can have: no more are laid. Rendering "
+                              "the finished texts into the image makes room.")
+                     .arg(kMaxProjectGlyphs)};
+}
+
+Status TProject::AddToArray(std::int32_t x, std::int32_t y)
+{
+    if (Status may = MayLay(); !may)
+        return may;
     OpenDrag();
     const QPoint at = m_view.ToCanvas(QPoint(x, y));
     float angle = 0.0f;
@@ -219,6 +269,7 @@ void TProject::AddToArray(std::int32_t x, std::int32_t y)
     QBrush brush = m_layout.NextBrush(m_colorMode, m_brush);
     Font font = m_layout.NextFont(m_lineMode, count, m_font, m_formSetup->GetFontHeight());
     Append(MakeGlyph(std::move(character), at, angle, std::move(brush), font, VaryNext(m_layout)));
+    return {};
 }
 
 void TProject::Turn(TSymbol& glyph, float angle)
@@ -239,13 +290,16 @@ TSymbol TProject::MakeGlyph(QString character, QPoint at, float angle, QBrush br
                            const TGlyphVariation& variation)
 {
     const double radians = qDegreesToRadians(double(angle));
+    // However far from the canvas the pointer goes, the glyph and its path stay where a project file keeps them.
+    const QPoint path = Within(at);
     // To the left of the glyph's direction on screen, where y grows downward.
-    const QPoint shift(qRound(variation.across * std::sin(radians)), qRound(-variation.across * std::cos(radians)));
+    const QPoint placed = Within(QPoint(path.x() + qRound(variation.across * std::sin(radians)),
+                                        path.y() + qRound(-variation.across * std::cos(radians))));
     if (variation.opacity != 1.0 || variation.hue != 0.0 || variation.lightness != 0.0)
         brush = QBrush(Zandrel::Varied(brush.color(), variation));
-    TSymbol glyph(std::move(character), at.x() + shift.x(), at.y() + shift.y(), angle + variation.turn,
-                  std::move(brush), Zandrel::Varied(font, variation));
-    glyph.KeepVariation(variation.turn, shift);
+    TSymbol glyph(std::move(character), placed.x(), placed.y(), angle + variation.turn, std::move(brush),
+                  Zandrel::Varied(font, variation));
+    glyph.KeepVariation(variation.turn, placed - path);
     return glyph;
 }
 
@@ -266,14 +320,16 @@ void TProject::MovePen(const TPenSample& sample)
 void TProject::Trace(const TPenSample& sample)
 {
     // A mouse reports nothing that the glyphs' own places do not keep.
-    if ((!sample.pressure && !sample.tilt) || m_trace.size() >= kMaxTraceBetweenGlyphs)
+    if ((!sample.pressure && !sample.tilt) || m_trace.size() >= kMaxTraceBetweenGlyphs ||
+        GetTracePointCount() + std::int64_t(m_trace.size()) >= kMaxTracePoints)
         return;
     using Point = TPenTracePoint;
     const QPointF at = m_view.ToCanvasF(sample.at) * Point::kPerPixel;
     const QPointF tilt = sample.tilt.value_or(QPointF()) * Point::kPerDegree;
     const auto within = [](double value, double bound) { return std::clamp(value, -bound, bound); };
     const double pressure = std::clamp(sample.pressure.value_or(0.0), 0.0, 1.0) * Point::kPressureUnits;
-    m_trace.push_back(Point{std::int32_t(qRound(within(at.x(), INT32_MAX))), std::int32_t(qRound(within(at.y(), INT32_MAX))),
+    m_trace.push_back(Point{std::int32_t(qRound(within(at.x(), kMaxTraceCoordinate))),
+                            std::int32_t(qRound(within(at.y(), kMaxTraceCoordinate))),
                             std::int32_t(std::clamp<std::int64_t>(sample.time - m_pressTime, 0, INT32_MAX)),
                             std::int16_t(qRound(pressure)), std::int16_t(qRound(within(tilt.x(), Point::kMaxTilt))),
                             std::int16_t(qRound(within(tilt.y(), Point::kMaxTilt)))});
@@ -281,6 +337,7 @@ void TProject::Trace(const TPenSample& sample)
 
 void TProject::Append(TSymbol glyph)
 {
+    m_pendingTracePoints += std::int64_t(m_trace.size());
     glyph.SetTrace(std::exchange(m_trace, TPenTrace()));
     const QPoint at = glyph.PathPoint();
     m_painting.RefineAll();
@@ -299,20 +356,21 @@ void TProject::StartPath(QPointF at)
     m_letters.Start(m_view.ToCanvasF(at), m_style.tracking, m_style.smoothing);
 }
 
-void TProject::ExtendPath(QPointF at)
+Status TProject::ExtendPath(QPointF at)
 {
     m_letters.MoveTo(m_view.ToCanvasF(at));
-    LayAlongPath();
+    return LayAlongPath();
 }
 
-void TProject::EndPath(QPointF at)
+Status TProject::EndPath(QPointF at)
 {
     m_letters.Release(m_view.ToCanvasF(at));
-    LayAlongPath();
+    Status laid = LayAlongPath();
     EndDrag();
+    return laid;
 }
 
-void TProject::LayAlongPath()
+Status TProject::LayAlongPath()
 {
     for (;;) {
         const std::int32_t count = static_cast<std::int32_t>(m_array.size());
@@ -330,7 +388,9 @@ void TProject::LayAlongPath()
         const std::optional<TLetterSpacing::Placement> place = m_letters.Next(
             PeekCharacter(), Zandrel::Varied(measuring.PeekFont(m_lineMode, count, m_font, size), variation));
         if (!place)
-            return;
+            return {};
+        if (Status may = MayLay(); !may)
+            return may;
         OpenDrag();
         if (count == 0)
             m_layout.StartStroke(m_formSetup->GetColor(), m_formSetup->GetKerning());
@@ -347,11 +407,13 @@ Stroke TProject::TakePendingFrom(std::size_t first)
     const auto from = m_array.begin() + static_cast<std::ptrdiff_t>(first);
     Stroke taken(std::make_move_iterator(from), std::make_move_iterator(m_array.end()));
     m_array.erase(from, m_array.end());
+    m_pendingTracePoints -= Count::Of(taken).tracePoints;
     return taken;
 }
 
 void TProject::AppendPending(Stroke glyphs)
 {
+    m_pendingTracePoints += Count::Of(glyphs).tracePoints;
     m_array.insert(m_array.end(), std::make_move_iterator(glyphs.begin()), std::make_move_iterator(glyphs.end()));
 }
 
@@ -371,6 +433,8 @@ void TProject::DragUndone(const TLayStep& step)
 
 void TProject::FinishPending(TilesUnder under)
 {
+    m_finishedCount += Count{std::int64_t(m_array.size()), m_pendingTracePoints};
+    m_pendingTracePoints = 0;
     m_arrayList.push_back(std::exchange(m_array, Stroke()));
     m_finishedUnder.push_back(std::move(under));
 }
@@ -380,6 +444,9 @@ void TProject::UnfinishLast()
     m_array = std::move(m_arrayList.back());
     m_arrayList.pop_back();
     m_finishedUnder.pop_back();
+    const Count count = Count::Of(m_array);
+    m_finishedCount -= count;
+    m_pendingTracePoints = count.tracePoints;
 }
 
 std::pair<Stroke, TProject::TilesUnder> TProject::TakeLastFinished()
@@ -387,11 +454,13 @@ std::pair<Stroke, TProject::TilesUnder> TProject::TakeLastFinished()
     std::pair<Stroke, TilesUnder> last(std::move(m_arrayList.back()), std::move(m_finishedUnder.back()));
     m_arrayList.pop_back();
     m_finishedUnder.pop_back();
+    m_finishedCount -= Count::Of(last.first);
     return last;
 }
 
 void TProject::PutBackFinished(Stroke glyphs, TilesUnder under)
 {
+    m_finishedCount += Count::Of(glyphs);
     m_arrayList.push_back(std::move(glyphs));
     m_finishedUnder.push_back(std::move(under));
 }
@@ -400,6 +469,9 @@ void TProject::ExchangeFinished(std::vector<Stroke>& strokes, std::vector<TilesU
 {
     std::swap(m_arrayList, strokes);
     std::swap(m_finishedUnder, under);
+    m_finishedCount = Count();
+    for (const Stroke& stroke : m_arrayList)
+        m_finishedCount += Count::Of(stroke);
 }
 
 QString TProject::TakeCharacter()

@@ -78,28 +78,32 @@ public:
     bool IsModified() const { return !m_history.Stack()->isClean(); }
     // Work that is not in any saved file, though there is no step to undo: a picture recovered after a crash.
     void MarkModified() { m_history.Stack()->resetClean(); }
-    // Each of these that changes something is one step of the history.
-    void FinishArray();
+    // Each of these that changes something is one step of the history. A project
+    // with all the finished strokes it may have (ProjectLimits.h) finishes no more: why, instead.
+    Status FinishArray();
     void CancelArray();
     void RemoveLastArray();
     // Draws the finished strokes into the canvas and forgets them; on failure both stay as they were.
     Status WriteArrays();
 
-    // Lays a glyph; the glyphs laid until EndDrag are one step of the history.
-    void AddToArray(std::int32_t x, std::int32_t y);
+    // Lays a glyph; the glyphs laid until EndDrag are one step of the history. A
+    // project with all the glyphs it may have lays none: why, instead; the drag
+    // goes on and ends as any other.
+    Status AddToArray(std::int32_t x, std::int32_t y);
     void EndDrag();
     // Called at each change a drag makes, each glyph it lays and its end: the
     // history hears of a drag only once, when it lays its first glyph.
     void SetOnDragChange(std::function<void()> changed) { m_dragChanged = std::move(changed); }
     // The Letters spacing's drag, at drawing-area points: the press starts a path,
     // each move extends it and lays the glyphs it has room for, the release lays
-    // the glyphs up to its end and ends the drag.
+    // the glyphs up to its end and ends the drag; where the glyphs run out, why.
     void StartPath(QPointF at);
-    void ExtendPath(QPointF at);
-    void EndPath(QPointF at);
+    Status ExtendPath(QPointF at);
+    Status EndPath(QPointF at);
     // The pen's (or the pointer's) pressure, tilt and speed, which the dynamics read:
     // at the press of a drag, and at each move, whether or not a glyph is laid. A
-    // pen's samples are kept with the glyphs laid after them (TSymbol::GetTrace).
+    // pen's samples are kept with the glyphs laid after them (TSymbol::GetTrace), up
+    // to the points a project may hold.
     void StartPen(const TPenSample& sample);
     void MovePen(const TPenSample& sample);
     QUndoStack* GetHistory() { return m_history.Stack(); }
@@ -141,6 +145,9 @@ public:
                 visit(glyph);
     }
     const std::vector<Stroke>& GetArrayList() const { return m_arrayList; }
+    // The glyphs of every stroke, pending and finished, and the points of their pens' traces.
+    std::int64_t GetGlyphCount() const { return std::int64_t(m_array.size()) + m_finishedCount.glyphs; }
+    std::int64_t GetTracePointCount() const { return m_pendingTracePoints + m_finishedCount.tracePoints; }
     const Font& GetFont() const { return m_font; }
     const QBrush& GetBrush() const { return m_brush; }
     EnumColorMode GetColorMode() const { return m_colorMode; }
@@ -157,7 +164,11 @@ public:
     // The canvas, for a step that draws into it or puts its pixels back.
     QImage& GetCanvas() { return m_bitmap; }
     // Puts the glyphs in place of the pending stroke, and the pending stroke in their place.
-    void ExchangePending(Stroke& glyphs) { std::swap(m_array, glyphs); }
+    void ExchangePending(Stroke& glyphs)
+    {
+        std::swap(m_array, glyphs);
+        m_pendingTracePoints = Count::Of(m_array).tracePoints;
+    }
     // Takes the pending glyphs from the index on off the stroke; and puts glyphs back at its end.
     Stroke TakePendingFrom(std::size_t first);
     void AppendPending(Stroke glyphs);
@@ -176,6 +187,15 @@ public:
     void ExchangeFinished(std::vector<Stroke>& strokes, std::vector<TilesUnder>& under);
 
 private:
+    struct Count {
+        std::int64_t glyphs = 0;
+        std::int64_t tracePoints = 0;
+        static Count Of(const Stroke& stroke);
+        Count& operator+=(const Count& other);
+        Count& operator-=(const Count& other);
+    };
+    // Why no glyph is laid, when the project has all it may have.
+    Status MayLay() const;
     QString TakeCharacter();
     // The character TakeCharacter gives next, left in its place.
     QString PeekCharacter() const;
@@ -184,7 +204,7 @@ private:
     // A glyph is added to the pending stroke; the one that can no longer turn is drawn for good.
     void Append(TSymbol glyph);
     void Trace(const TPenSample& sample);
-    void LayAlongPath();
+    Status LayAlongPath();
     void Turn(TSymbol& glyph, float angle);
     // What the dynamics make of the pending stroke's next glyph, in the layout's stroke.
     TGlyphVariation VaryNext(const TStrokeLayout& layout) const;
@@ -199,6 +219,9 @@ private:
     Stroke m_array;
     std::vector<Stroke> m_arrayList;
     std::vector<TilesUnder> m_finishedUnder;
+    // Kept as the strokes change, so that laying asks them at no cost.
+    Count m_finishedCount;
+    std::int64_t m_pendingTracePoints = 0;
     Font m_font;
     QBrush m_brush;
     EnumColorMode m_colorMode = EnumColorModeNormal;

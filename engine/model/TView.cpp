@@ -1,5 +1,7 @@
 #include "engine/model/TView.h"
 
+#include "engine/model/ProjectLimits.h"
+
 #include <QRectF>
 
 #include <algorithm>
@@ -26,9 +28,25 @@ int Rounded(double value)
     return static_cast<int>(std::floor(value + 0.5));
 }
 
+// However far the view is moved, a project file keeps where it is.
+int Within(double value)
+{
+    return Rounded(std::clamp(value, double(-kMaxCoordinate), double(kMaxCoordinate)));
+}
+
+QPoint Within(QPointF origin)
+{
+    return QPoint(Within(origin.x()), Within(origin.y()));
+}
+
 } // namespace
 
-TView::TView(QPoint origin, double zoom) : m_origin(origin), m_zoom(Bounded(zoom)) {}
+TView::TView(QPoint origin, double zoom) : m_origin(Within(QPointF(origin))), m_zoom(Bounded(zoom)) {}
+
+void TView::Move(QPoint offset)
+{
+    m_origin = Within(QPointF(m_origin) + QPointF(offset));
+}
 
 QPoint TView::ToCanvas(QPoint pointer) const
 {
@@ -55,8 +73,8 @@ TView TView::ZoomedAbout(double zoom, QPoint anchor) const
     TView zoomed;
     zoomed.m_zoom = Bounded(zoom);
     const double ratio = zoomed.m_zoom / m_zoom;
-    zoomed.m_origin = QPoint(Rounded(anchor.x() - (anchor.x() - m_origin.x()) * ratio),
-                             Rounded(anchor.y() - (anchor.y() - m_origin.y()) * ratio));
+    zoomed.m_origin = Within(QPointF(anchor.x() - (anchor.x() - m_origin.x()) * ratio,
+                                     anchor.y() - (anchor.y() - m_origin.y()) * ratio));
     return zoomed;
 }
 
@@ -67,8 +85,8 @@ TView TView::Fitting(QSize canvas, QSize drawingArea)
         return fitted;
     fitted.m_zoom = Bounded(std::min(double(drawingArea.width()) / canvas.width(),
                                      double(drawingArea.height()) / canvas.height()));
-    fitted.m_origin = QPoint(Rounded((drawingArea.width() - canvas.width() * fitted.m_zoom) / 2.0),
-                             Rounded((drawingArea.height() - canvas.height() * fitted.m_zoom) / 2.0));
+    fitted.m_origin = Within(QPointF((drawingArea.width() - canvas.width() * fitted.m_zoom) / 2.0,
+                                     (drawingArea.height() - canvas.height() * fitted.m_zoom) / 2.0));
     return fitted;
 }
 

@@ -16,12 +16,13 @@ public:
     static constexpr double kMaxZoom = 32.0;
 
     TView() = default;
-    // The zoom is limited to its range.
+    // The zoom is limited to its range, the origin to what a project file keeps.
     TView(QPoint origin, double zoom);
 
     QPoint GetOrigin() const { return m_origin; }
     double GetZoom() const { return m_zoom; }
-    void Move(QPoint offset) { m_origin += offset; }
+    // The origin stays within what a project file keeps, however far it is moved.
+    void Move(QPoint offset);
 
     // The canvas point nearest the pointer (drawing-area pixels).
     QPoint ToCanvas(QPoint pointer) const;

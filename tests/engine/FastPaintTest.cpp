@@ -511,7 +511,8 @@ struct RoughCase {
 };
 
 // A command of the project, then a paint of what it changed.
-RoughCase Command(const char* name, void (TProject::*command)())
+template <typename Done>
+RoughCase Command(const char* name, Done (TProject::*command)())
 {
     return RoughCase{name, [command](TProject& project, Screen& screen) {
                          (project.*command)();

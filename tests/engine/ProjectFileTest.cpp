@@ -309,7 +309,7 @@ TEST(ProjectFileRefused, NamesTheFileAndTheReason)
         {"truncated", valid.left(valid.size() * 2 / 3), "not a project file"},
         {"future version", changed({"version"}, 2), "newer Zandrel"},
         {"not a project", changed({"format"}, "something-else"), "does not describe a Zandrel project"},
-        {"claims 4 GB of JSON", claimsTooMuch, "larger than the 64 MB"},
+        {"claims 4 GB of JSON", claimsTooMuch, "larger than the 256 MB"},
         {"not JSON", ProjectArchive("{\"format\": ", parts.canvas), "not valid JSON"},
         {"no object", ProjectArchive("[1, 2]", parts.canvas), "does not describe a Zandrel project"},
         {"comma missing between glyphs", retyped("],[", "] ["), "not valid JSON"},

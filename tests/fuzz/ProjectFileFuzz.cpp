@@ -5,6 +5,7 @@
 // as text or by putting unusual values at random places in it.
 
 #include "engine/files/TProjectFile.h"
+#include "engine/model/ProjectLimits.h"
 #include "engine/model/TProject.h"
 #include "FuzzSupport.h"
 #include "support/ProjectArchive.h"
@@ -108,8 +109,8 @@ void Try(const QByteArray& bytes)
     std::size_t glyphs = project.GetArray().size();
     for (const Stroke& stroke : project.GetArrayList())
         glyphs += stroke.size();
-    if (glyphs > std::size_t(TProjectFile::kMaxGlyphs) ||
-        project.GetArrayList().size() > std::size_t(TProjectFile::kMaxStrokes))
+    if (glyphs > std::size_t(kMaxProjectGlyphs) ||
+        project.GetArrayList().size() > std::size_t(kMaxFinishedStrokes))
         std::abort();
     project.Close();
 }
