@@ -86,7 +86,9 @@ QString Form1::Description()
 void Form1::ShowAbout()
 {
     QMessageBox::about(this, tr("About Zandrel"),
-                       tr("<h3>Zandrel %1</h3><p>%2</p><p>Built with Qt %3.</p>")
+                       tr("<h3>Zandrel %1</h3><p>%2</p><p>Free software under the GNU General Public License, "
+                          "version 3 or (at your option) any later version; it comes with no warranty.</p>"
+                          "<p>Built with Qt %3.</p>")
                            .arg(QStringLiteral(ZANDREL_VERSION), Description().toHtmlEscaped(),
                                 QString::fromLatin1(qVersion())));
 }

@@ -868,6 +868,7 @@ TEST_F(Commands, HelpListsEveryShortcutAndTheVersion)
     WhenMessageBoxAppears([&about](const QString& text) { about = text; });
     form->findChild<QAction*>(QStringLiteral("aboutItem"))->trigger();
     EXPECT_TRUE(about.contains(QStringLiteral(ZANDREL_VERSION))) << qPrintable(about);
+    EXPECT_TRUE(about.contains(QStringLiteral("GNU General Public License, version 3 or"))) << qPrintable(about);
 }
 
 } // namespace
