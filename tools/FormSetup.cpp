@@ -70,7 +70,6 @@ void FormSetup::InitializeFontsPage()
     comboBox1->setGeometry(scale.Rect(64, 8, 216, 21));
     label1 = AddLabel(tabPage1, QStringLiteral("label1"), tr("Font Type"), scale.Rect(0, 10, 64, 16));
     numericUpDown1 = AddUpDown(tabPage1, QStringLiteral("numericUpDown1"), kMinSize, kMaxSize, 5, scale.Rect(64, 48, 48, 20));
-    numericUpDown1->SetReadOnly(true);
     label2 = AddLabel(tabPage1, QStringLiteral("label2"), tr("Font Size"), scale.Rect(0, 50, 64, 16));
     button1 = new ColorButton(tabPage1);
     button1->setObjectName(QStringLiteral("button1"));
@@ -78,7 +77,6 @@ void FormSetup::InitializeFontsPage()
     label3 = AddLabel(tabPage1, QStringLiteral("label3"), tr("Font Color"), scale.Rect(144, 52, 64, 16));
     label4 = AddLabel(tabPage1, QStringLiteral("label4"), tr("Kerning"), scale.Rect(0, 90, 64, 16));
     numericUpDown2 = AddUpDown(tabPage1, QStringLiteral("numericUpDown2"), kMinKerning, kMaxKerning, 5, scale.Rect(64, 88, 48, 20));
-    numericUpDown2->SetReadOnly(true);
 
     setTabOrder(comboBox1, numericUpDown1);
     setTabOrder(numericUpDown1, numericUpDown2);

@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace Zandrel {
 namespace {
 
@@ -182,11 +184,52 @@ TEST_F(SettingsWindow, FamilyListHoldsTheInstalledFamiliesOnce)
         EXPECT_FALSE(listed.contains(QLatin1String(alias))) << alias;
 }
 
-TEST_F(SettingsWindow, ReadOnlyUpDownsStepButRefuseTyping)
+// Typed numbers count as typed, though their first digits lie below the minimum;
+// one beyond a limit becomes that limit when editing finishes. The arrows step and stop at the limits.
+TEST_F(SettingsWindow, UpDownsTakeTypedNumbersAndStepWithinTheirRanges)
 {
     size->setFocus();
-    QTest::keyClicks(size, QStringLiteral("99"));
-    EXPECT_EQ(size->value(), 14);
+    size->selectAll();
+    QTest::keyClicks(size, QStringLiteral("48"));
+    EXPECT_EQ(size->value(), 48);
+    EXPECT_EQ(project->GetFont().GetSize(), 48.0f);
+    kerning->setFocus();
+    kerning->selectAll();
+    QTest::keyClicks(kerning, QStringLiteral("37"));
+    QTest::keyClick(kerning, Qt::Key_Enter);
+    EXPECT_EQ(kerning->value(), 37);
+    EXPECT_EQ(project->GetDistance(), 37.0f);
+
+    // Leaving the field finishes editing too.
+    setup->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(setup));
+    for (QSpinBox* upDown : setup->findChildren<QSpinBox*>()) {
+        const QString name = upDown->objectName();
+        const int middle = (upDown->minimum() + upDown->maximum()) / 2;
+        struct Typed {
+            qlonglong typed;
+            int expected;
+        };
+        std::vector<Typed> cases = {{middle, middle}, {qlonglong(upDown->maximum()) * 10 + 7, upDown->maximum()}};
+        // A minus sign cannot be typed where no value is negative.
+        if (upDown->minimum() != 0)
+            cases.push_back({upDown->minimum() - 1, upDown->minimum()});
+        for (const Typed& c : cases) {
+            upDown->setFocus();
+            upDown->selectAll();
+            QTest::keyClicks(upDown, QString::number(c.typed));
+            QTest::keyClick(upDown, Qt::Key_Enter);
+            EXPECT_EQ(upDown->value(), c.expected) << qPrintable(name) << " typed " << c.typed;
+            upDown->setValue(middle);
+            upDown->selectAll();
+            QTest::keyClicks(upDown, QString::number(c.typed));
+            ASSERT_TRUE(upDown->hasFocus()) << qPrintable(name);
+            upDown->clearFocus();
+            EXPECT_EQ(upDown->value(), c.expected) << qPrintable(name) << " typed " << c.typed << ", focus left";
+        }
+    }
+
+    size->setValue(14);
     QTest::keyClick(size, Qt::Key_Up);
     EXPECT_EQ(size->value(), 15);
     EXPECT_EQ(project->GetFont().GetSize(), 15.0f);
