@@ -79,6 +79,8 @@ int main(int argc, char** argv)
     // Remembered settings and recent files live under this name.
     QCoreApplication::setOrganizationName(QStringLiteral("zandrel"));
     QCoreApplication::setApplicationName(QStringLiteral("zandrel"));
+    // Every window's title ends with it.
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Zandrel"));
     Zandrel::Form1 form(picture);
     form.show();
     QApplication::exec();

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <vector>
 
 namespace Zandrel {
@@ -323,16 +324,22 @@ TEST(ToolWindows, NoCaptionIsClipped)
     }
 }
 
+// A close asked from outside is passed on, for the owner to hide the window.
 TEST(ToolWindows, OnlyTheProjectClosesThemSettingsFirst)
 {
     auto project = MakeProject(10, 10);
     FormSetup* setup = SettingsWindowOf(*project);
     FormText* text = TextWindowOf(*project);
-    EXPECT_FALSE(setup->windowFlags() & Qt::WindowCloseButtonHint);
-    EXPECT_FALSE(text->windowFlags() & Qt::WindowSystemMenuHint);
+    EXPECT_TRUE(setup->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_TRUE(text->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(text->windowFlags() & Qt::WindowMinMaxButtonsHint);
 
+    int asked = 0;
+    for (ToolWindow* window : std::initializer_list<ToolWindow*>{setup, text})
+        QObject::connect(window, &ToolWindow::CloseAsked, [&asked] { ++asked; });
     EXPECT_FALSE(setup->close());
     EXPECT_FALSE(text->close());
+    EXPECT_EQ(asked, 2);
     EXPECT_TRUE(setup->isVisible());
     EXPECT_TRUE(text->isVisible());
 
