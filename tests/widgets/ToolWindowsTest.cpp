@@ -15,7 +15,9 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QRadioButton>
+#include <QSet>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QPlainTextEdit>
@@ -204,31 +206,40 @@ TEST_F(SettingsWindow, UpDownsTakeTypedNumbersAndStepWithinTheirRanges)
     // Leaving the field finishes editing too.
     setup->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(setup));
-    for (QSpinBox* upDown : setup->findChildren<QSpinBox*>()) {
-        const QString name = upDown->objectName();
-        const int middle = (upDown->minimum() + upDown->maximum()) / 2;
-        struct Typed {
-            qlonglong typed;
-            int expected;
-        };
-        std::vector<Typed> cases = {{middle, middle}, {qlonglong(upDown->maximum()) * 10 + 7, upDown->maximum()}};
-        // A minus sign cannot be typed where no value is negative.
-        if (upDown->minimum() != 0)
-            cases.push_back({upDown->minimum() - 1, upDown->minimum()});
-        for (const Typed& c : cases) {
-            upDown->setFocus();
-            upDown->selectAll();
-            QTest::keyClicks(upDown, QString::number(c.typed));
-            QTest::keyClick(upDown, Qt::Key_Enter);
-            EXPECT_EQ(upDown->value(), c.expected) << qPrintable(name) << " typed " << c.typed;
-            upDown->setValue(middle);
-            upDown->selectAll();
-            QTest::keyClicks(upDown, QString::number(c.typed));
-            ASSERT_TRUE(upDown->hasFocus()) << qPrintable(name);
-            upDown->clearFocus();
-            EXPECT_EQ(upDown->value(), c.expected) << qPrintable(name) << " typed " << c.typed << ", focus left";
+    // Each field in a spacing that uses it.
+    QSet<QString> typedInto;
+    for (const char* spacing : {"spacingKerning", "spacingLetters"}) {
+        Control<QRadioButton>(setup, spacing)->click();
+        for (QSpinBox* upDown : setup->findChildren<QSpinBox*>()) {
+            if (!upDown->isEnabled())
+                continue;
+            const QString name = upDown->objectName();
+            typedInto.insert(name);
+            const int middle = (upDown->minimum() + upDown->maximum()) / 2;
+            struct Typed {
+                qlonglong typed;
+                int expected;
+            };
+            std::vector<Typed> cases = {{middle, middle}, {qlonglong(upDown->maximum()) * 10 + 7, upDown->maximum()}};
+            // A minus sign cannot be typed where no value is negative.
+            if (upDown->minimum() != 0)
+                cases.push_back({upDown->minimum() - 1, upDown->minimum()});
+            for (const Typed& c : cases) {
+                upDown->setFocus();
+                upDown->selectAll();
+                QTest::keyClicks(upDown, QString::number(c.typed));
+                QTest::keyClick(upDown, Qt::Key_Enter);
+                EXPECT_EQ(upDown->value(), c.expected) << qPrintable(name) << " typed " << c.typed;
+                upDown->setValue(middle);
+                upDown->selectAll();
+                QTest::keyClicks(upDown, QString::number(c.typed));
+                ASSERT_TRUE(upDown->hasFocus()) << qPrintable(name);
+                upDown->clearFocus();
+                EXPECT_EQ(upDown->value(), c.expected) << qPrintable(name) << " typed " << c.typed << ", focus left";
+            }
         }
     }
+    EXPECT_EQ(typedInto.size(), setup->findChildren<QSpinBox*>().size());
 
     size->setValue(14);
     QTest::keyClick(size, Qt::Key_Up);
@@ -243,6 +254,50 @@ TEST_F(SettingsWindow, UpDownsTakeTypedNumbersAndStepWithinTheirRanges)
     kerning->setValue(1);
     QTest::keyClick(kerning, Qt::Key_Down);
     EXPECT_EQ(kerning->value(), 1);
+}
+
+// Every control says in a line what it does; what the chosen spacing does not use is greyed out.
+TEST_F(SettingsWindow, EveryControlIsExplainedAndTheSpacingGreysOutWhatItIgnores)
+{
+    for (QWidget* control : setup->findChildren<QWidget*>()) {
+        const bool isControl = qobject_cast<QAbstractButton*>(control) || qobject_cast<QAbstractSpinBox*>(control) ||
+                               qobject_cast<QComboBox*>(control);
+        // The tab bar's own scroll arrows are Qt's.
+        if (!isControl || qobject_cast<QTabBar*>(control->parentWidget()))
+            continue;
+        EXPECT_FALSE(control->toolTip().isEmpty()) << qPrintable(control->objectName());
+        EXPECT_FALSE(control->toolTip().contains('\n')) << qPrintable(control->objectName());
+    }
+    EXPECT_TRUE(kerning->toolTip().contains(QStringLiteral("pixels")));
+    EXPECT_TRUE(size->toolTip().contains(QStringLiteral("points")));
+
+    struct Case {
+        const char* name;
+        bool inKerning;
+        bool inLetters;
+    };
+    const Case cases[] = {
+        {"numericUpDown2", true, false}, {"label4", true, false},         {"trackingUpDown", false, true},
+        {"trackingLabel", false, true},  {"smoothingUpDown", false, true}, {"smoothingLabel", false, true},
+        {"numericUpDown1", true, true},  {"repeatText", true, true},      {"sizeSource", true, true},
+    };
+    auto* letters = Control<QRadioButton>(setup, "spacingLetters");
+    auto* kerningSpacing = Control<QRadioButton>(setup, "spacingKerning");
+    const auto expectEnabled = [&](bool inLetters, const char* when) {
+        for (const Case& c : cases)
+            EXPECT_EQ(Control<QWidget>(setup, c.name)->isEnabled(), inLetters ? c.inLetters : c.inKerning)
+                << c.name << ", " << when;
+    };
+    expectEnabled(false, "at the start");
+    letters->click();
+    expectEnabled(true, "Letters chosen");
+    kerningSpacing->click();
+    expectEnabled(false, "Kerning chosen again");
+    FormSetup::Values values = setup->GetValues();
+    values.stroke.spacingMode = EnumSpacingModeLetters;
+    setup->SetValues(values);
+    expectEnabled(true, "Letters set with the values");
+    EXPECT_TRUE(Control<QWidget>(setup, "trackingUpDown")->toolTip().contains(QStringLiteral("Letters")));
 }
 
 TEST_F(SettingsWindow, ColourChooserPushesOnOkOnly)
