@@ -59,6 +59,7 @@ void Form1::pictureBox1_Paint(Graphics& g, const QRect& area)
 void Form1::LayGlyph(const MouseEventArgs& e)
 {
     ShowRefusal(project->AddToArray(e.X, e.Y));
+    ShowCommandStates();
     // Only the glyphs that changed are painted again, so drawing stays instant on a full canvas.
     pictureBox1->update(project->TakeChangedArea());
 }
@@ -93,6 +94,7 @@ void Form1::pictureBox1_MouseMove(const MouseEventArgs& e)
         project->MovePen(SampleOf(e));
     if (mouse.GetLMB() && dragAlongPath) {
         ShowRefusal(project->ExtendPath(e.Position));
+        ShowCommandStates();
         pictureBox1->update(project->TakeChangedArea());
         return;
     }
@@ -193,6 +195,7 @@ void Form1::pictureBox1_MouseUp(const MouseEventArgs& e)
         mouse.SetLMB(false);
         if (std::exchange(dragAlongPath, false)) {
             ShowRefusal(project->EndPath(e.Position));
+            ShowCommandStates();
             pictureBox1->update(project->TakeChangedArea());
         }
         project->EndDrag();

@@ -160,6 +160,8 @@ Status Form1::OpenImageFile(const QString& fileName)
     ReplaceProject(std::make_unique<TProject>(bitmap.TakeValue()));
     if (const std::optional<ImageFileFormat> format = WritableFormatOfFileName(fileName))
         pictureFile = PictureFile{fileName, format};
+    // Named as opened, also when Save has to ask for a format it can write.
+    ShowPictureFile(fileName);
     Remember(fileName);
     return {};
 }
@@ -219,6 +221,7 @@ void Form1::SaveProject()
         return;
     }
     pictureFile = PictureFile{choice->fileName, std::nullopt};
+    ShowPictureFile(choice->fileName);
     Remember(choice->fileName);
 }
 
@@ -268,6 +271,7 @@ Status Form1::OpenProjectFile(const QString& fileName)
         const BusyCursor busy;
         ReplaceProject(std::move(opened.Value().project), Settings::Kept);
         pictureFile = PictureFile{fileName, std::nullopt};
+        ShowPictureFile(fileName);
         pictureBox1->repaint();
     }
     Remember(fileName);
@@ -354,6 +358,7 @@ bool Form1::SaveImage(const QString& fileName, ImageFileFormat format, bool rend
         return false;
     }
     pictureFile = PictureFile{fileName, format};
+    ShowPictureFile(fileName);
     return true;
 }
 
@@ -384,6 +389,8 @@ void Form1::ReplaceProject(std::unique_ptr<TProject> replacement, Settings setti
     project = std::move(replacement);
     docks->Adopt(*project);
     pictureFile.reset();
+    ShowPictureFile(QString());
+    ShowCommandStates();
     ShowView();
 }
 

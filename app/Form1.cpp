@@ -70,7 +70,6 @@ void Form1::InitializeComponent()
 {
     const AutoScale scale(font());
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(tr("Form1"));
 
     auto* clientArea = new QWidget(this);
     clientArea->setObjectName(QStringLiteral("clientArea"));
@@ -105,6 +104,7 @@ void Form1::InitializeComponent()
     zoomLabel->setObjectName(QStringLiteral("zoomLabel"));
     statusBar()->addPermanentWidget(zoomLabel);
     ShowView();
+    ShowCommandStates();
 
     const QSize client = scale.Size(776, 525);
     resize(client.width(), client.height() + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
@@ -173,9 +173,11 @@ void Form1::InitializeEditMenu()
     editMenu->addAction(undoItem);
     editMenu->addAction(redoItem);
     connect(history, &QUndoGroup::indexChanged, this, [this] {
+        ShowCommandStates();
         if (project)
             pictureBox1->update(project->TakeChangedArea());
     });
+    connect(history, &QUndoGroup::cleanChanged, this, [this](bool clean) { setWindowModified(project && !clean); });
 }
 
 void Form1::InitializeContextMenu()
@@ -364,7 +366,29 @@ void Form1::RunOnProject(const std::function<void(TProject&)>& command)
     if (!project)
         return;
     command(*project);
+    ShowCommandStates();
     pictureBox1->update();
+}
+
+void Form1::ShowCommandStates()
+{
+    const bool pending = project && !project->GetArray().empty();
+    const bool finished = project && !project->GetArrayList().empty();
+    menuItem3->setEnabled(pending);
+    menuItem7->setEnabled(pending);
+    menuItem5->setEnabled(finished);
+    menuItem6->setEnabled(finished);
+}
+
+void Form1::ShowPictureFile(const QString& fileName)
+{
+    // A caption would stand in place of the file's name, and the path is set afresh
+    // so that the title follows it even when it is the same. The platform adds the
+    // program's name and shows [*] as "*" while the picture is modified.
+    setWindowTitle(project && fileName.isEmpty() ? tr("Untitled") + QStringLiteral("[*]") : QString());
+    setWindowFilePath(QString());
+    setWindowFilePath(fileName);
+    setWindowModified(project && project->IsModified());
 }
 
 void Form1::menuItem3_Click()

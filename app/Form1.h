@@ -111,6 +111,11 @@ private:
     void ShowView();
     // Runs a command of the context menu on the current project, if any, then repaints.
     void RunOnProject(const std::function<void(TProject&)>& command);
+    // The stroke commands that have nothing to act on are greyed out.
+    void ShowCommandStates();
+    // The title names the picture's file (or "Untitled", or nothing without a
+    // picture) and marks it while it is modified.
+    void ShowPictureFile(const QString& fileName);
 
     void Form1_Resize();
     void Form1_MouseMove();

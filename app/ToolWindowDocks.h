@@ -14,8 +14,9 @@ class TProject;
 class ToolWindow;
 
 // Where "Text" and "Properties" are: windows of their own beside the main window,
-// or, with "Tool Windows Docked" in the "View" menu, docked into it as one window.
-// The choice is remembered between starts and holds for every project.
+// or, with "Tool Windows Docked" in the "View" menu, docked into it as one window;
+// and whether each is shown, by "View" → "Text" and "Properties", which their close
+// buttons untick. The choices are remembered between starts and hold for every project.
 class ToolWindowDocks : public QObject {
     Q_OBJECT
 public:
@@ -25,16 +26,25 @@ public:
     void Adopt(TProject& project);
     QAction* DockedAction() const { return m_docked; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // A tool window, the dock it goes into and the "View" item that shows it.
+    struct Place {
+        QPointer<ToolWindow> window;
+        QDockWidget* dock;
+        QAction* shown;
+    };
+    QAction* AddShownItem(QMenu* viewMenu, const QString& caption, const QString& name, const QString& window);
     void SetDocked(bool docked);
-    void Place(ToolWindow* window, QDockWidget* dock, bool docked);
+    void Show(Place& place, bool docked);
 
     QMainWindow* m_form;
     QAction* m_docked;
-    QDockWidget* m_textDock;
-    QDockWidget* m_setupDock;
-    QPointer<ToolWindow> m_text;
-    QPointer<ToolWindow> m_setup;
+    // "Properties" above "Text", as they stand at the screen's edge.
+    Place m_setup;
+    Place m_text;
 };
 
 } // namespace Zandrel

@@ -83,6 +83,8 @@ int main(int argc, char** argv)
     // Remembered settings and recent files live under this name.
     QCoreApplication::setOrganizationName(QStringLiteral("zandrel"));
     QCoreApplication::setApplicationName(QStringLiteral("zandrel"));
+    // Every window's title ends with it.
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Zandrel"));
     if (const std::optional<QString> setAside = Zandrel::Preferences::SetAsideOversizedSettings())
         std::fprintf(stderr, "zandrel: %s\n", qUtf8Printable(*setAside));
     Zandrel::Form1 form(picture);

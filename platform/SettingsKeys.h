@@ -26,6 +26,11 @@ inline const QString kLastFolder = QStringLiteral("files/lastFolder");
 
 // Whether "Text" and "Properties" are docked into the main window.
 inline const QString kToolWindowsDocked = QStringLiteral("layout/toolWindowsDocked");
+// Whether a tool window is shown ("View" → "Text", "Properties"), by the window's object name.
+inline QString WindowShown(const QString& window)
+{
+    return QStringLiteral("layout/shown/%1").arg(window);
+}
 // Where the user last moved a tool window, by the window's object name.
 inline QString WindowPlace(const QString& window)
 {

@@ -1,5 +1,6 @@
 #include "tools/FormSetup.h"
 
+#include "engine/layout/TPath.h"
 #include "engine/model/TProject.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/FontFamilies.h"
@@ -21,8 +22,20 @@
 #include <QTabWidget>
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace Zandrel {
+
+namespace {
+
+// What a setting does, in a line, on its control and on the control's caption.
+void Explain(std::initializer_list<QWidget*> widgets, const QString& what)
+{
+    for (QWidget* widget : widgets)
+        widget->setToolTip(what);
+}
+
+} // namespace
 
 FormSetup::FormSetup(TProject* project)
 {
@@ -72,7 +85,6 @@ void FormSetup::InitializeFontsPage()
     comboBox1->setGeometry(scale.Rect(64, 8, 216, 21));
     label1 = AddLabel(tabPage1, QStringLiteral("label1"), tr("Font Type"), scale.Rect(0, 10, 64, 16));
     numericUpDown1 = AddUpDown(tabPage1, QStringLiteral("numericUpDown1"), kMinSize, kMaxSize, 5, scale.Rect(64, 48, 48, 20));
-    numericUpDown1->SetReadOnly(true);
     label2 = AddLabel(tabPage1, QStringLiteral("label2"), tr("Font Size"), scale.Rect(0, 50, 64, 16));
     button1 = new ColorButton(tabPage1);
     button1->setObjectName(QStringLiteral("button1"));
@@ -80,7 +92,13 @@ void FormSetup::InitializeFontsPage()
     label3 = AddLabel(tabPage1, QStringLiteral("label3"), tr("Font Color"), scale.Rect(144, 52, 64, 16));
     label4 = AddLabel(tabPage1, QStringLiteral("label4"), tr("Kerning"), scale.Rect(0, 90, 64, 16));
     numericUpDown2 = AddUpDown(tabPage1, QStringLiteral("numericUpDown2"), kMinKerning, kMaxKerning, 5, scale.Rect(64, 88, 48, 20));
-    numericUpDown2->SetReadOnly(true);
+
+    Explain({comboBox1, label1}, tr("The font of the glyphs laid from now on."));
+    Explain({numericUpDown1, label2},
+            tr("The glyphs' size, in points; a change sets the kerning to a third of the font's height."));
+    Explain({button1, label3}, tr("The glyphs' colour; click to choose another."));
+    Explain({numericUpDown2, label4},
+            tr("The distance between the anchors of neighbouring glyphs, in pixels; in the Kerning spacing only."));
 
     setTabOrder(comboBox1, numericUpDown1);
     setTabOrder(numericUpDown1, numericUpDown2);
@@ -101,6 +119,10 @@ void FormSetup::InitializeColorsPage()
     colorModeNormal = AddRadioButton(tabPage2, QStringLiteral("colorModeNormal"), tr("Normal"), scale.Rect(40, 24, 160, 16), true);
     colorModeGradient = AddRadioButton(tabPage2, QStringLiteral("colorModeGradient"), tr("Gradient"), scale.Rect(40, 48, 160, 16), false);
     colorModeRandom = AddRadioButton(tabPage2, QStringLiteral("colorModeRandom"), tr("Random"), scale.Rect(40, 72, 160, 16), false);
+    Explain({colorModeNormal}, tr("Every glyph in the font colour."));
+    Explain({colorModeGradient},
+            tr("Each stroke starts in the font colour, each next glyph 5 steps bluer, carrying over into green."));
+    Explain({colorModeRandom}, tr("Every glyph in a colour of its own, drawn at random."));
     connect(colorModeNormal, &QRadioButton::toggled, this, &FormSetup::colorModeNormal_CheckedChanged);
     connect(colorModeGradient, &QRadioButton::toggled, this, &FormSetup::colorModeGradient_CheckedChanged);
     connect(colorModeRandom, &QRadioButton::toggled, this, &FormSetup::colorModeRandom_CheckedChanged);
@@ -115,6 +137,9 @@ void FormSetup::InitializeSizePage()
     lineModeNormal = AddRadioButton(tabPage3, QStringLiteral("lineModeNormal"), tr("Normal"), scale.Rect(40, 32, 112, 16), true);
     lineModeBegin = AddRadioButton(tabPage3, QStringLiteral("lineModeBegin"), tr("Begin"), scale.Rect(40, 56, 112, 16), false);
     lineModeGradient = AddRadioButton(tabPage3, QStringLiteral("lineModeGradient"), tr("Gradient"), scale.Rect(40, 80, 112, 16), false);
+    Explain({lineModeNormal}, tr("Every glyph at the font size."));
+    Explain({lineModeBegin}, tr("A stroke starts at seven times the font size and shrinks to it by its seventh glyph."));
+    Explain({lineModeGradient}, tr("Each glyph of a stroke larger than the one before by a tenth of the font size."));
     connect(lineModeNormal, &QRadioButton::toggled, this, &FormSetup::lineModeNormal_CheckedChanged);
     connect(lineModeBegin, &QRadioButton::toggled, this, &FormSetup::lineModeBegin_CheckedChanged);
     connect(lineModeGradient, &QRadioButton::toggled, this, &FormSetup::lineModeGradient_CheckedChanged);
@@ -129,15 +154,28 @@ void FormSetup::InitializeStrokePage()
     AddLabel(tabPage4, QStringLiteral("spacingLabel"), tr("Spacing"), scale.Rect(8, 18, 72, 16));
     spacingKerning = AddRadioButton(tabPage4, QStringLiteral("spacingKerning"), tr("Kerning"), scale.Rect(88, 16, 96, 20), true);
     spacingLetters = AddRadioButton(tabPage4, QStringLiteral("spacingLetters"), tr("Letters"), scale.Rect(184, 16, 96, 20), false);
-    AddLabel(tabPage4, QStringLiteral("trackingLabel"), tr("Tracking"), scale.Rect(8, 58, 72, 16));
+    trackingLabel = AddLabel(tabPage4, QStringLiteral("trackingLabel"), tr("Tracking"), scale.Rect(8, 58, 72, 16));
     trackingUpDown = AddUpDown(tabPage4, QStringLiteral("trackingUpDown"), kMinTracking, kMaxTracking, 0, scale.Rect(88, 56, 56, 20));
-    AddLabel(tabPage4, QStringLiteral("smoothingLabel"), tr("Smoothing"), scale.Rect(8, 90, 72, 16));
+    smoothingLabel = AddLabel(tabPage4, QStringLiteral("smoothingLabel"), tr("Smoothing"), scale.Rect(8, 90, 72, 16));
     smoothingUpDown = AddUpDown(tabPage4, QStringLiteral("smoothingUpDown"), kMinSmoothing, kMaxSmoothing, 0, scale.Rect(88, 88, 56, 20));
     repeatText = new QCheckBox(tr("Repeat text"), tabPage4);
     repeatText->setObjectName(QStringLiteral("repeatText"));
     repeatText->setGeometry(scale.Rect(8, 124, 200, 20));
+    Explain({spacingKerning}, tr("A glyph is laid wherever the pointer is farther than the kerning from the last one."));
+    Explain({spacingLetters}, tr("The text is laid along the path drawn, letter after letter, as the font spaces it."));
+    Explain({trackingUpDown, trackingLabel},
+            tr("Pixels added between neighbouring letters, below 0 taken away; in the Letters spacing only."));
+    Explain({smoothingUpDown, smoothingLabel},
+            tr("How far the path lags behind the pointer, smoothing a shaky hand: 0 not at all, %1 by %2 pixels; "
+               "in the Letters spacing only.")
+                .arg(kMaxSmoothing)
+                .arg(TPath::kMaxLag));
+    Explain({repeatText}, tr("The text is laid over and over and stays in the box; without it each character laid "
+                             "is taken from the box, and \"*\" is laid once it is empty."));
     // A change of spacing toggles the Letters button either way: one connection pushes it once.
     connect(spacingLetters, &QRadioButton::toggled, this, &FormSetup::PushStrokeStyle);
+    connect(spacingLetters, &QRadioButton::toggled, this, &FormSetup::ShowSpacing);
+    ShowSpacing();
     connect(trackingUpDown, &QSpinBox::valueChanged, this, &FormSetup::PushStrokeStyle);
     connect(smoothingUpDown, &QSpinBox::valueChanged, this, &FormSetup::PushStrokeStyle);
     connect(repeatText, &QCheckBox::toggled, this, &FormSetup::PushStrokeStyle);
@@ -157,9 +195,19 @@ void FormSetup::InitializeDynamicsGroup(QWidget* page, QRect geometry)
     grid->addWidget(new QLabel(tr("Min %"), group), 0, 2);
     grid->addWidget(new QLabel(tr("Max %"), group), 0, 3);
     auto* curveLabel = new QLabel(tr("Curve"), group);
-    curveLabel->setToolTip(tr("Below 0 a light touch already gives much; above 0 it takes a firm one."));
+    curveLabel->setToolTip(
+        tr("How the response bends, from -100 to 100: below 0 a light touch already gives much, above 0 it takes a firm one."));
     grid->addWidget(curveLabel, 0, 4);
     const std::array<QString, kDynamicsResponses.size()> responseCaptions = {tr("Size"), tr("Opacity")};
+    const std::array<QString, kDynamicsResponses.size()> sources = {
+        tr("What the glyphs' size follows: the pen's pressure, the pointer's speed or the pen's tilt."),
+        tr("What the glyphs' opacity follows: the pen's pressure, the pointer's speed or the pen's tilt.")};
+    const std::array<QString, kDynamicsResponses.size()> minima = {
+        tr("The glyph's size where what it follows is lowest, in percent of the font size."),
+        tr("The glyph's opacity where what it follows is lowest, in percent.")};
+    const std::array<QString, kDynamicsResponses.size()> maxima = {
+        tr("The glyph's size where what it follows is highest, in percent of the font size."),
+        tr("The glyph's opacity where what it follows is highest, in percent.")};
     for (std::size_t i = 0; i < kDynamicsResponses.size(); ++i) {
         const TDynamicsResponseField& field = kDynamicsResponses[i];
         const int row = int(i) + 1;
@@ -174,6 +222,10 @@ void FormSetup::InitializeDynamicsGroup(QWidget* page, QRect geometry)
         controls.minimum = AddUpDown(group, name(field.name, "Minimum"), field.min, field.max, defaults.minimum, {});
         controls.maximum = AddUpDown(group, name(field.name, "Maximum"), field.min, field.max, defaults.maximum, {});
         controls.curve = AddUpDown(group, name(field.name, "Curve"), kMinCurve, kMaxCurve, defaults.curve, {});
+        Explain({controls.source}, sources[i]);
+        Explain({controls.minimum}, minima[i]);
+        Explain({controls.maximum}, maxima[i]);
+        Explain({controls.curve}, curveLabel->toolTip());
         grid->addWidget(controls.minimum, row, 2);
         grid->addWidget(controls.maximum, row, 3);
         grid->addWidget(controls.curve, row, 4);
@@ -185,13 +237,21 @@ void FormSetup::InitializeDynamicsGroup(QWidget* page, QRect geometry)
     const std::array<QString, kDynamicsJitters.size()> jitterCaptions = {tr("Size ± %"), tr("Angle ± °"),
                                                                      tr("Across ± px"), tr("Hue ± %"),
                                                                      tr("Lightness ± %")};
+    const std::array<QString, kDynamicsJitters.size()> jitterTips = {
+        tr("The most each glyph's size varies at random either way, in percent."),
+        tr("The most each glyph turns at random either way, in degrees."),
+        tr("The most each glyph moves at random across the path either way, in pixels."),
+        tr("The most each glyph's hue varies at random either way, in percent of a half turn."),
+        tr("The most each glyph's lightness varies at random either way, in percent.")};
     auto* jitter = new QGridLayout;
     for (std::size_t i = 0; i < kDynamicsJitters.size(); ++i) {
         const TDynamicsField& field = kDynamicsJitters[i];
         const int row = int(i / 2);
         const int column = int(i % 2) * 2;
         m_jitters[i] = AddUpDown(group, name(field.name, ""), field.min, field.max, TDynamics().*field.value, {});
-        jitter->addWidget(new QLabel(jitterCaptions[i], group), row, column);
+        auto* jitterLabel = new QLabel(jitterCaptions[i], group);
+        Explain({m_jitters[i], jitterLabel}, jitterTips[i]);
+        jitter->addWidget(jitterLabel, row, column);
         jitter->addWidget(m_jitters[i], row, column + 1);
         connect(m_jitters[i], &QSpinBox::valueChanged, this, &FormSetup::PushStrokeStyle);
     }
@@ -258,6 +318,15 @@ void FormSetup::ShowDynamics(const TDynamics& dynamics)
     }
     for (std::size_t i = 0; i < kDynamicsJitters.size(); ++i)
         m_jitters[i]->setValue(dynamics.*kDynamicsJitters[i].value);
+}
+
+void FormSetup::ShowSpacing()
+{
+    const bool letters = spacingLetters->isChecked();
+    for (QWidget* kerning : std::initializer_list<QWidget*>{numericUpDown2, label4})
+        kerning->setEnabled(!letters);
+    for (QWidget* along : std::initializer_list<QWidget*>{trackingUpDown, trackingLabel, smoothingUpDown, smoothingLabel})
+        along->setEnabled(letters);
 }
 
 void FormSetup::PushStrokeStyle()

@@ -63,6 +63,8 @@ private:
     TDynamics GetDynamics() const;
     void ShowDynamics(const TDynamics& dynamics);
     void PushStrokeStyle();
+    // Greys out the settings that the chosen spacing does not use.
+    void ShowSpacing();
     QRadioButton* AddRadioButton(QWidget* page, const QString& name, const QString& caption, QRect geometry, bool checked);
 
     void comboBox1_SelectedIndexChanged(int index);
@@ -99,7 +101,9 @@ private:
     QWidget* tabPage4;
     QRadioButton* spacingKerning;
     QRadioButton* spacingLetters;
+    QLabel* trackingLabel;
     NumericUpDown* trackingUpDown;
+    QLabel* smoothingLabel;
     NumericUpDown* smoothingUpDown;
     QCheckBox* repeatText;
     // The "Dynamics" group's controls, in the order of the dynamics' own tables.

@@ -29,13 +29,12 @@ public:
     QPointer<QWidget> owner;
 
 private:
-    // Shown at once, as the owner's if it has one; while the owner is not shown yet, it shows them itself.
+    // Shown at once without an owner; an owner shows them itself, as its layout
+    // has them, so that a window it keeps hidden or docked never shows on its own first.
     void Present(ToolWindow& window) const
     {
-        if (owner && !owner->isVisible())
-            return;
-        window.SetOwner(owner);
-        window.show();
+        if (!owner)
+            window.show();
     }
 };
 

@@ -1,7 +1,5 @@
 #include "platform/widgets/NumericUpDown.h"
 
-#include <QLineEdit>
-
 #include <algorithm>
 
 namespace Zandrel {
@@ -29,12 +27,6 @@ void NumericUpDown::fixup(QString& input) const
     const qlonglong typed = input.trimmed().toLongLong(&isNumber);
     if (isNumber)
         input = textFromValue(static_cast<int>(std::clamp<qlonglong>(typed, minimum(), maximum())));
-}
-
-void NumericUpDown::SetReadOnly(bool readOnly)
-{
-    // QAbstractSpinBox::setReadOnly would also stop the arrows; only typing is refused here.
-    lineEdit()->setReadOnly(readOnly);
 }
 
 } // namespace Zandrel

@@ -4,17 +4,16 @@
 
 namespace Zandrel {
 
-// A whole-number up-down. Read-only, it refuses typed input but still steps with
-// its arrow buttons and the arrow keys, within its range.
+// A whole-number up-down that steps with its arrow buttons and keys and takes typed
+// numbers, within its range.
 class NumericUpDown : public QSpinBox {
     Q_OBJECT
 public:
     explicit NumericUpDown(QWidget* parent = nullptr);
 
-    void SetReadOnly(bool readOnly);
-
 protected:
-    // A typed number beyond a limit is kept while typing and becomes that limit.
+    // A typed number beyond a limit is kept while typing (its first digits may lie
+    // below the minimum) and becomes that limit when editing finishes.
     QValidator::State validate(QString& input, int& position) const override;
     void fixup(QString& input) const override;
 };

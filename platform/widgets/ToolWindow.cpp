@@ -19,7 +19,8 @@ namespace Zandrel {
 namespace {
 
 // A tool window: X11 marks it transient for its owner only as such.
-constexpr Qt::WindowFlags kWindowFlags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+constexpr Qt::WindowFlags kWindowFlags =
+    Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
 
 // Where the platform lets a program place its windows and tells it where they are.
 // A Wayland compositor does neither: a place remembered there would only mislead
@@ -119,10 +120,12 @@ void ToolWindow::MoveToRightEdge(Qt::Edge verticalEdge)
 
 void ToolWindow::closeEvent(QCloseEvent* event)
 {
-    if (m_closing)
+    if (m_closing) {
         event->accept();
-    else
-        event->ignore();
+        return;
+    }
+    event->ignore();
+    emit CloseAsked();
 }
 
 } // namespace Zandrel

@@ -8,10 +8,11 @@ class QDockWidget;
 
 namespace Zandrel {
 
-// A modeless window without a close button. A close asked by the user or the
-// window manager is refused: only its owner closes it, through Close(), so the
-// owner never uses a closed window. It is a window of its own, transient for the
-// main window (so that tiling window managers float it over it), or docked into the main window.
+// A modeless window. A close asked by the user or the window manager is refused
+// and passed on as CloseAsked, for the owner to hide the window: only the owner
+// closes it, through Close(), so the owner never uses a closed window. It is a
+// window of its own, transient for the main window (so that tiling window
+// managers float it over it), or docked into the main window.
 class ToolWindow : public QWidget {
     Q_OBJECT
 public:
@@ -26,6 +27,9 @@ public:
     void Dock(QDockWidget* dock);
     // Out of its dock into a window of its own again, placed as at the start.
     void Float(QWidget* owner);
+
+signals:
+    void CloseAsked();
 
 protected:
     // Places the window where it was last, if that is on a screen, or else at the

@@ -7,12 +7,14 @@
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QPixmap>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QThread>
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <cstring>
 
 #include <gtest/gtest.h>
@@ -29,37 +31,74 @@ QString Desktop::Xdotool(const QStringList& arguments)
 
 namespace {
 
-// The first window that the search finds with exactly this title. xdotool matches
-// titles against WM_NAME, whose UTF-8 it reads as Latin-1: a title beyond ASCII is
-// searched for loosely and then compared with the one getwindowname reads.
-std::optional<WindowId> FindTitled(QStringList search, const QString& title)
+const QString kProgramName = QStringLiteral("Zandrel");
+const QString kNameSeparator = QStringLiteral(" \u2014 ");
+
+// The extended regular expression, as xdotool reads it, for a window that shows the
+// caption. xdotool searches the window's WM_NAME, where Qt puts the caption alone
+// (the full title is the window's _NET_WM_NAME); other programs' windows may hold
+// the full title there. xdotool reads WM_NAME's UTF-8 as Latin-1, so what is beyond
+// ASCII matches anything, and the title found is compared as getwindowname reads it.
+QString TitlePattern(const QString& caption)
 {
-    QString pattern = title;
-    pattern.replace(QRegularExpression(QStringLiteral("[^\\x{0}-\\x{7f}]+")), QStringLiteral(".+"));
-    search << "--name" << "^" + pattern + "$";
+    const auto literal = [](const QString& text) {
+        QString pattern;
+        for (const QChar c : text) {
+            if (c.unicode() > 0x7f) {
+                if (!pattern.endsWith(QStringLiteral(".+")))
+                    pattern += QStringLiteral(".+");
+                continue;
+            }
+            if (QStringLiteral(".[]()*+?{}|^$\\").contains(c))
+                pattern += QLatin1Char('\\');
+            pattern += c;
+        }
+        return pattern;
+    };
+    if (caption.isEmpty())
+        return "^(" + kProgramName + ")?$";
+    return "^" + literal(caption) + "(" + literal(kNameSeparator + kProgramName) + ")?$";
+}
+
+// The first window that the search finds showing the caption.
+std::optional<WindowId> FindTitled(QStringList search, const QString& caption)
+{
+    search << "--name" << TitlePattern(caption);
     for (const QString& found : Desktop::Xdotool(search).split('\n', Qt::SkipEmptyParts))
-        if (pattern == title || Desktop::Xdotool({"getwindowname", found}) == title)
+        if (IsTitleOf(Desktop::Title(found.toUInt()), caption))
             return found.toUInt();
     return std::nullopt;
 }
 
 } // namespace
 
-std::optional<WindowId> Desktop::WaitForWindow(const QString& title, std::chrono::milliseconds timeout)
+bool IsTitleOf(const QString& title, const QString& caption)
+{
+    if (caption.isEmpty())
+        return title == kProgramName;
+    return title == caption || title == caption + kNameSeparator + kProgramName;
+}
+
+QString Desktop::Title(WindowId window)
+{
+    return Xdotool({"getwindowname", QString::number(window)});
+}
+
+std::optional<WindowId> Desktop::WaitForWindow(const QString& caption, std::chrono::milliseconds timeout)
 {
     QElapsedTimer clock;
     clock.start();
     do {
-        if (const auto found = FindTitled({"search", "--onlyvisible"}, title))
+        if (const auto found = FindTitled({"search", "--onlyvisible"}, caption))
             return found;
         QThread::msleep(100);
     } while (clock.elapsed() < timeout.count());
     return std::nullopt;
 }
 
-bool Desktop::IsVisible(const QString& title)
+bool Desktop::IsVisible(const QString& caption)
 {
-    return FindTitled({"search", "--onlyvisible"}, title).has_value();
+    return FindTitled({"search", "--onlyvisible"}, caption).has_value();
 }
 
 QRect Desktop::Geometry(WindowId window)
@@ -232,17 +271,36 @@ QList<int> TextRows(const QImage& image)
 {
     // A mnemonic's underline sits a few pixels below its text: it is part of the same row.
     constexpr int kUnderlineGap = 4;
+    // Greyed-out text is lighter than mid-gray, but far from the menu's background,
+    // the commonest shade, as a separator's line is, which is thinner than text. The frame is left out.
+    constexpr int kInkContrast = 40;
+    constexpr int kSeparatorHeight = 3;
+    constexpr int kFrame = 3;
+    std::array<int, 256> shades{};
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++shades[qGray(image.pixel(x, y))];
+    const int background = int(std::max_element(shades.begin(), shades.end()) - shades.begin());
+    const auto holdsInk = [&image, background](int y) {
+        if (y < kFrame || y >= image.height() - kFrame)
+            return false;
+        for (int x = kFrame; x < image.width() - kFrame; ++x)
+            if (std::abs(qGray(image.pixel(x, y)) - background) > kInkContrast)
+                return true;
+        return false;
+    };
     QList<int> middles;
     int bandStart = -1;
     int lastDark = -1;
     for (int y = 0; y <= image.height(); ++y) {
-        const bool dark = y < image.height() && DarkPixels(image, QRect(0, y, image.width(), 1)) > 0;
+        const bool dark = y < image.height() && holdsInk(y);
         if (dark) {
             if (bandStart < 0)
                 bandStart = y;
             lastDark = y;
         } else if (bandStart >= 0 && (y - lastDark > kUnderlineGap || y == image.height())) {
-            middles << (bandStart + lastDark) / 2;
+            if (lastDark - bandStart >= kSeparatorHeight)
+                middles << (bandStart + lastDark) / 2;
             bandStart = -1;
         }
     }
@@ -293,12 +351,13 @@ void ZandrelProcess::Kill()
     m_process.waitForFinished();
 }
 
-std::optional<WindowId> ZandrelProcess::AnswerNewDialog(const QString& key)
+std::optional<WindowId> ZandrelProcess::AnswerNewDialog(const QString& key, const QString& mainCaption)
 {
-    return AnswerStartDialog(QStringLiteral("Create Project"), key);
+    return AnswerStartDialog(QStringLiteral("Create Project"), key, mainCaption);
 }
 
-std::optional<WindowId> ZandrelProcess::AnswerStartDialog(const QString& title, const QString& key)
+std::optional<WindowId> ZandrelProcess::AnswerStartDialog(const QString& caption, const QString& key,
+                                                          const QString& mainCaption)
 {
     // Under load a key can reach the dialog before it takes input, or a search can
     // still find the dialog of a program that just ended: answer again while
@@ -306,25 +365,25 @@ std::optional<WindowId> ZandrelProcess::AnswerStartDialog(const QString& title, 
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < 40000) {
-        if (const auto form = OwnWindow("Form1", std::chrono::milliseconds(0)))
+        if (const auto form = OwnWindow(mainCaption, std::chrono::milliseconds(0)))
             return form;
-        if (const auto dialog = OwnWindow(title, std::chrono::seconds(5))) {
+        if (const auto dialog = OwnWindow(caption, std::chrono::seconds(5))) {
             Desktop::Focus(*dialog);
             Desktop::Key(key);
         }
-        if (const auto form = OwnWindow("Form1", std::chrono::seconds(5)))
+        if (const auto form = OwnWindow(mainCaption, std::chrono::seconds(5)))
             return form;
     }
     return std::nullopt;
 }
 
-std::optional<WindowId> ZandrelProcess::OwnWindow(const QString& title, std::chrono::milliseconds timeout) const
+std::optional<WindowId> ZandrelProcess::OwnWindow(const QString& caption, std::chrono::milliseconds timeout) const
 {
     QElapsedTimer clock;
     clock.start();
     do {
         if (const auto found = FindTitled(
-                {"search", "--all", "--onlyvisible", "--pid", QString::number(m_process.processId())}, title))
+                {"search", "--all", "--onlyvisible", "--pid", QString::number(m_process.processId())}, caption))
             return found;
         QThread::msleep(100);
     } while (clock.elapsed() < timeout.count());
@@ -349,9 +408,9 @@ bool ZandrelProcess::WaitForExit(std::chrono::milliseconds timeout)
 
 namespace Zandrel::Testing {
 
-bool Session::Start(const QString& firstWindow)
+bool Session::Start(const QString& firstWindow, const QString& mainCaption)
 {
-    const auto window = zandrel.AnswerStartDialog(firstWindow, "Return");
+    const auto window = zandrel.AnswerStartDialog(firstWindow, "Return", mainCaption);
     if (!window || !Desktop::WaitForWindow("Text") || !Desktop::WaitForWindow("Properties"))
         return false;
     form = *window;

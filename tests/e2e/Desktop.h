@@ -21,15 +21,26 @@ using WindowId = std::uint32_t;
 constexpr QRgb kGray = 0xFF808080;
 constexpr QRgb kWhite = 0xFFFFFFFF;
 
+// The main window's caption with a new picture; with a file, the file's name; "*"
+// follows it while the picture is changed.
+inline const QString kUntitled = QStringLiteral("Untitled");
+
+// Whether the title is the one a window of the program shows for its caption: the
+// caption and the program's name after it, as the platform adds it to Qt's own
+// windows (not to the desktop's file dialogs); the name alone for no caption.
+bool IsTitleOf(const QString& title, const QString& caption);
+
 // Drives a real X display the way a person does: real pointer and key events
 // through xdotool, and screenshots of what the server shows.
 class Desktop {
 public:
     static QString Xdotool(const QStringList& arguments);
-    // The visible top-level window with exactly this title, waiting up to the timeout.
-    static std::optional<WindowId> WaitForWindow(const QString& title,
+    // The visible top-level window with this caption, waiting up to the timeout.
+    static std::optional<WindowId> WaitForWindow(const QString& caption,
                                                  std::chrono::milliseconds timeout = std::chrono::seconds(20));
-    static bool IsVisible(const QString& title);
+    static bool IsVisible(const QString& caption);
+    // The window's title, as window lists show it.
+    static QString Title(WindowId window);
     static QRect Geometry(WindowId window);
     // The window with its window manager's frame, on the screen.
     static QRect FrameGeometry(WindowId window);
@@ -59,7 +70,7 @@ QRect BoundsOf(const QImage& image, QRgb color);
 // How many pixels in the area are darker than mid-gray.
 int DarkPixels(const QImage& image, QRect area);
 
-// The vertical middle of each band of rows that holds dark pixels: the items of a menu.
+// The vertical middle of each band of rows that holds text, enabled or greyed out: the items of a menu.
 QList<int> TextRows(const QImage& image);
 
 // The real zandrel binary, started on the display.
@@ -74,15 +85,17 @@ public:
                             const QByteArray& remembered = QByteArray(), const QString& dataHome = QString(),
                             const QMap<QString, QString>& environment = {});
     ~ZandrelProcess();
-    // Answers the new-project dialog with a key ("Return" or "Escape") and waits for the main window.
-    std::optional<WindowId> AnswerNewDialog(const QString& key);
-    // Answers the window with this title that comes before the main window.
-    std::optional<WindowId> AnswerStartDialog(const QString& title, const QString& key);
+    // Answers the new-project dialog with a key ("Return" or "Escape") and waits for
+    // the main window with this caption (none without a picture).
+    std::optional<WindowId> AnswerNewDialog(const QString& key, const QString& mainCaption = kUntitled);
+    // Answers the window with this caption that comes before the main window.
+    std::optional<WindowId> AnswerStartDialog(const QString& caption, const QString& key,
+                                              const QString& mainCaption = kUntitled);
     // Ends the program at once, as a crash would (SIGKILL).
     void Kill();
     QList<WindowId> VisibleWindows() const;
-    // This program's visible window with exactly this title, waiting up to the timeout.
-    std::optional<WindowId> OwnWindow(const QString& title, std::chrono::milliseconds timeout) const;
+    // This program's visible window with this caption, waiting up to the timeout.
+    std::optional<WindowId> OwnWindow(const QString& caption, std::chrono::milliseconds timeout) const;
     bool WaitForExit(std::chrono::milliseconds timeout);
     int ExitCode() const { return m_process.exitCode(); }
     qint64 ProcessId() const { return m_process.processId(); }
@@ -105,8 +118,9 @@ struct Session {
     {
     }
 
-    // Accepts the window with this title that comes before the main window with Enter.
-    bool Start(const QString& firstWindow = QStringLiteral("Create Project"));
+    // Accepts the window with this caption that comes before the main window, whose
+    // caption is given, with Enter.
+    bool Start(const QString& firstWindow = QStringLiteral("Create Project"), const QString& mainCaption = kUntitled);
     // Points relative to the main window along a line between two canvas points.
     QList<QPoint> Path(QPoint from, QPoint to, int steps) const;
     // The window that the action opens, such as a menu.
@@ -133,7 +147,7 @@ Ended RunWithoutDisplay(const QStringList& arguments);
 
 // Waits until the file exists, up to 15 seconds, and a little more for its writing to end.
 bool WaitForFile(const QString& path);
-// Types the name into the file dialog with this title and accepts it.
+// Types the name into the file dialog with this caption and accepts it.
 void AnswerFileDialog(const QString& title, const QString& typed);
 // Chooses an item of the "File" menu by its underlined letter.
 void ChooseFromFileMenu(const Session& session, const char* letter);

@@ -20,7 +20,7 @@ std::optional<WindowId> OtherWindow(const ZandrelProcess& zandrel, const QString
     clock.start();
     while (clock.elapsed() < 20000) {
         for (const WindowId window : zandrel.VisibleWindows())
-            if (window != not_ && Desktop::Xdotool({"getwindowname", QString::number(window)}) == title)
+            if (window != not_ && IsTitleOf(Desktop::Title(window), title))
                 return window;
         QThread::msleep(100);
     }

@@ -27,6 +27,15 @@ namespace {
 
 using namespace Testing;
 
+bool WaitFor(const std::function<bool()>& condition)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition() && clock.elapsed() < 40000)
+        QThread::msleep(100);
+    return condition();
+}
+
 // Ink along the line from (100, 200) to (500, 260) of the canvas, and none well below it.
 void ExpectTextAlongThePath(const QImage& image, QPoint canvas)
 {
@@ -70,6 +79,8 @@ TEST(JourneyE2e, DrawFinishRenderSaveAndOpenAgain)
     AnswerFileDialog("Save As", "journey");
     const QString saved = folder.filePath("journey.jpg");
     ASSERT_TRUE(WaitForFile(saved));
+    EXPECT_TRUE(WaitFor([&] { return Desktop::Title(session.form) == QStringLiteral("journey.jpg \u2014 Zandrel"); }))
+        << qPrintable(Desktop::Title(session.form));
     QImageReader reader(saved);
     reader.setDecideFormatFromContent(true);
     EXPECT_EQ(reader.format(), "jpeg");
@@ -242,14 +253,6 @@ int FinishedStrokesAside(const QString& data)
     return json.isEmpty() ? -1 : int(json.value(QStringLiteral("finished")).toArray().size());
 }
 
-bool WaitFor(const std::function<bool()>& condition)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition() && clock.elapsed() < 40000)
-        QThread::msleep(100);
-    return condition();
-}
 
 // Killed while the picture is not saved, the program offers it at the next start:
 // recovered, its strokes are as they were (the last can be removed). Saved and
@@ -271,7 +274,9 @@ TEST(JourneyE2e, AKilledPictureIsRecoveredAtTheNextStart)
     }
     {
         Session session(folder.path(), {}, data.path());
-        ASSERT_TRUE(session.Start(QStringLiteral("Zandrel"))) << "the question, answered with its default, Recover";
+        // Not saved anywhere the user chose: untitled and changed.
+        ASSERT_TRUE(session.Start(QStringLiteral("Zandrel"), kUntitled + "*"))
+            << "the question, answered with its default, Recover";
         ASSERT_NO_FATAL_FAILURE(ExpectAsDrawnThenRemoveIt(session, drawn));
         ASSERT_NO_FATAL_FAILURE(ChooseFromFileMenu(session, "p"));  // "Save &Project…"
         AnswerFileDialog("Save Project", "recovered");

@@ -20,10 +20,11 @@ TEST(StartupE2e, EnterAcceptsTheDialogAndShowsTheCanvasWithItsToolWindows)
 {
     ZandrelProcess zandrel;
     ASSERT_TRUE(zandrel.OwnWindow("Create Project", std::chrono::seconds(20)));
-    EXPECT_FALSE(Desktop::IsVisible("Form1"));
+    EXPECT_FALSE(Desktop::IsVisible(kUntitled));
 
     const auto form = zandrel.AnswerNewDialog("Return");
     ASSERT_TRUE(form);
+    EXPECT_EQ(Desktop::Title(*form), QStringLiteral("Untitled \u2014 Zandrel"));
     EXPECT_TRUE(Desktop::WaitForWindow("Properties"));
     EXPECT_TRUE(Desktop::WaitForWindow("Text"));
     EXPECT_FALSE(Desktop::IsVisible("Create Project"));
@@ -42,8 +43,9 @@ TEST(StartupE2e, EnterAcceptsTheDialogAndShowsTheCanvasWithItsToolWindows)
 TEST(StartupE2e, EscapeGivesTheMainWindowAloneAndGray)
 {
     ZandrelProcess zandrel;
-    const auto form = zandrel.AnswerNewDialog("Escape");
+    const auto form = zandrel.AnswerNewDialog("Escape", QString());
     ASSERT_TRUE(form);
+    EXPECT_EQ(Desktop::Title(*form), QStringLiteral("Zandrel"));
     QThread::msleep(500);
     EXPECT_FALSE(Desktop::IsVisible("Properties"));
     EXPECT_FALSE(Desktop::IsVisible("Text"));
@@ -52,7 +54,9 @@ TEST(StartupE2e, EscapeGivesTheMainWindowAloneAndGray)
     EXPECT_EQ(shot.pixel(5, shot.height() * 3 / 4), kGray);
 }
 
-TEST(StartupE2e, ToolWindowsRefuseToCloseAndClosingTheMainWindowExitsWithZero)
+// A tool window's close button hides it ("View" shows it again), and the program
+// goes on; it ends with its main window.
+TEST(StartupE2e, ClosingAToolWindowHidesItAndClosingTheMainWindowExitsWithZero)
 {
     ZandrelProcess zandrel;
     const auto form = zandrel.AnswerNewDialog("Return");
@@ -60,8 +64,13 @@ TEST(StartupE2e, ToolWindowsRefuseToCloseAndClosingTheMainWindowExitsWithZero)
     ASSERT_TRUE(form && properties);
 
     Desktop::RequestClose(*properties);
-    QThread::msleep(500);
-    EXPECT_TRUE(Desktop::IsVisible("Properties"));
+    QElapsedTimer clock;
+    clock.start();
+    while (Desktop::IsVisible("Properties") && clock.elapsed() < 20000)
+        QThread::msleep(100);
+    EXPECT_FALSE(Desktop::IsVisible("Properties"));
+    EXPECT_TRUE(Desktop::IsVisible("Text"));
+    EXPECT_FALSE(zandrel.WaitForExit(std::chrono::milliseconds(500)));
 
     Desktop::RequestClose(*form);
     ASSERT_TRUE(zandrel.WaitForExit(std::chrono::seconds(40)));
@@ -85,7 +94,7 @@ TEST(StartupE2e, ClosingAModifiedPictureAsksFirstAndCancelKeepsIt)
     while (session.zandrel.VisibleWindows().contains(*question) && clock.elapsed() < 20000)
         QThread::msleep(100);
     EXPECT_FALSE(session.zandrel.VisibleWindows().contains(*question));
-    EXPECT_TRUE(Desktop::IsVisible("Form1"));
+    EXPECT_EQ(Desktop::Title(session.form), QStringLiteral("Untitled* \u2014 Zandrel"));
     EXPECT_FALSE(session.zandrel.WaitForExit(std::chrono::seconds(1)));
 }
 
@@ -154,7 +163,7 @@ TEST(StartupE2e, StartsOnThePictureNamedOnTheCommandLine)
     picture.fill(Qt::white);
     ASSERT_TRUE(picture.save(folder.filePath("start.png")));
     ZandrelProcess opened(folder.path(), {"start.png"});
-    const auto form = opened.OwnWindow("Form1", std::chrono::seconds(20));
+    const auto form = opened.OwnWindow(QStringLiteral("start.png"), std::chrono::seconds(20));
     ASSERT_TRUE(form);
     EXPECT_FALSE(opened.OwnWindow("Create Project", std::chrono::milliseconds(0)));
     const QImage shot =

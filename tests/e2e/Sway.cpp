@@ -64,13 +64,13 @@ QList<SwayWindow> Sway::Windows()
     return windows;
 }
 
-std::optional<SwayWindow> Sway::WaitForWindow(const QString& title, qint64 pid, std::chrono::milliseconds timeout)
+std::optional<SwayWindow> Sway::WaitForWindow(const QString& caption, qint64 pid, std::chrono::milliseconds timeout)
 {
     QElapsedTimer clock;
     clock.start();
     do {
         for (const SwayWindow& window : Windows())
-            if (window.title == title && window.pid == pid && !window.content.isEmpty())
+            if (IsTitleOf(window.title, caption) && window.pid == pid && !window.content.isEmpty())
                 return window;
         QThread::msleep(100);
     } while (clock.elapsed() < timeout.count());

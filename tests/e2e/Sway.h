@@ -30,8 +30,8 @@ public:
     // The output's scale, as the session was started with.
     static double Scale();
     static QList<SwayWindow> Windows();
-    // This program's window with exactly this title, waiting up to the timeout.
-    static std::optional<SwayWindow> WaitForWindow(const QString& title, qint64 pid,
+    // This program's window with this caption, waiting up to the timeout.
+    static std::optional<SwayWindow> WaitForWindow(const QString& caption, qint64 pid,
                                                    std::chrono::milliseconds timeout = std::chrono::seconds(20));
     static bool IsShown(qint64 id);
     // Gives the window the keyboard.

@@ -58,7 +58,7 @@ struct WaylandSession {
                 Sway::Focus(*dialog);
                 Sway::Keys({"-k", "Return"});
             }
-            main = Sway::WaitForWindow("Form1", pid, std::chrono::seconds(5));
+            main = Sway::WaitForWindow(kUntitled, pid, std::chrono::seconds(5));
         }
         text = Sway::WaitForWindow("Text", pid);
         properties = Sway::WaitForWindow("Properties", pid);
@@ -70,7 +70,7 @@ struct WaylandSession {
         still.start();
         std::optional<std::pair<QRect, QPoint>> last;
         while (still.elapsed() < 20000) {
-            const auto now = Sway::WaitForWindow("Form1", pid);
+            const auto now = Sway::WaitForWindow(kUntitled, pid);
             if (!now)
                 return false;
             form = *now;

@@ -116,7 +116,7 @@ TEST(WindowManagerE2e, WindowsStartInsideTheScreenFramesIncludedAtEveryScale)
 
         // The window manager frames the windows and the program places them again, in its own time.
         const QList<std::pair<const char*, WindowId>> windows = {
-            {"Form1", *form}, {"Properties", *properties}, {"Text", *text}};
+            {"main window", *form}, {"Properties", *properties}, {"Text", *text}};
         auto allInside = [&windows] {
             return std::all_of(windows.begin(), windows.end(), [](const auto& window) {
                 const QRect frame = Desktop::FrameGeometry(window.second);

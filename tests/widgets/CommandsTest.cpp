@@ -11,6 +11,7 @@
 #include "tools/FormSetup.h"
 #include "tools/FormText.h"
 #include "tools/ToolWindows.h"
+#include "widgets/CommandsFixture.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -48,77 +49,6 @@ namespace Zandrel {
 namespace {
 
 using namespace Testing;
-
-const QStringList kFilters = {"JPEG files (*.jpg)", "All files (*.*)", "PNG (*.png)",
-                              "WebP, lossless (*.webp)", "TIFF (*.tif *.tiff)"};
-const QString kProjects = QStringLiteral("Zandrel projects (*.zandrel)");
-
-// The item whose caption, without its mnemonic mark, is the one given.
-QAction* Item(const QList<QAction*>& items, const QString& caption)
-{
-    for (QAction* item : items)
-        if (QString(item->text()).remove(QLatin1Char('&')) == caption)
-            return item;
-    ADD_FAILURE() << "no item " << qPrintable(caption);
-    return nullptr;
-}
-
-// The main window on a 300 × 200 project, run inside a folder of its own.
-class Commands : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(folder.isValid());
-        previousDirectory = QDir::currentPath();
-        QDir::setCurrent(folder.path());
-        AcceptNewDialog(300, 200);
-        form = std::make_unique<Form1>();
-    }
-
-    void TearDown() override { QDir::setCurrent(previousDirectory); }
-
-    TProject& project() const { return *form->GetProject(); }
-    void Context(const QString& caption) { Item(form->GetContextMenu()->actions(), caption)->trigger(); }
-    void File(const QString& caption) { Item(form->menuBar()->actions().front()->menu()->actions(), caption)->trigger(); }
-
-    // Lays a one-glyph stroke and finishes it or leaves it pending.
-    void Stroke(int x, bool finish)
-    {
-        project().AddToArray(x, 100);
-        if (finish)
-            project().FinishArray();
-    }
-
-    // Answers the next file dialog by typing a name and pressing Enter, after choosing a filter.
-    void AnswerFileDialog(const QString& typed, const QString& filter = kFilters.front(), bool checkOption = false)
-    {
-        auto isFileDialog = [](QWidget* window) { return qobject_cast<QFileDialog*>(window) != nullptr; };
-        WhenModalAppears(isFileDialog, [this, typed, filter, checkOption](QWidget* window) {
-            auto* dialog = qobject_cast<QFileDialog*>(window);
-            ASSERT_NE(dialog, nullptr);
-            seenFilters = dialog->nameFilters();
-            seenSelectedFilter = dialog->selectedNameFilter();
-            seenDirectory = dialog->directory().absolutePath();
-            dialog->selectNameFilter(filter);
-            emit dialog->filterSelected(filter);
-            if (checkOption) {
-                auto* option = dialog->findChild<QCheckBox*>(QStringLiteral("optionBox"));
-                ASSERT_NE(option, nullptr);
-                option->setChecked(true);
-            }
-            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            name->setText(typed);
-            QTest::keyClick(name, Qt::Key_Return);
-        });
-    }
-
-    QTemporaryDir folder;
-    QString previousDirectory;
-    std::unique_ptr<Form1> form;
-    QStringList seenFilters;
-    QString seenSelectedFilter;
-    QString seenDirectory;
-};
 
 TEST_F(Commands, FinishCancelRemoveAndRender)
 {
@@ -479,11 +409,11 @@ TEST_F(Commands, EnterFinishesAndEscapeCancelsInTheDrawingArea)
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     ASSERT_EQ(QApplication::focusWidget(), form->GetDrawingArea());
-    Stroke(10, false);
+    Click(10);
     QTest::keyClick(form->GetDrawingArea(), Qt::Key_Return);
     EXPECT_EQ(project().GetArrayList().size(), 1u);
     EXPECT_TRUE(project().GetArray().empty());
-    Stroke(20, false);
+    Click(20);
     QTest::keyClick(form->GetDrawingArea(), Qt::Key_Escape);
     EXPECT_TRUE(project().GetArray().empty());
     EXPECT_EQ(project().GetArrayList().size(), 1u);

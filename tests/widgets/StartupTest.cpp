@@ -63,11 +63,11 @@ TEST(Startup, MenusCarryTheirCaptionsInOrder)
     const QStringList strokeCommands = {"&Finish Text", "&Cancel Text", "-", "&Render All Finished Texts to Image",
                                         "Remove &Last Finished Text"};
     EXPECT_EQ(Captions(menus[2]->menu()->actions()),
-              QStringList({"Zoom &In", "Zoom &Out", "&Actual Size", "&Fit", "-", "Tool &Windows Docked"}));
+              QStringList({"Zoom &In", "Zoom &Out", "&Actual Size", "&Fit", "-", "&Properties", "&Text",
+                           "Tool &Windows Docked"}));
     EXPECT_EQ(Captions(menus[3]->menu()->actions()), strokeCommands);
     EXPECT_EQ(Captions(menus[4]->menu()->actions()), QStringList({"&Keyboard Shortcuts", "&About Zandrel"}));
     EXPECT_EQ(Captions(form.GetContextMenu()->actions()), strokeCommands);
-    EXPECT_EQ(form.windowTitle(), QStringLiteral("Form1"));
 }
 
 TEST(Startup, CancelledDialogGivesAMainWindowWhereOnlyNewActs)

@@ -21,11 +21,15 @@
 #include <QSet>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QPlainTextEdit>
 
 #include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <vector>
 
 namespace Zandrel {
 namespace {
@@ -237,11 +241,61 @@ TEST_F(SettingsWindow, FamilyListShowsEachFamilyInItsOwnFont)
     family->hidePopup();
 }
 
-TEST_F(SettingsWindow, ReadOnlyUpDownsStepButRefuseTyping)
+// Typed numbers count as typed, though their first digits lie below the minimum;
+// one beyond a limit becomes that limit when editing finishes. The arrows step and stop at the limits.
+TEST_F(SettingsWindow, UpDownsTakeTypedNumbersAndStepWithinTheirRanges)
 {
     size->setFocus();
-    QTest::keyClicks(size, QStringLiteral("99"));
-    EXPECT_EQ(size->value(), 14);
+    size->selectAll();
+    QTest::keyClicks(size, QStringLiteral("48"));
+    EXPECT_EQ(size->value(), 48);
+    EXPECT_EQ(project->GetFont().GetSize(), 48.0f);
+    kerning->setFocus();
+    kerning->selectAll();
+    QTest::keyClicks(kerning, QStringLiteral("37"));
+    QTest::keyClick(kerning, Qt::Key_Enter);
+    EXPECT_EQ(kerning->value(), 37);
+    EXPECT_EQ(project->GetDistance(), 37.0f);
+
+    // Leaving the field finishes editing too.
+    setup->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(setup));
+    // Each field in a spacing that uses it.
+    QSet<QString> typedInto;
+    for (const char* spacing : {"spacingKerning", "spacingLetters"}) {
+        Control<QRadioButton>(setup, spacing)->click();
+        for (QSpinBox* upDown : setup->findChildren<QSpinBox*>()) {
+            if (!upDown->isEnabled())
+                continue;
+            const QString name = upDown->objectName();
+            typedInto.insert(name);
+            const int middle = (upDown->minimum() + upDown->maximum()) / 2;
+            struct Typed {
+                qlonglong typed;
+                int expected;
+            };
+            std::vector<Typed> cases = {{middle, middle}, {qlonglong(upDown->maximum()) * 10 + 7, upDown->maximum()}};
+            // A minus sign cannot be typed where no value is negative.
+            if (upDown->minimum() != 0)
+                cases.push_back({upDown->minimum() - 1, upDown->minimum()});
+            for (const Typed& c : cases) {
+                upDown->setFocus();
+                upDown->selectAll();
+                QTest::keyClicks(upDown, QString::number(c.typed));
+                QTest::keyClick(upDown, Qt::Key_Enter);
+                EXPECT_EQ(upDown->value(), c.expected) << qPrintable(name) << " typed " << c.typed;
+                upDown->setValue(middle);
+                upDown->selectAll();
+                QTest::keyClicks(upDown, QString::number(c.typed));
+                ASSERT_TRUE(upDown->hasFocus()) << qPrintable(name);
+                upDown->clearFocus();
+                EXPECT_EQ(upDown->value(), c.expected) << qPrintable(name) << " typed " << c.typed << ", focus left";
+            }
+        }
+    }
+    EXPECT_EQ(typedInto.size(), setup->findChildren<QSpinBox*>().size());
+
+    size->setValue(14);
     QTest::keyClick(size, Qt::Key_Up);
     EXPECT_EQ(size->value(), 15);
     EXPECT_EQ(project->GetFont().GetSize(), 15.0f);
@@ -254,6 +308,50 @@ TEST_F(SettingsWindow, ReadOnlyUpDownsStepButRefuseTyping)
     kerning->setValue(1);
     QTest::keyClick(kerning, Qt::Key_Down);
     EXPECT_EQ(kerning->value(), 1);
+}
+
+// Every control says in a line what it does; what the chosen spacing does not use is greyed out.
+TEST_F(SettingsWindow, EveryControlIsExplainedAndTheSpacingGreysOutWhatItIgnores)
+{
+    for (QWidget* control : setup->findChildren<QWidget*>()) {
+        const bool isControl = qobject_cast<QAbstractButton*>(control) || qobject_cast<QAbstractSpinBox*>(control) ||
+                               qobject_cast<QComboBox*>(control);
+        // The tab bar's own scroll arrows are Qt's.
+        if (!isControl || qobject_cast<QTabBar*>(control->parentWidget()))
+            continue;
+        EXPECT_FALSE(control->toolTip().isEmpty()) << qPrintable(control->objectName());
+        EXPECT_FALSE(control->toolTip().contains('\n')) << qPrintable(control->objectName());
+    }
+    EXPECT_TRUE(kerning->toolTip().contains(QStringLiteral("pixels")));
+    EXPECT_TRUE(size->toolTip().contains(QStringLiteral("points")));
+
+    struct Case {
+        const char* name;
+        bool inKerning;
+        bool inLetters;
+    };
+    const Case cases[] = {
+        {"numericUpDown2", true, false}, {"label4", true, false},         {"trackingUpDown", false, true},
+        {"trackingLabel", false, true},  {"smoothingUpDown", false, true}, {"smoothingLabel", false, true},
+        {"numericUpDown1", true, true},  {"repeatText", true, true},      {"sizeSource", true, true},
+    };
+    auto* letters = Control<QRadioButton>(setup, "spacingLetters");
+    auto* kerningSpacing = Control<QRadioButton>(setup, "spacingKerning");
+    const auto expectEnabled = [&](bool inLetters, const char* when) {
+        for (const Case& c : cases)
+            EXPECT_EQ(Control<QWidget>(setup, c.name)->isEnabled(), inLetters ? c.inLetters : c.inKerning)
+                << c.name << ", " << when;
+    };
+    expectEnabled(false, "at the start");
+    letters->click();
+    expectEnabled(true, "Letters chosen");
+    kerningSpacing->click();
+    expectEnabled(false, "Kerning chosen again");
+    FormSetup::Values values = setup->GetValues();
+    values.stroke.spacingMode = EnumSpacingModeLetters;
+    setup->SetValues(values);
+    expectEnabled(true, "Letters set with the values");
+    EXPECT_TRUE(Control<QWidget>(setup, "trackingUpDown")->toolTip().contains(QStringLiteral("Letters")));
 }
 
 TEST_F(SettingsWindow, ColourChooserPushesOnOkOnly)
@@ -335,16 +433,22 @@ TEST(ToolWindows, NoCaptionIsClipped)
     }
 }
 
+// A close asked from outside is passed on, for the owner to hide the window.
 TEST(ToolWindows, OnlyTheProjectClosesThemSettingsFirst)
 {
     auto project = MakeProject(10, 10);
     FormSetup* setup = SettingsWindowOf(*project);
     FormText* text = TextWindowOf(*project);
-    EXPECT_FALSE(setup->windowFlags() & Qt::WindowCloseButtonHint);
-    EXPECT_FALSE(text->windowFlags() & Qt::WindowSystemMenuHint);
+    EXPECT_TRUE(setup->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_TRUE(text->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(text->windowFlags() & Qt::WindowMinMaxButtonsHint);
 
+    int asked = 0;
+    for (ToolWindow* window : std::initializer_list<ToolWindow*>{setup, text})
+        QObject::connect(window, &ToolWindow::CloseAsked, [&asked] { ++asked; });
     EXPECT_FALSE(setup->close());
     EXPECT_FALSE(text->close());
+    EXPECT_EQ(asked, 2);
     EXPECT_TRUE(setup->isVisible());
     EXPECT_TRUE(text->isVisible());
 
