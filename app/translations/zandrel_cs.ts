@@ -574,10 +574,6 @@ Delete it?</source>
 Smazat jej?</translation>
     </message>
     <message>
-        <source>Form1</source>
-        <translation>Form1</translation>
-    </message>
-    <message>
         <source>&amp;File</source>
         <translation>&amp;Soubor</translation>
     </message>
@@ -713,6 +709,10 @@ Smazat jej?</translation>
         <source>&lt;h3&gt;Zandrel %1&lt;/h3&gt;&lt;p&gt;%2&lt;/p&gt;&lt;p&gt;Free software under the GNU General Public License, version 3 or (at your option) any later version; it comes with no warranty.&lt;/p&gt;&lt;p&gt;Built with Qt %3.&lt;/p&gt;</source>
         <translation>&lt;h3&gt;Zandrel %1&lt;/h3&gt;&lt;p&gt;%2&lt;/p&gt;&lt;p&gt;Svobodný software pod licencí GNU General Public License, verze 3 nebo (podle vaší volby) jakékoli pozdější; je poskytován bez jakékoli záruky.&lt;/p&gt;&lt;p&gt;Sestaveno s Qt %3.&lt;/p&gt;</translation>
     </message>
+    <message>
+        <source>Untitled</source>
+        <translation>Bez názvu</translation>
+    </message>
 </context>
 <context>
     <name>Zandrel::FormNew</name>
@@ -832,10 +832,6 @@ Smazat jej?</translation>
         <translation>Křivka</translation>
     </message>
     <message>
-        <source>Below 0 a light touch already gives much; above 0 it takes a firm one.</source>
-        <translation>Pod 0 dá mnoho už lehký dotek; nad 0 je třeba pevný.</translation>
-    </message>
-    <message>
         <source>Opacity</source>
         <translation>Krytí</translation>
     </message>
@@ -879,6 +875,114 @@ Smazat jej?</translation>
         <source>Vary</source>
         <translation>Rozptyl</translation>
     </message>
+    <message>
+        <source>The font of the glyphs laid from now on.</source>
+        <translation>Písmo znaků, které se budou klást od teď.</translation>
+    </message>
+    <message>
+        <source>The glyphs&apos; size, in points; a change sets the kerning to a third of the font&apos;s height.</source>
+        <translation>Velikost znaků v bodech; změna nastaví rozestup na třetinu výšky písma.</translation>
+    </message>
+    <message>
+        <source>The glyphs&apos; colour; click to choose another.</source>
+        <translation>Barva znaků; kliknutím zvolíte jinou.</translation>
+    </message>
+    <message>
+        <source>The distance between the anchors of neighbouring glyphs, in pixels; in the Kerning spacing only.</source>
+        <translation>Vzdálenost mezi kotvami sousedních znaků v pixelech; jen při rozestupu Kerning.</translation>
+    </message>
+    <message>
+        <source>Every glyph in the font colour.</source>
+        <translation>Každý znak v barvě písma.</translation>
+    </message>
+    <message>
+        <source>Each stroke starts in the font colour, each next glyph 5 steps bluer, carrying over into green.</source>
+        <translation>Každý tah začíná v barvě písma, každý další znak je o 5 stupňů modřejší a přechází do zelené.</translation>
+    </message>
+    <message>
+        <source>Every glyph in a colour of its own, drawn at random.</source>
+        <translation>Každý znak ve vlastní, náhodně zvolené barvě.</translation>
+    </message>
+    <message>
+        <source>Every glyph at the font size.</source>
+        <translation>Každý znak ve velikosti písma.</translation>
+    </message>
+    <message>
+        <source>A stroke starts at seven times the font size and shrinks to it by its seventh glyph.</source>
+        <translation>Tah začíná na sedminásobku velikosti písma a do sedmého znaku se na ni zmenší.</translation>
+    </message>
+    <message>
+        <source>Each glyph of a stroke larger than the one before by a tenth of the font size.</source>
+        <translation>Každý znak tahu je o desetinu velikosti písma větší než předchozí.</translation>
+    </message>
+    <message>
+        <source>A glyph is laid wherever the pointer is farther than the kerning from the last one.</source>
+        <translation>Znak se položí všude, kde je ukazatel od posledního dál, než je rozestup.</translation>
+    </message>
+    <message>
+        <source>The text is laid along the path drawn, letter after letter, as the font spaces it.</source>
+        <translation>Text se klade podél nakreslené cesty, písmeno za písmenem, jak je písmo rozmísťuje.</translation>
+    </message>
+    <message>
+        <source>Pixels added between neighbouring letters, below 0 taken away; in the Letters spacing only.</source>
+        <translation>Pixely přidané mezi sousední písmena, pod 0 ubrané; jen při rozestupu Písmena.</translation>
+    </message>
+    <message>
+        <source>How far the path lags behind the pointer, smoothing a shaky hand: 0 not at all, %1 by %2 pixels; in the Letters spacing only.</source>
+        <translation>Jak daleko cesta zaostává za ukazatelem a vyhlazuje roztřesenou ruku: 0 vůbec, %1 o %2 pixelů; jen při rozestupu Písmena.</translation>
+    </message>
+    <message>
+        <source>The text is laid over and over and stays in the box; without it each character laid is taken from the box, and &quot;*&quot; is laid once it is empty.</source>
+        <translation>Text se klade znovu a znovu a zůstává v poli; bez toho se každý položený znak z pole odebere, a když je prázdné, klade se „*“.</translation>
+    </message>
+    <message>
+        <source>How the response bends, from -100 to 100: below 0 a light touch already gives much, above 0 it takes a firm one.</source>
+        <translation>Jak se odezva ohýbá, od -100 do 100: pod 0 dá hodně už lehký dotek, nad 0 je třeba pevný.</translation>
+    </message>
+    <message>
+        <source>What the glyphs&apos; size follows: the pen&apos;s pressure, the pointer&apos;s speed or the pen&apos;s tilt.</source>
+        <translation>Čím se řídí velikost znaků: tlakem pera, rychlostí ukazatele nebo náklonem pera.</translation>
+    </message>
+    <message>
+        <source>What the glyphs&apos; opacity follows: the pen&apos;s pressure, the pointer&apos;s speed or the pen&apos;s tilt.</source>
+        <translation>Čím se řídí krytí znaků: tlakem pera, rychlostí ukazatele nebo náklonem pera.</translation>
+    </message>
+    <message>
+        <source>The glyph&apos;s size where what it follows is lowest, in percent of the font size.</source>
+        <translation>Velikost znaku tam, kde je to, čím se řídí, nejnižší, v procentech velikosti písma.</translation>
+    </message>
+    <message>
+        <source>The glyph&apos;s opacity where what it follows is lowest, in percent.</source>
+        <translation>Krytí znaku tam, kde je to, čím se řídí, nejnižší, v procentech.</translation>
+    </message>
+    <message>
+        <source>The glyph&apos;s size where what it follows is highest, in percent of the font size.</source>
+        <translation>Velikost znaku tam, kde je to, čím se řídí, nejvyšší, v procentech velikosti písma.</translation>
+    </message>
+    <message>
+        <source>The glyph&apos;s opacity where what it follows is highest, in percent.</source>
+        <translation>Krytí znaku tam, kde je to, čím se řídí, nejvyšší, v procentech.</translation>
+    </message>
+    <message>
+        <source>The most each glyph&apos;s size varies at random either way, in percent.</source>
+        <translation>Nejvíc, o kolik se velikost každého znaku náhodně mění oběma směry, v procentech.</translation>
+    </message>
+    <message>
+        <source>The most each glyph turns at random either way, in degrees.</source>
+        <translation>Nejvíc, o kolik se každý znak náhodně natočí oběma směry, ve stupních.</translation>
+    </message>
+    <message>
+        <source>The most each glyph moves at random across the path either way, in pixels.</source>
+        <translation>Nejvíc, o kolik se každý znak náhodně posune napříč cestou oběma směry, v pixelech.</translation>
+    </message>
+    <message>
+        <source>The most each glyph&apos;s hue varies at random either way, in percent of a half turn.</source>
+        <translation>Nejvíc, o kolik se odstín každého znaku náhodně mění oběma směry, v procentech půlotáčky.</translation>
+    </message>
+    <message>
+        <source>The most each glyph&apos;s lightness varies at random either way, in percent.</source>
+        <translation>Nejvíc, o kolik se světlost každého znaku náhodně mění oběma směry, v procentech.</translation>
+    </message>
 </context>
 <context>
     <name>Zandrel::FormText</name>
@@ -919,6 +1023,14 @@ Smazat jej?</translation>
     <message>
         <source>Tool &amp;Windows Docked</source>
         <translation>&amp;Ukotvit nástrojová okna</translation>
+    </message>
+    <message>
+        <source>&amp;Properties</source>
+        <translation>&amp;Vlastnosti</translation>
+    </message>
+    <message>
+        <source>&amp;Text</source>
+        <translation>&amp;Text</translation>
     </message>
 </context>
 <context>

@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -281,11 +282,33 @@ QList<int> TextRows(const QImage& image)
         for (int x = 0; x < image.width(); ++x)
             ++shades[qGray(image.pixel(x, y))];
     const int background = int(std::max_element(shades.begin(), shades.end()) - shades.begin());
-    const auto holdsInk = [&image, background](int y) {
+    const auto isInk = [&image, background](int x, int y) {
+        return std::abs(qGray(image.pixel(x, y)) - background) > kInkContrast;
+    };
+    // A column inked all the way down what holds ink is a frame's side (a menu shot
+    // with what lies around it), not text, whose strokes are a row's height at most.
+    int firstInked = image.height();
+    int lastInked = -1;
+    std::vector<int> longestRun(std::size_t(image.width()), 0);
+    for (int x = 0; x < image.width(); ++x) {
+        int run = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            run = isInk(x, y) ? run + 1 : 0;
+            longestRun[std::size_t(x)] = std::max(longestRun[std::size_t(x)], run);
+            if (run > 0) {
+                firstInked = std::min(firstInked, y);
+                lastInked = std::max(lastInked, y);
+            }
+        }
+    }
+    std::vector<bool> textColumn(std::size_t(image.width()), true);
+    for (int x = 0; x < image.width(); ++x)
+        textColumn[std::size_t(x)] = longestRun[std::size_t(x)] * 10 < (lastInked - firstInked + 1) * 9;
+    const auto holdsInk = [&](int y) {
         if (y < kFrame || y >= image.height() - kFrame)
             return false;
         for (int x = kFrame; x < image.width() - kFrame; ++x)
-            if (std::abs(qGray(image.pixel(x, y)) - background) > kInkContrast)
+            if (textColumn[std::size_t(x)] && isInk(x, y))
                 return true;
         return false;
     };

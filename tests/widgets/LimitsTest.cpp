@@ -60,8 +60,11 @@ TEST_F(Limits, LayingStopsAtTheGlyphLimitWithAMessage)
 // Finishing a text past the stroke limit leaves it pending and says why in the status bar.
 TEST_F(Limits, FinishingStopsAtTheStrokeLimitWithAMessage)
 {
-    project().Restore(Copies(1), std::vector<Stroke>(std::size_t(kMaxFinishedStrokes), Copies(1)),
+    project().Restore({}, std::vector<Stroke>(std::size_t(kMaxFinishedStrokes), Copies(1)),
                       project().GetContinuation(), project().GetView());
+    // A click lays the pending text, as a user would before finishing it.
+    QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(150, 100));
+    ASSERT_EQ(project().GetArray().size(), 1u);
     QTest::keyClick(form.get(), Qt::Key_Return);
     EXPECT_EQ(project().GetArray().size(), 1u);
     EXPECT_EQ(project().GetArrayList().size(), std::size_t(kMaxFinishedStrokes));
