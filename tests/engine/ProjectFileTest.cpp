@@ -4,6 +4,7 @@
 #include "platform/graphics/Graphics.h"
 #include "support/EngineFixtures.h"
 #include "support/ProjectArchive.h"
+#include "support/Sanitizers.h"
 #include "tools/FormSetup.h"
 #include "tools/ToolWindows.h"
 
@@ -502,9 +503,8 @@ TEST(ProjectFileSnapshot, IsWrittenAsTakenWhileTheProjectChanges)
 // freed and open the file in it.
 TEST(ProjectFileMemory, RunningOutOfMemoryRefusesTheFile)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit leaves";
-#endif
+    if (kUnderAddressSanitizer)
+        GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit leaves";
     static const char kFileVariable[] = "ZANDREL_TEST_OPEN_WITH_LITTLE_MEMORY";
     if (const QString file = qEnvironmentVariable(kFileVariable); !file.isEmpty()) {
         // Room for a little more than what is mapped now.

@@ -4,6 +4,7 @@
 #include "engine/model/TProject.h"
 #include "support/EngineFixtures.h"
 #include "support/ProjectArchive.h"
+#include "support/Sanitizers.h"
 
 #include <QElapsedTimer>
 #include <QUndoStack>
@@ -69,6 +70,8 @@ struct LimitCase {
     // The project with the most of it that a file may keep, and with one more.
     std::function<TProjectFile::Snapshot(std::int64_t more)> make;
     const char* refusal;
+    // A million of something: too slow under AddressSanitizer.
+    bool huge;
 };
 
 class ProjectLimits : public testing::TestWithParam<LimitCase> {};
@@ -78,6 +81,8 @@ class ProjectLimits : public testing::TestWithParam<LimitCase> {};
 TEST_P(ProjectLimits, AtTheLimitItOpensAgainAndPastItNothingIsWritten)
 {
     const LimitCase& c = GetParam();
+    if (c.huge && kUnderAddressSanitizer)
+        GTEST_SKIP() << kAtTheLimitsInRelease;
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("limit.zandrel"));
     {
@@ -126,17 +131,17 @@ INSTANTIATE_TEST_SUITE_P(
                   [](std::int64_t more) {
                       return Snapshot(Copies(kMaxProjectGlyphs / 2 + more), {Copies(kMaxProjectGlyphs / 2)});
                   },
-                  "more than the 1000000"},
+                  "more than the 1000000", true},
         LimitCase{"finished_strokes",
                   [](std::int64_t more) {
                       return Snapshot({}, std::vector<Stroke>(std::size_t(kMaxFinishedStrokes + more), Copies(1)));
                   },
-                  "more than the 100000"},
+                  "more than the 100000", false},
         LimitCase{"trace_points",
                   [](std::int64_t more) {
                       return Snapshot({Traced(kMaxTracePoints / 2), Traced(kMaxTracePoints / 2 + more)}, {});
                   },
-                  "more than the 4000000"}),
+                  "more than the 4000000", true}),
     [](const testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
 
 // What a project laid up to its limits keeps, it writes and opens again.
@@ -165,6 +170,8 @@ class ProjectLaying : public testing::TestWithParam<LayingCase> {};
 // more; the drag ends as any other, one step of the history, and nothing is lost.
 TEST_P(ProjectLaying, StopsAtTheGlyphLimitAndTheDragEnds)
 {
+    if (kUnderAddressSanitizer)
+        GTEST_SKIP() << kAtTheLimitsInRelease;
     auto project = SmallCanvas(false);
     // Off the canvas, where painting them costs nothing.
     project->Restore({}, {Copies(kMaxProjectGlyphs - 3, SmallGlyph(-900, -900))}, project->GetContinuation(),
@@ -227,6 +234,8 @@ TEST(ProjectFinishing, StopsAtTheStrokeLimit)
 // A pen's samples are kept up to the points a project may hold; the glyphs are laid all the same.
 TEST(ProjectTracing, KeepsPenSamplesUpToTheLimit)
 {
+    if (kUnderAddressSanitizer)
+        GTEST_SKIP() << kAtTheLimitsInRelease;
     auto project = SmallCanvas(false);
     project->Restore({}, {{Traced(kMaxTracePoints - 5)}}, project->GetContinuation(), project->GetView());
     PenDrag(*project, {20, 100}, {380, 120}, 24, 0.2, 0.9);
@@ -312,6 +321,8 @@ TEST(ProjectLimitsBytes, TheLongestGlyphsFitTheirBound)
 // by the dynamics: their JSON is well within what a file may have, and opens again.
 TEST(ProjectLimitsBytes, AMillionTurnedGlyphsAreWrittenAndOpened)
 {
+    if (kUnderAddressSanitizer)
+        GTEST_SKIP() << kAtTheLimitsInRelease;
     std::vector<Font> fonts;
     for (int i = 0; i < 100; ++i)
         fonts.emplace_back(TestFamilies().front(), 10.0f + float(i) * 0.37f);
