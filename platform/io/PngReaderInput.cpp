@@ -1,4 +1,4 @@
-#include "platform/io/PngWithoutText.h"
+#include "platform/io/PngReaderInput.h"
 
 #include <QtEndian>
 
@@ -13,6 +13,7 @@ constexpr char kSignature[] = "\x89PNG\r\n\x1a\n";
 constexpr qint64 kSignatureSize = 8;
 constexpr qint64 kChunkHeaderSize = 8;
 constexpr qint64 kChecksumSize = 4;
+constexpr quint32 kImageHeaderSize = 13;
 
 bool IsText(const QByteArray& type)
 {
@@ -21,17 +22,24 @@ bool IsText(const QByteArray& type)
 
 } // namespace
 
-PngWithoutText::PngWithoutText(QIODevice& source) : m_source(source)
+PngReaderInput::PngReaderInput(QIODevice& source) : m_source(source)
 {
     open(QIODevice::ReadOnly);
 }
 
-bool PngWithoutText::IsPng(const QByteArray& start)
+bool PngReaderInput::IsPng(const QByteArray& start)
 {
     return start.size() >= kSignatureSize && std::memcmp(start.constData(), kSignature, kSignatureSize) == 0;
 }
 
-bool PngWithoutText::NextChunk()
+bool PngReaderInput::LeftOut(const QByteArray& type, quint32 length) const
+{
+    if (length > 0x7FFFFFFFu)
+        return false;
+    return IsText(type) || (type == "IDAT" && m_rows && m_rows->Ended());
+}
+
+bool PngReaderInput::NextChunk()
 {
     for (;;) {
         const QByteArray header = m_source.read(kChunkHeaderSize);
@@ -41,18 +49,29 @@ bool PngWithoutText::NextChunk()
             return !header.isEmpty();
         }
         const quint32 length = qFromBigEndian<quint32>(header.constData());
-        if (!IsText(header.mid(4, 4)) || length > 0x7FFFFFFFu) {
-            m_header = header;
-            m_chunkLeft = qint64(length) + kChecksumSize;
-            return true;
+        const QByteArray type = header.mid(4, 4);
+        if (LeftOut(type, length)) {
+            if (!m_source.skip(qint64(length) + kChecksumSize))
+                return false;
+            continue;
         }
-        if (!m_source.skip(qint64(length) + kChecksumSize))
-            return false;
+        m_header = header;
+        m_inPixelData = type == "IDAT";
+        m_chunkLeft = qint64(length) + kChecksumSize;
+        if (type == "IHDR" && length == kImageHeaderSize && !m_rows) {
+            const QByteArray payload = m_source.read(kImageHeaderSize);
+            m_rows = std::make_unique<PngRowData>(payload);
+            m_header += payload;
+            m_chunkLeft -= payload.size();
+        }
+        return true;
     }
 }
 
-qint64 PngWithoutText::readData(char* data, qint64 maxLength)
+qint64 PngReaderInput::readData(char* data, qint64 maxLength)
 {
+    if (m_pastRows)
+        return -1;
     if (!m_signatureRead) {
         m_header = m_source.read(kSignatureSize);
         m_signatureRead = true;
@@ -70,6 +89,11 @@ qint64 PngWithoutText::readData(char* data, qint64 maxLength)
             const qint64 read = m_source.read(data + produced, std::min(maxLength - produced, m_chunkLeft));
             if (read <= 0)
                 break;
+            const qint64 payload = std::clamp<qint64>(m_chunkLeft - kChecksumSize, 0, read);
+            if (m_inPixelData && m_rows && !m_rows->Take(data + produced, payload)) {
+                m_pastRows = true;
+                return -1;
+            }
             m_chunkLeft -= read;
             produced += read;
             continue;
