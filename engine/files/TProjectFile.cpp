@@ -8,6 +8,7 @@
 #include "platform/graphics/Color.h"
 #include "platform/io/AtomicFile.h"
 #include "platform/io/Bitmap.h"
+#include "platform/io/PngReaderInput.h"
 #include "platform/io/ZipReader.h"
 #include "platform/io/ZipWriter.h"
 
@@ -263,8 +264,18 @@ Result<TProjectFile::Opened> OpenFile(const QString& fileName)
     return TProjectFile::Opened{std::move(project), kept.replacedFamilies, kept.replacedCount, kept.fallbackFamily};
 }
 
-// The thumbnail the file keeps, if it has one that serves for this side.
-std::optional<QImage> KeptThumbnail(const ZipReader& archive, int side)
+// The canvas's size as its PNG header gives it, read without the pixels; empty if there is none.
+QSize CanvasSize(const ZipReader& archive)
+{
+    constexpr qint64 kHeaderBytes = 24;
+    const Result<QByteArray> start = archive.ReadStart(kCanvasEntry, kHeaderBytes);
+    return start ? PngReaderInput::DeclaredSize(start.Value()) : QSize();
+}
+
+// The thumbnail the file keeps, if it has one that serves for this side; one
+// smaller than asked for serves too if the request says so.
+enum class Smaller { Refused, Serves };
+std::optional<QImage> KeptThumbnail(const ZipReader& archive, int side, Smaller smaller = Smaller::Refused)
 {
     if (!archive.Contains(kThumbnailEntry))
         return std::nullopt;
@@ -276,7 +287,8 @@ std::optional<QImage> KeptThumbnail(const ZipReader& archive, int side)
     // Its size is read first: a picture larger than a kept thumbnail is no thumbnail of ours.
     const QSize size = QImageReader(&device).size();
     const int longest = std::max(size.width(), size.height());
-    if (size.isEmpty() || longest > TThumbnail::kKeptSide || (longest < side && longest == TThumbnail::kKeptSide))
+    const bool smallerThanAsked = longest < side && longest == TThumbnail::kKeptSide;
+    if (size.isEmpty() || longest > TThumbnail::kKeptSide || (smallerThanAsked && smaller == Smaller::Refused))
         return std::nullopt;
     device.seek(0);
     Result<QImage> kept = ReadBitmap(device);
@@ -294,6 +306,15 @@ Result<QImage> ThumbnailOf(const QString& fileName, int side)
     if (std::optional<QImage> kept = KeptThumbnail(project.archive, side))
         return *kept;
     // Files written before thumbnails were kept, or whose thumbnail is smaller than asked for.
+    const qint64 work = TThumbnail::DrawingWork(CanvasSize(project.archive), project.contents.pending,
+                                                project.contents.finished, side);
+    if (work > TThumbnail::kMostDrawingWork) {
+        if (std::optional<QImage> kept = KeptThumbnail(project.archive, side, Smaller::Serves))
+            return *kept;
+        return Error{Messages::tr("\"%1\" has no thumbnail: its picture would take too long to draw, and the file "
+                                  "keeps none (saving it again keeps one).")
+                         .arg(fileName)};
+    }
     Result<QImage> canvas = ReadCanvas(fileName, project.archive);
     if (!canvas)
         return Error{canvas.ErrorMessage()};

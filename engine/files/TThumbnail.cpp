@@ -21,7 +21,36 @@ QSize Fitted(QSize picture, int side)
     return QSize(std::max(fitted.width(), 1), std::max(fitted.height(), 1));
 }
 
+// What each part of the drawing costs, measured on one core; the pixels at their
+// slowest, translucent glyphs blended over others.
+constexpr qint64 kCanvasPixelWork = 17;
+constexpr qint64 kGlyphWork = 1500;
+constexpr qint64 kCharacterWork = 600;
+constexpr qint64 kCoveredPixelWork = 1;
+
 } // namespace
+
+qint64 DrawingWork(QSize canvas, const Stroke& pending, const std::vector<Stroke>& finished, int side)
+{
+    if (canvas.isEmpty())
+        return 0;
+    const QSize picture = Fitted(canvas, side);
+    const QTransform scale = QTransform::fromScale(double(picture.width()) / canvas.width(),
+                                                   double(picture.height()) / canvas.height());
+    const QRect pictureArea(QPoint(0, 0), picture);
+    qint64 work = qint64(canvas.width()) * canvas.height() * kCanvasPixelWork;
+    auto add = [&](const Stroke& stroke) {
+        for (const TSymbol& glyph : stroke) {
+            const QRect covered = scale.mapRect(QRectF(glyph.GetBounds())).toAlignedRect() & pictureArea;
+            work += kGlyphWork + kCharacterWork * glyph.GetSymbol().size() +
+                    kCoveredPixelWork * qint64(covered.width()) * covered.height();
+        }
+    };
+    add(pending);
+    for (const Stroke& stroke : finished)
+        add(stroke);
+    return work;
+}
 
 QImage Fit(const QImage& image, int side)
 {

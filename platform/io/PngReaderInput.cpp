@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace Zandrel {
 
@@ -30,6 +31,19 @@ PngReaderInput::PngReaderInput(QIODevice& source) : m_source(source)
 bool PngReaderInput::IsPng(const QByteArray& start)
 {
     return start.size() >= kSignatureSize && std::memcmp(start.constData(), kSignature, kSignatureSize) == 0;
+}
+
+QSize PngReaderInput::DeclaredSize(const QByteArray& start)
+{
+    constexpr qsizetype kSizeEnd = kSignatureSize + kChunkHeaderSize + 8;
+    if (!IsPng(start) || start.size() < kSizeEnd || start.mid(kSignatureSize + 4, 4) != "IHDR")
+        return QSize();
+    const quint32 width = qFromBigEndian<quint32>(start.constData() + kSignatureSize + kChunkHeaderSize);
+    const quint32 height = qFromBigEndian<quint32>(start.constData() + kSignatureSize + kChunkHeaderSize + 4);
+    // Sizes beyond an int's are refused by the reader, and drawn by nobody.
+    if (width > quint32(std::numeric_limits<int>::max()) || height > quint32(std::numeric_limits<int>::max()))
+        return QSize();
+    return QSize(int(width), int(height));
 }
 
 bool PngReaderInput::LeftOut(const QByteArray& type, quint32 length) const

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QIODevice>
+#include <QSize>
 
 #include <memory>
 
@@ -24,6 +25,9 @@ public:
     bool isSequential() const override { return true; }
 
     static bool IsPng(const QByteArray& start);
+    // The size the header at the file's start declares, read from its first 24
+    // bytes; empty if they are not a PNG's.
+    static QSize DeclaredSize(const QByteArray& start);
 
     // Whether the pixel data inflated to more than the image's rows, where the file was cut.
     bool RunsPastItsRows() const { return m_pastRows; }
