@@ -213,6 +213,7 @@ struct CheckedArchive {
     std::unique_ptr<QFile> file;
     ZipReader archive;
     ProjectContents contents;
+    qint64 jsonBytes = 0;
 };
 
 Result<CheckedArchive> ReadChecked(const QString& fileName)
@@ -229,10 +230,11 @@ Result<CheckedArchive> ReadChecked(const QString& fileName)
     Result<QByteArray> json = archive.Value().Read(kJsonEntry, TProjectFile::kMaxJsonBytes);
     if (!json)
         return refused(json.ErrorMessage());
+    const qint64 jsonBytes = json.Value().size();
     Result<ProjectContents> contents = ReadProjectJson(json.TakeValue());
     if (!contents)
         return refused(contents.ErrorMessage());
-    return CheckedArchive{std::move(file), archive.TakeValue(), contents.TakeValue()};
+    return CheckedArchive{std::move(file), archive.TakeValue(), contents.TakeValue(), jsonBytes};
 }
 
 Result<QImage> ReadCanvas(const QString& fileName, const ZipReader& archive)
@@ -306,9 +308,9 @@ Result<QImage> ThumbnailOf(const QString& fileName, int side)
     if (std::optional<QImage> kept = KeptThumbnail(project.archive, side))
         return *kept;
     // Files written before thumbnails were kept, or whose thumbnail is smaller than asked for.
-    const qint64 work = TThumbnail::DrawingWork(CanvasSize(project.archive), project.contents.pending,
-                                                project.contents.finished, side);
-    if (work > TThumbnail::kMostDrawingWork) {
+    const qint64 work = TThumbnail::Work(project.jsonBytes, CanvasSize(project.archive), project.contents.pending,
+                                         project.contents.finished, side);
+    if (work > TThumbnail::kMostWork) {
         if (std::optional<QImage> kept = KeptThumbnail(project.archive, side, Smaller::Serves))
             return *kept;
         return Error{Messages::tr("\"%1\" has no thumbnail: its picture would take too long to draw, and the file "

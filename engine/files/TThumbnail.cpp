@@ -21,24 +21,25 @@ QSize Fitted(QSize picture, int side)
     return QSize(std::max(fitted.width(), 1), std::max(fitted.height(), 1));
 }
 
-// What each part of the drawing costs, measured on one core; the pixels at their
-// slowest, translucent glyphs blended over others.
-constexpr qint64 kCanvasPixelWork = 17;
+// What each part costs, measured on one core; the canvas's pixels at their
+// slowest, incompressible noise, and the glyphs' translucent over others.
+constexpr qint64 kJsonByteWork = 12;
+constexpr qint64 kCanvasPixelWork = 32;
 constexpr qint64 kGlyphWork = 1500;
 constexpr qint64 kCharacterWork = 600;
 constexpr qint64 kCoveredPixelWork = 1;
 
 } // namespace
 
-qint64 DrawingWork(QSize canvas, const Stroke& pending, const std::vector<Stroke>& finished, int side)
+qint64 Work(qint64 jsonBytes, QSize canvas, const Stroke& pending, const std::vector<Stroke>& finished, int side)
 {
     if (canvas.isEmpty())
-        return 0;
+        return jsonBytes * kJsonByteWork;
     const QSize picture = Fitted(canvas, side);
     const QTransform scale = QTransform::fromScale(double(picture.width()) / canvas.width(),
                                                    double(picture.height()) / canvas.height());
     const QRect pictureArea(QPoint(0, 0), picture);
-    qint64 work = qint64(canvas.width()) * canvas.height() * kCanvasPixelWork;
+    qint64 work = jsonBytes * kJsonByteWork + qint64(canvas.width()) * canvas.height() * kCanvasPixelWork;
     auto add = [&](const Stroke& stroke) {
         for (const TSymbol& glyph : stroke) {
             const QRect covered = scale.mapRect(QRectF(glyph.GetBounds())).toAlignedRect() & pictureArea;

@@ -18,11 +18,12 @@ constexpr int kKeptSide = 512;
 
 // File managers run a thumbnailer for each file, unattended: a thumbnail that
 // would take more than this much work to draw is not drawn.
-constexpr qint64 kMostDrawingWork = 800'000'000;
-// The work of drawing one of this side, an estimate in nanoseconds of one core:
-// the canvas's pixels decoded and scaled, and each glyph laid out and the
-// pixels it covers in the thumbnail filled, however large it is on the canvas.
-qint64 DrawingWork(QSize canvas, const Stroke& pending, const std::vector<Stroke>& finished, int side);
+constexpr qint64 kMostWork = 1'000'000'000;
+// The work of one of this side drawn from a project whose JSON had this many
+// bytes, an estimate in nanoseconds of one core: the JSON read, the canvas's
+// pixels decoded and scaled, and each glyph laid out and the pixels it covers in
+// the thumbnail filled, however large it is on the canvas.
+qint64 Work(qint64 jsonBytes, QSize canvas, const Stroke& pending, const std::vector<Stroke>& finished, int side);
 
 // The canvas scaled to fit, every pixel the average of those it covers, the glyphs drawn over it.
 QImage Draw(const QImage& canvas, const Stroke& pending, const std::vector<Stroke>& finished, int side);
