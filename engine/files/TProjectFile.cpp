@@ -307,23 +307,29 @@ Result<QImage> ThumbnailOf(const QString& fileName, int side)
     const CheckedArchive& project = checked.Value();
     if (std::optional<QImage> kept = KeptThumbnail(project.archive, side))
         return *kept;
-    // Files written before thumbnails were kept, or whose thumbnail is smaller than asked for.
-    const qint64 work = TThumbnail::Work(project.jsonBytes, CanvasSize(project.archive), project.contents.pending,
-                                         project.contents.finished, side);
-    if (work > TThumbnail::kMostWork) {
-        if (std::optional<QImage> kept = KeptThumbnail(project.archive, side, Smaller::Serves))
-            return *kept;
+    // Files written before thumbnails were kept, or whose thumbnail is smaller than asked for:
+    // drawn if that takes little enough work, else the kept one serves, else drawn smaller.
+    const QSize canvasSize = CanvasSize(project.archive);
+    const Stroke& pending = project.contents.pending;
+    const std::vector<Stroke>& finished = project.contents.finished;
+    std::optional<int> drawnSide;
+    if (TThumbnail::Work(project.jsonBytes, canvasSize, pending, finished, side) <= TThumbnail::kMostWork)
+        drawnSide = side;
+    else if (std::optional<QImage> kept = KeptThumbnail(project.archive, side, Smaller::Serves))
+        return *kept;
+    else
+        drawnSide = TThumbnail::AffordableSide(project.jsonBytes, canvasSize, pending, finished, side);
+    if (!drawnSide)
         return Error{Messages::tr("\"%1\" has no thumbnail: its picture would take too long to draw, and the file "
                                   "keeps none (saving it again keeps one).")
                          .arg(fileName)};
-    }
     Result<QImage> canvas = ReadCanvas(fileName, project.archive);
     if (!canvas)
         return Error{canvas.ErrorMessage()};
-    QImage thumbnail = TThumbnail::Draw(canvas.Value(), project.contents.pending, project.contents.finished, side);
+    const QImage thumbnail = TThumbnail::Draw(canvas.Value(), pending, finished, *drawnSide);
     if (thumbnail.isNull())
         return Refused(fileName, Messages::tr("its picture cannot be drawn."));
-    return thumbnail;
+    return TThumbnail::Enlarged(thumbnail, canvas.Value().size(), side);
 }
 
 } // namespace

@@ -53,6 +53,24 @@ qint64 Work(qint64 jsonBytes, QSize canvas, const Stroke& pending, const std::ve
     return work;
 }
 
+std::optional<int> AffordableSide(qint64 jsonBytes, QSize canvas, const Stroke& pending,
+                                  const std::vector<Stroke>& finished, int side)
+{
+    const int smallest = std::min(side, kSmallestDrawnSide);
+    for (int drawn = side; drawn >= smallest; drawn /= 2)
+        if (Work(jsonBytes, canvas, pending, finished, drawn) <= kMostWork)
+            return drawn;
+    return std::nullopt;
+}
+
+QImage Enlarged(const QImage& drawn, QSize canvas, int side)
+{
+    const QSize size = Fitted(canvas, side);
+    if (size == drawn.size())
+        return drawn;
+    return drawn.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 QImage Fit(const QImage& image, int side)
 {
     const QSize size = Fitted(image.size(), side);

@@ -4,6 +4,7 @@
 
 #include <QImage>
 
+#include <optional>
 #include <vector>
 
 namespace Zandrel {
@@ -24,6 +25,16 @@ constexpr qint64 kMostWork = 1'000'000'000;
 // pixels decoded and scaled, and each glyph laid out and the pixels it covers in
 // the thumbnail filled, however large it is on the canvas.
 qint64 Work(qint64 jsonBytes, QSize canvas, const Stroke& pending, const std::vector<Stroke>& finished, int side);
+
+// Below this side a thumbnail is not drawn smaller to save work: it would show too little.
+constexpr int kSmallestDrawnSide = 128;
+// The side at which one of this side is drawn within kMostWork: the side itself,
+// or half of it and so on down to kSmallestDrawnSide, to be enlarged; none if
+// even that takes more.
+std::optional<int> AffordableSide(qint64 jsonBytes, QSize canvas, const Stroke& pending,
+                                  const std::vector<Stroke>& finished, int side);
+// A thumbnail of the canvas drawn at a smaller side, enlarged to the size one of this side has.
+QImage Enlarged(const QImage& drawn, QSize canvas, int side);
 
 // The canvas scaled to fit, every pixel the average of those it covers, the glyphs drawn over it.
 QImage Draw(const QImage& canvas, const Stroke& pending, const std::vector<Stroke>& finished, int side);
