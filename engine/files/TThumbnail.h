@@ -18,7 +18,7 @@ namespace TThumbnail {
 constexpr int kKeptSide = 512;
 
 // File managers run a thumbnailer for each file, unattended: a thumbnail that
-// would take more than this much work to draw is not drawn.
+// would take more than this much work is not drawn at its size.
 constexpr qint64 kMostWork = 1'000'000'000;
 // The work of one of this side drawn from a project whose JSON had this many
 // bytes, an estimate in nanoseconds of one core: the JSON read, the canvas's
