@@ -13,8 +13,9 @@ namespace Zandrel {
 namespace {
 
 constexpr qsizetype kHeaderSize = 13;
-// Output is inflated into this much at a time and dropped.
-constexpr uInt kScratchBytes = 1 << 16;
+// Output is inflated into this much at a time and dropped; zlib copies the last
+// 32 KB of each call's output into its window, a small share of this.
+constexpr uInt kScratchBytes = 1 << 20;
 
 // Bits per pixel of a colour type at a bit depth, or 0 where PNG allows no such pair.
 int BitsPerPixel(int colorType, int depth)
@@ -79,6 +80,8 @@ PngRowData::PngRowData(const QByteArray& header) : m_needed(RowBytes(header))
     m_stream = std::make_unique<z_stream_s>();
     if (inflateInit(m_stream.get()) != Z_OK)
         m_stream.reset();
+    else
+        m_scratch.resize(kScratchBytes);
 }
 
 PngRowData::~PngRowData()
@@ -91,14 +94,13 @@ bool PngRowData::Take(const char* data, qint64 size)
 {
     if (!m_stream || m_ended || m_pastRows)
         return !m_pastRows;
-    std::array<Bytef, kScratchBytes> scratch;
     while (size > 0) {
         const uInt piece = uInt(std::min<qint64>(size, kScratchBytes));
         m_stream->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
         m_stream->avail_in = piece;
         // Each call inflates at most the scratch's size, so the count never runs far past the rows.
         while (m_stream->avail_in > 0) {
-            m_stream->next_out = scratch.data();
+            m_stream->next_out = m_scratch.data();
             m_stream->avail_out = kScratchBytes;
             const int status = inflate(m_stream.get(), Z_NO_FLUSH);
             m_inflated += kScratchBytes - m_stream->avail_out;

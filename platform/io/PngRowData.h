@@ -3,6 +3,7 @@
 #include <QByteArray>
 
 #include <memory>
+#include <vector>
 
 struct z_stream_s;
 
@@ -35,6 +36,7 @@ public:
 
 private:
     std::unique_ptr<z_stream_s> m_stream;
+    std::vector<unsigned char> m_scratch;
     qint64 m_needed = -1;
     qint64 m_inflated = 0;
     bool m_ended = false;

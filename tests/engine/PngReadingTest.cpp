@@ -134,8 +134,8 @@ TEST(PngReading, OpensEveryKindOfRowsWhole)
                 }
 }
 
-// The bomb's 16 GiB are refused with the reason after a few kilobytes of
-// inflating: the file is hardly read.
+// The bomb's 16 GiB are refused with the reason after at most a megabyte
+// inflated past the rows: the file is hardly read.
 TEST(PngReading, RefusesDataPastTheRows)
 {
     QByteArray bomb = Testing::InflateBomb(1024);
@@ -151,7 +151,7 @@ TEST(PngReading, RefusesDataPastTheRows)
     PngRowData rows(bomb.mid(kSignature + kChunkHeader, 13));
     EXPECT_FALSE(rows.Take(data.constData(), data.size()));
     EXPECT_GT(rows.Inflated(), PngRowData::RowBytes(Testing::PngHeader(64, 48, 8, 2)));
-    EXPECT_LE(rows.Inflated(), PngRowData::RowBytes(Testing::PngHeader(64, 48, 8, 2)) + (1 << 16));
+    EXPECT_LE(rows.Inflated(), PngRowData::RowBytes(Testing::PngHeader(64, 48, 8, 2)) + (1 << 20));
 }
 
 // Pixel data chunks after the stream's end hold nothing for the rows: they are
