@@ -29,8 +29,9 @@ public:
     // bytes; empty if they are not a PNG's.
     static QSize DeclaredSize(const QByteArray& start);
 
-    // Whether the pixel data inflated to more than the image's rows, where the file was cut.
-    bool RunsPastItsRows() const { return m_pastRows; }
+    // Whether the pixel data read so far inflates to more than the image's rows;
+    // where the count found it does, the file was cut.
+    bool RunsPastItsRows() { return m_pastRows || (m_rows && m_rows->RunsPastTheRows()); }
 
 protected:
     qint64 readData(char* data, qint64 maxLength) override;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <system_error>
 
 namespace Zandrel {
 
@@ -16,6 +17,9 @@ constexpr qsizetype kHeaderSize = 13;
 // Output is inflated into this much at a time and dropped; zlib copies the last
 // 32 KB of each call's output into its window, a small share of this.
 constexpr uInt kScratchBytes = 1 << 20;
+// The most compressed bytes the reader may be ahead of the count: inflated, at
+// most about a thousand times as many.
+constexpr qint64 kMostAhead = 1 << 16;
 
 // Bits per pixel of a colour type at a bit depth, or 0 where PNG allows no such pair.
 int BitsPerPixel(int colorType, int depth)
@@ -78,49 +82,101 @@ PngRowData::PngRowData(const QByteArray& header) : m_needed(RowBytes(header))
     if (m_needed < 0)
         return;
     m_stream = std::make_unique<z_stream_s>();
-    if (inflateInit(m_stream.get()) != Z_OK)
+    if (inflateInit(m_stream.get()) != Z_OK) {
         m_stream.reset();
-    else
-        m_scratch.resize(kScratchBytes);
+        return;
+    }
+    m_scratch.resize(kScratchBytes);
+    try {
+        m_counter = std::thread([this] { CountQueued(); });
+    } catch (const std::system_error&) {
+        // Without a thread of its own, the count is made as the bytes are taken.
+    }
 }
 
 PngRowData::~PngRowData()
 {
+    if (m_counter.joinable()) {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_closing = true;
+        }
+        m_changed.notify_all();
+        m_counter.join();
+    }
     if (m_stream)
         inflateEnd(m_stream.get());
 }
 
 bool PngRowData::Take(const char* data, qint64 size)
 {
-    if (!m_stream || m_ended || m_pastRows)
+    if (!m_stream || m_over)
         return !m_pastRows;
-    while (size > 0) {
-        const uInt piece = uInt(std::min<qint64>(size, kScratchBytes));
-        m_stream->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
-        m_stream->avail_in = piece;
-        // Each call inflates at most the scratch's size, so the count never runs far past the rows.
-        while (m_stream->avail_in > 0) {
-            m_stream->next_out = m_scratch.data();
-            m_stream->avail_out = kScratchBytes;
-            const int status = inflate(m_stream.get(), Z_NO_FLUSH);
-            m_inflated += kScratchBytes - m_stream->avail_out;
-            if (m_inflated > m_needed) {
-                m_pastRows = true;
-                return false;
-            }
-            if (status == Z_STREAM_END) {
-                m_ended = true;
-                return true;
-            }
-            // A damaged stream is the reader's to refuse; it stops where this did.
-            if (status != Z_OK) {
-                inflateEnd(m_stream.get());
-                m_stream.reset();
-                return true;
-            }
+    if (!m_counter.joinable())
+        return Count(QByteArray(data, qsizetype(size))) || !m_pastRows;
+    for (qint64 at = 0; at < size && !m_over; at += kMostAhead) {
+        const qint64 piece = std::min(kMostAhead, size - at);
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_waiting < kMostAhead || m_over; });
+        m_queue.emplace_back(data + at, qsizetype(piece));
+        m_waiting += piece;
+        lock.unlock();
+        m_changed.notify_all();
+    }
+    return !m_pastRows;
+}
+
+bool PngRowData::RunsPastTheRows()
+{
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_waiting == 0 || m_over; });
+    return m_pastRows;
+}
+
+void PngRowData::CountQueued()
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_changed.wait(lock, [this] { return !m_queue.empty() || m_closing; });
+        if (m_queue.empty())
+            return;
+        const QByteArray piece = std::move(m_queue.front());
+        m_queue.pop_front();
+        lock.unlock();
+        const bool more = !m_over && Count(piece);
+        lock.lock();
+        m_waiting -= piece.size();
+        if (!more)
+            m_over = true;
+        m_changed.notify_all();
+    }
+}
+
+bool PngRowData::Count(const QByteArray& piece)
+{
+    m_stream->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.constData()));
+    m_stream->avail_in = uInt(piece.size());
+    // Each call inflates at most the scratch's size, so the count never runs far past the rows.
+    while (m_stream->avail_in > 0) {
+        m_stream->next_out = m_scratch.data();
+        m_stream->avail_out = kScratchBytes;
+        const int status = inflate(m_stream.get(), Z_NO_FLUSH);
+        m_inflated += kScratchBytes - m_stream->avail_out;
+        if (m_inflated > m_needed) {
+            m_pastRows = true;
+            m_over = true;
+            return false;
         }
-        data += piece;
-        size -= piece;
+        if (status == Z_STREAM_END) {
+            m_ended = true;
+            m_over = true;
+            return false;
+        }
+        // A damaged stream is the reader's to refuse; it stops where this did.
+        if (status != Z_OK) {
+            m_over = true;
+            return false;
+        }
     }
     return true;
 }

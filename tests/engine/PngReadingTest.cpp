@@ -149,7 +149,8 @@ TEST(PngReading, RefusesDataPastTheRows)
 
     const QByteArray data = PixelData(bomb);
     PngRowData rows(bomb.mid(kSignature + kChunkHeader, 13));
-    EXPECT_FALSE(rows.Take(data.constData(), data.size()));
+    rows.Take(data.constData(), data.size());
+    EXPECT_TRUE(rows.RunsPastTheRows());
     EXPECT_GT(rows.Inflated(), PngRowData::RowBytes(Testing::PngHeader(64, 48, 8, 2)));
     EXPECT_LE(rows.Inflated(), PngRowData::RowBytes(Testing::PngHeader(64, 48, 8, 2)) + (1 << 20));
 }
