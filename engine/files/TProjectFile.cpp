@@ -10,6 +10,7 @@
 #include "platform/graphics/Color.h"
 #include "platform/io/AtomicFile.h"
 #include "platform/io/Bitmap.h"
+#include "platform/io/PngReaderInput.h"
 #include "platform/io/ZipReader.h"
 #include "platform/io/ZipWriter.h"
 
@@ -339,6 +340,7 @@ struct CheckedArchive {
     std::unique_ptr<QFile> file;
     ZipReader archive;
     ProjectContents contents;
+    qint64 jsonBytes = 0;
 };
 
 Result<CheckedArchive> ReadChecked(const QString& fileName, Links links)
@@ -354,10 +356,11 @@ Result<CheckedArchive> ReadChecked(const QString& fileName, Links links)
     Result<QByteArray> json = archive.Value().Read(kJsonEntry, TProjectFile::kMaxJsonBytes);
     if (!json)
         return refused(json.ErrorMessage());
+    const qint64 jsonBytes = json.Value().size();
     Result<ProjectContents> contents = ReadProjectJson(json.TakeValue());
     if (!contents)
         return refused(contents.ErrorMessage());
-    return CheckedArchive{std::move(file), archive.TakeValue(), contents.TakeValue()};
+    return CheckedArchive{std::move(file), archive.TakeValue(), contents.TakeValue(), jsonBytes};
 }
 
 Result<QImage> ReadCanvas(const QString& fileName, const ZipReader& archive)
@@ -389,8 +392,18 @@ Result<TProjectFile::Opened> OpenFile(const QString& fileName, Links links)
     return TProjectFile::Opened{std::move(project), kept.replacedFamilies, kept.replacedCount, kept.fallbackFamily};
 }
 
-// The thumbnail the file keeps, if it has one that serves for this side.
-std::optional<QImage> KeptThumbnail(const ZipReader& archive, int side)
+// The canvas's size as its PNG header gives it, read without the pixels; empty if there is none.
+QSize CanvasSize(const ZipReader& archive)
+{
+    constexpr qint64 kHeaderBytes = 24;
+    const Result<QByteArray> start = archive.ReadStart(kCanvasEntry, kHeaderBytes);
+    return start ? PngReaderInput::DeclaredSize(start.Value()) : QSize();
+}
+
+// The thumbnail the file keeps, if it has one that serves for this side; one
+// smaller than asked for serves too if the request says so.
+enum class Smaller { Refused, Serves };
+std::optional<QImage> KeptThumbnail(const ZipReader& archive, int side, Smaller smaller = Smaller::Refused)
 {
     if (!archive.Contains(kThumbnailEntry))
         return std::nullopt;
@@ -402,7 +415,8 @@ std::optional<QImage> KeptThumbnail(const ZipReader& archive, int side)
     // Its size is read first: a picture larger than a kept thumbnail is no thumbnail of ours.
     const QSize size = QImageReader(&device).size();
     const int longest = std::max(size.width(), size.height());
-    if (size.isEmpty() || longest > TThumbnail::kKeptSide || (longest < side && longest == TThumbnail::kKeptSide))
+    const bool smallerThanAsked = longest < side && longest == TThumbnail::kKeptSide;
+    if (size.isEmpty() || longest > TThumbnail::kKeptSide || (smallerThanAsked && smaller == Smaller::Refused))
         return std::nullopt;
     device.seek(0);
     Result<QImage> kept = ReadBitmap(device);
@@ -419,14 +433,29 @@ Result<QImage> ThumbnailOf(const QString& fileName, int side)
     const CheckedArchive& project = checked.Value();
     if (std::optional<QImage> kept = KeptThumbnail(project.archive, side))
         return *kept;
-    // Files written before thumbnails were kept, or whose thumbnail is smaller than asked for.
+    // Files written before thumbnails were kept, or whose thumbnail is smaller than asked for:
+    // drawn if that takes little enough work, else the kept one serves, else drawn smaller.
+    const QSize canvasSize = CanvasSize(project.archive);
+    const Stroke& pending = project.contents.pending;
+    const std::vector<Stroke>& finished = project.contents.finished;
+    std::optional<int> drawnSide;
+    if (TThumbnail::Work(project.jsonBytes, canvasSize, pending, finished, side) <= TThumbnail::kMostWork)
+        drawnSide = side;
+    else if (std::optional<QImage> kept = KeptThumbnail(project.archive, side, Smaller::Serves))
+        return *kept;
+    else
+        drawnSide = TThumbnail::AffordableSide(project.jsonBytes, canvasSize, pending, finished, side);
+    if (!drawnSide)
+        return Error{Messages::tr("\"%1\" has no thumbnail: its picture would take too long to draw, and the file "
+                                  "keeps none (saving it again keeps one).")
+                         .arg(fileName)};
     Result<QImage> canvas = ReadCanvas(fileName, project.archive);
     if (!canvas)
         return Error{canvas.ErrorMessage()};
-    QImage thumbnail = TThumbnail::Draw(canvas.Value(), project.contents.pending, project.contents.finished, side);
+    const QImage thumbnail = TThumbnail::Draw(canvas.Value(), pending, finished, *drawnSide);
     if (thumbnail.isNull())
         return Refused(fileName, Messages::tr("its picture cannot be drawn."));
-    return thumbnail;
+    return TThumbnail::Enlarged(thumbnail, canvas.Value().size(), side);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <QImage>
 
+#include <optional>
 #include <vector>
 
 namespace Zandrel {
@@ -15,6 +16,25 @@ namespace TThumbnail {
 
 // The longest side of the one a project file keeps; a smaller picture is kept whole.
 constexpr int kKeptSide = 512;
+
+// File managers run a thumbnailer for each file, unattended: a thumbnail that
+// would take more than this much work is not drawn at its size.
+constexpr qint64 kMostWork = 1'000'000'000;
+// The work of one of this side drawn from a project whose JSON had this many
+// bytes, an estimate in nanoseconds of one core: the JSON read, the canvas's
+// pixels decoded and scaled, and each glyph laid out and the pixels it covers in
+// the thumbnail filled, however large it is on the canvas.
+qint64 Work(qint64 jsonBytes, QSize canvas, const Stroke& pending, const std::vector<Stroke>& finished, int side);
+
+// Below this side a thumbnail is not drawn smaller to save work: it would show too little.
+constexpr int kSmallestDrawnSide = 128;
+// The side at which one of this side is drawn within kMostWork: the side itself,
+// or half of it and so on down to kSmallestDrawnSide, to be enlarged; none if
+// even that takes more.
+std::optional<int> AffordableSide(qint64 jsonBytes, QSize canvas, const Stroke& pending,
+                                  const std::vector<Stroke>& finished, int side);
+// A thumbnail of the canvas drawn at a smaller side, enlarged to the size one of this side has.
+QImage Enlarged(const QImage& drawn, QSize canvas, int side);
 
 // The canvas scaled to fit, every pixel the average of those it covers, the glyphs drawn over it.
 QImage Draw(const QImage& canvas, const Stroke& pending, const std::vector<Stroke>& finished, int side);

@@ -8,7 +8,7 @@
 #include "platform/io/ImageCompleteness.h"
 #include "platform/io/JpegReader.h"
 #include "platform/io/JpegWriter.h"
-#include "platform/io/PngWithoutText.h"
+#include "platform/io/PngReaderInput.h"
 #include "platform/io/PngWriter.h"
 
 #include <QCoreApplication>
@@ -134,11 +134,16 @@ Result<QImage> LoadBitmap(const QString& fileName)
 
 Result<QImage> ReadBitmap(QIODevice& file)
 {
-    auto refused = [](const QString& reason) { return Error{reason}; };
-    auto notAnImage = [](const QString& reason) { return Error{reason, true}; };
-    std::optional<PngWithoutText> png;
-    if (PngWithoutText::IsPng(file.peek(8)))
+    std::optional<PngReaderInput> png;
+    if (PngReaderInput::IsPng(file.peek(8)))
         png.emplace(file);
+    // Data past a PNG's rows ends its file wherever the reader had got to, header or pixels.
+    auto pastRows = [&png] { return png && png->RunsPastItsRows(); };
+    const QString pastRowsReason = Messages::tr("its pixel data goes on past its last row.");
+    auto refused = [&](const QString& reason) { return Error{pastRows() ? pastRowsReason : reason}; };
+    auto notAnImage = [&](const QString& reason) {
+        return pastRows() ? Error{pastRowsReason} : Error{reason, true};
+    };
     QImageReader reader(png ? static_cast<QIODevice*>(&*png) : &file);
     reader.setAllocationLimit(kReadAllocationLimitMegabytes);
     reader.setAutoTransform(true);
@@ -171,7 +176,7 @@ Result<QImage> ReadBitmap(QIODevice& file)
         if (orientation == QImageIOHandler::TransformationNone && declared.isValid() &&
             reader.imageFormat() != QImage::Format_Invalid)
             image = AllocateBitmap(declared, reader.imageFormat());
-        if (!reader.read(&image))
+        if (!reader.read(&image) || pastRows())
             return refused(reader.errorString());
     }
     if (image.isNull())

@@ -103,4 +103,16 @@ Result<QByteArray> ZipReader::Read(const QString& name, qint64 maxSize) const
     return data;
 }
 
+Result<QByteArray> ZipReader::ReadStart(const QString& name, qint64 count) const
+{
+    if (!m_zip->setCurrentFile(name, QuaZip::csSensitive))
+        return Damaged(Messages::tr("\"%1\" is missing").arg(name));
+    QuaZipFile entry(m_zip.get());
+    if (!entry.open(QIODevice::ReadOnly))
+        return Damaged(Messages::tr("\"%1\" is cut short").arg(name));
+    QByteArray start = entry.read(count);
+    entry.close();
+    return start;
+}
+
 } // namespace Zandrel

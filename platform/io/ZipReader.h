@@ -29,6 +29,9 @@ public:
     bool Contains(const QString& name) const;
     // The entry's bytes; refused when it is larger than |maxSize| or damaged.
     Result<QByteArray> Read(const QString& name, qint64 maxSize) const;
+    // The entry's first |count| bytes, or all of it if it is shorter: a look at its
+    // header. Their CRC-32 is not checked, as the rest is not read.
+    Result<QByteArray> ReadStart(const QString& name, qint64 count) const;
 
 private:
     ZipReader(std::unique_ptr<QuaZip> zip, QString damaged);

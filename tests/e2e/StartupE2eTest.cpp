@@ -1,6 +1,9 @@
 #include "Desktop.h"
+#include "support/ProjectArchive.h"
 
+#include <QBuffer>
 #include <QElapsedTimer>
+#include <QImageReader>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -152,6 +155,69 @@ TEST(StartupE2e, ThumbnailRefusesWhatIsNoProject)
         EXPECT_TRUE(ended.errors.contains(reason)) << ended.errors.constData();
         EXPECT_FALSE(QFile::exists(out));
     }
+}
+
+QByteArray Png(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "png");
+    return bytes;
+}
+
+// 300,000 translucent "█" glyphs of 1,400 points over a 2000 × 1500 canvas: each
+// covers most of any thumbnail, a few kilobytes of JSON with hours of filling.
+QByteArray HeavyProjectJson()
+{
+    QByteArray glyphs;
+    constexpr int kGlyphs = 300'000;
+    for (int i = 0; i < kGlyphs; ++i) {
+        glyphs += i % 1000 == 0 ? (i == 0 ? "[" : "],[") : ",";
+        glyphs += "[\"\u2588\"," + QByteArray::number(qint64(i) * 7919 % 2000) + "," +
+                  QByteArray::number(qint64(i) * 104729 % 1500) + "," + QByteArray::number(i % 360) + ",0,\"#80ff0000\"]";
+    }
+    return R"({"format": "zandrel-project", "version": 1, "view": {"x": 0, "y": 0, "zoom": 1},
+        "settings": {"family": "DejaVu Sans", "size": 14, "color": "#ff000000", "kerning": 5,
+                     "colorMode": "normal", "sizeMode": "normal"},
+        "continuation": {"x": 0, "y": 0, "color": "#ff000000", "spacing": 5, "sizeFactor": 1},
+        "fonts": [["DejaVu Sans", 1400]], "pending": [], "finished": [)" +
+           glyphs + "]]}";
+}
+
+// A thumbnailer runs unattended, one per file: a project whose picture would take
+// minutes to draw gives the picture it keeps, even when a larger one is asked for,
+// or, keeping none, ends with the reason and writes nothing.
+TEST(StartupE2e, ThumbnailOfAHeavyProjectIsTheKeptPictureOrTheReason)
+{
+    QTemporaryDir folder;
+    const QByteArray json = HeavyProjectJson();
+    QImage canvas(2000, 1500, QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    QImage kept(512, 384, QImage::Format_RGB32);
+    kept.fill(Qt::red);
+    const QString withKept = folder.filePath("kept.zandrel");
+    const QString withoutKept = folder.filePath("none.zandrel");
+    for (const auto& [file, thumbnail] : {std::pair(withKept, Png(kept)), std::pair(withoutKept, QByteArray())}) {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(ProjectArchive(json, Png(canvas), true, thumbnail));
+    }
+    const QString out = folder.filePath("out.png");
+    const Ended drawn = RunWithoutDisplay({"--thumbnail", withKept, out, "1024"});
+    ASSERT_TRUE(drawn.finished);
+    EXPECT_EQ(drawn.exitCode, 0) << drawn.errors.constData();
+    const QImage thumbnail(out);
+    EXPECT_EQ(thumbnail.size(), kept.size());
+    EXPECT_EQ(thumbnail.pixel(100, 100), kept.pixel(100, 100));
+
+    QFile::remove(out);
+    const Ended refused = RunWithoutDisplay({"--thumbnail", withoutKept, out, "1024"});
+    ASSERT_TRUE(refused.finished);
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.errors.contains("would take too long to draw")) << refused.errors.constData();
+    EXPECT_TRUE(refused.errors.contains(withoutKept.toUtf8())) << refused.errors.constData();
+    EXPECT_FALSE(QFile::exists(out));
 }
 
 // A picture named on the command line opens at once; one that cannot be opened is

@@ -3,6 +3,7 @@
 #include "platform/graphics/FontFamilies.h"
 #include "platform/graphics/Graphics.h"
 #include "support/EngineFixtures.h"
+#include "support/InflateBomb.h"
 #include "support/ProjectArchive.h"
 #include "support/Sanitizers.h"
 #include "tools/FormSetup.h"
@@ -322,6 +323,7 @@ TEST(ProjectFileRefused, NamesTheFileAndTheReason)
         {"no canvas", ProjectArchive(Json(parts.json), parts.canvas, false), "\"canvas.png\" is missing"},
         {"canvas cut short", ProjectArchive(Json(parts.json), damagedPng), "canvas cannot be read"},
         {"canvas no image", ProjectArchive(Json(parts.json), "not a PNG"), "canvas cannot be read"},
+        {"canvas an inflate bomb", ProjectArchive(Json(parts.json), InflateBomb(1024)), "goes on past its last row"},
         {"font size 0", changed({"fonts", 0, 1}, 0), "the size of font 1"},
         {"font size 1e9", changed({"fonts", 0, 1}, 1e9), "the size of font 1"},
         {"font without size", changed({"fonts", 0}, QJsonArray{"DejaVu Sans"}), "the size of font 1"},

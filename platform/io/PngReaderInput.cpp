@@ -1,0 +1,121 @@
+#include "platform/io/PngReaderInput.h"
+
+#include <QtEndian>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace Zandrel {
+
+namespace {
+
+constexpr char kSignature[] = "\x89PNG\r\n\x1a\n";
+constexpr qint64 kSignatureSize = 8;
+constexpr qint64 kChunkHeaderSize = 8;
+constexpr qint64 kChecksumSize = 4;
+constexpr quint32 kImageHeaderSize = 13;
+
+bool IsText(const QByteArray& type)
+{
+    return type == "tEXt" || type == "zTXt" || type == "iTXt";
+}
+
+} // namespace
+
+PngReaderInput::PngReaderInput(QIODevice& source) : m_source(source)
+{
+    open(QIODevice::ReadOnly);
+}
+
+bool PngReaderInput::IsPng(const QByteArray& start)
+{
+    return start.size() >= kSignatureSize && std::memcmp(start.constData(), kSignature, kSignatureSize) == 0;
+}
+
+QSize PngReaderInput::DeclaredSize(const QByteArray& start)
+{
+    constexpr qsizetype kSizeEnd = kSignatureSize + kChunkHeaderSize + 8;
+    if (!IsPng(start) || start.size() < kSizeEnd || start.mid(kSignatureSize + 4, 4) != "IHDR")
+        return QSize();
+    const quint32 width = qFromBigEndian<quint32>(start.constData() + kSignatureSize + kChunkHeaderSize);
+    const quint32 height = qFromBigEndian<quint32>(start.constData() + kSignatureSize + kChunkHeaderSize + 4);
+    // Sizes beyond an int's are refused by the reader, and drawn by nobody.
+    if (width > quint32(std::numeric_limits<int>::max()) || height > quint32(std::numeric_limits<int>::max()))
+        return QSize();
+    return QSize(int(width), int(height));
+}
+
+bool PngReaderInput::LeftOut(const QByteArray& type, quint32 length) const
+{
+    if (length > 0x7FFFFFFFu)
+        return false;
+    return IsText(type) || (type == "IDAT" && m_rows && m_rows->Ended());
+}
+
+bool PngReaderInput::NextChunk()
+{
+    for (;;) {
+        const QByteArray header = m_source.read(kChunkHeaderSize);
+        if (header.size() < kChunkHeaderSize) {
+            // A file cut short: what there is goes on to the reader, which says so.
+            m_header = header;
+            return !header.isEmpty();
+        }
+        const quint32 length = qFromBigEndian<quint32>(header.constData());
+        const QByteArray type = header.mid(4, 4);
+        if (LeftOut(type, length)) {
+            if (!m_source.skip(qint64(length) + kChecksumSize))
+                return false;
+            continue;
+        }
+        m_header = header;
+        m_inPixelData = type == "IDAT";
+        m_chunkLeft = qint64(length) + kChecksumSize;
+        if (type == "IHDR" && length == kImageHeaderSize && !m_rows) {
+            const QByteArray payload = m_source.read(kImageHeaderSize);
+            m_rows = std::make_unique<PngRowData>(payload);
+            m_header += payload;
+            m_chunkLeft -= payload.size();
+        }
+        return true;
+    }
+}
+
+qint64 PngReaderInput::readData(char* data, qint64 maxLength)
+{
+    if (m_pastRows)
+        return -1;
+    if (!m_signatureRead) {
+        m_header = m_source.read(kSignatureSize);
+        m_signatureRead = true;
+    }
+    qint64 produced = 0;
+    while (produced < maxLength) {
+        if (!m_header.isEmpty()) {
+            const qint64 step = std::min<qint64>(maxLength - produced, m_header.size());
+            std::memcpy(data + produced, m_header.constData(), std::size_t(step));
+            m_header.remove(0, step);
+            produced += step;
+            continue;
+        }
+        if (m_chunkLeft > 0) {
+            const qint64 read = m_source.read(data + produced, std::min(maxLength - produced, m_chunkLeft));
+            if (read <= 0)
+                break;
+            const qint64 payload = std::clamp<qint64>(m_chunkLeft - kChecksumSize, 0, read);
+            if (m_inPixelData && m_rows && !m_rows->Take(data + produced, payload)) {
+                m_pastRows = true;
+                return -1;
+            }
+            m_chunkLeft -= read;
+            produced += read;
+            continue;
+        }
+        if (!NextChunk())
+            break;
+    }
+    return produced > 0 ? produced : -1;
+}
+
+} // namespace Zandrel
