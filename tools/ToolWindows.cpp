@@ -29,13 +29,13 @@ public:
     QPointer<QWidget> owner;
 
 private:
-    // Shown at once, as the owner's if it has one; while the owner is not shown yet, it shows them itself.
+    // Shown at once when nothing owns it. An owner shows it itself, as a window of
+    // its own or docked: a window shown first and docked at once races with the
+    // window manager, which may still frame it once it is in the dock.
     void Present(ToolWindow& window) const
     {
-        if (owner && !owner->isVisible())
-            return;
-        window.SetOwner(owner);
-        window.show();
+        if (!owner)
+            window.show();
     }
 };
 

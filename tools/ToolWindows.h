@@ -12,8 +12,8 @@ class TProject;
 
 // Every project made from now on gets the "Text" and "Properties" windows.
 void UseToolWindowsForProjects();
-// From now on they belong to the owner (the main window): shown as its own once it
-// is shown, and left for it to show until then.
+// From now on they belong to the owner (the main window), which shows them where
+// its layout puts them: as windows of its own or in its docks.
 void OwnToolWindows(QWidget* owner);
 
 // A project's tool windows as the windows they are.
