@@ -29,8 +29,10 @@ public:
     QPointer<QWidget> owner;
 
 private:
-    // Shown at once without an owner; an owner shows them itself, as its layout
-    // has them, so that a window it keeps hidden or docked never shows on its own first.
+    // Shown at once when nothing owns it. An owner shows it itself, as its layout
+    // has it: a window it keeps hidden never shows on its own first, and one shown
+    // first and docked at once races with the window manager, which may still frame
+    // it once it is in the dock.
     void Present(ToolWindow& window) const
     {
         if (!owner)

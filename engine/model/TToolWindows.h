@@ -77,7 +77,7 @@ public:
 
 // Makes a project's two tool windows. The project asks for the text window first,
 // then for the settings window, which pushes its values into the project while it
-// is made; each is shown once made, or with the main window that owns them once it is shown.
+// is made; each is shown once made, or by the main window that owns them where its layout puts them.
 class TToolWindows {
 public:
     virtual ~TToolWindows() = default;

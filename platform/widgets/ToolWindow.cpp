@@ -30,6 +30,13 @@ bool PlatformPlacesWindows()
     return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
+// Whether the frame's top row, where a window manager puts the title bar by which
+// the window is moved, lies on screens from end to end.
+bool TitleBarOnScreen(const QRect& frame)
+{
+    return QGuiApplication::screenAt(frame.topLeft()) && QGuiApplication::screenAt(frame.topRight());
+}
+
 } // namespace
 
 ToolWindow::ToolWindow(QWidget* parent) : QWidget(parent, kWindowFlags)
@@ -49,18 +56,25 @@ void ToolWindow::PlaceAtRightEdge(Qt::Edge verticalEdge)
     m_edge = verticalEdge;
     if (!PlatformPlacesWindows())
         return;
+    PlaceAsOwnWindow();
+    m_placed = true;
+}
+
+void ToolWindow::PlaceAsOwnWindow()
+{
     // Read once: the window manager's own first move is remembered before the window is placed again.
     const std::optional<QPoint> remembered = Remembered();
     auto place = [this, remembered] { Place(remembered); };
     place();
-    new PlaceWhenFramed(this, place);
-    m_placed = true;
+    // Each window of its own gets a frame of its own: a frame awaited for an earlier one is not awaited any more.
+    delete m_framing;
+    m_framing = new PlaceWhenFramed(this, place);
 }
 
 std::optional<QPoint> ToolWindow::Remembered() const
 {
     const QVariant kept = QSettings().value(PositionKey());
-    if (kept.canConvert<QPoint>() && QGuiApplication::screenAt(kept.toPoint()))
+    if (kept.canConvert<QPoint>() && TitleBarOnScreen(QRect(kept.toPoint(), frameGeometry().size())))
         return kept.toPoint();
     return std::nullopt;
 }
@@ -79,7 +93,10 @@ void ToolWindow::SetOwner(QWidget* owner)
     QWindow* ownerWindow = owner ? owner->window()->windowHandle() : nullptr;
     if (!ownerWindow || !ownerWindow->isVisible() || !isWindow())
         return;
-    winId();
+    // Created, but not made native as winId() would: a native window stays one when
+    // docked, and X11 reparenting a window that the window manager frames races
+    // with it, which leaves the window framed or bare outside the dock.
+    create();
     windowHandle()->setTransientParent(ownerWindow);
 }
 
@@ -93,9 +110,10 @@ void ToolWindow::Dock(QDockWidget* dock)
 void ToolWindow::Float(QWidget* owner)
 {
     setParent(nullptr, kWindowFlags);
-    SetOwner(owner);
+    // Moved before its window is made, so that the place is taken as the frame's.
     if (m_placed)
-        Place(Remembered());
+        PlaceAsOwnWindow();
+    SetOwner(owner);
     show();
 }
 
@@ -107,7 +125,7 @@ QString ToolWindow::PositionKey() const
 void ToolWindow::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);
-    if (m_placed && isVisible() && isWindow())
+    if (m_placed && isVisible() && isWindow() && TitleBarOnScreen(frameGeometry()))
         QSettings().setValue(PositionKey(), pos());
 }
 
