@@ -247,7 +247,7 @@ TEST(StartupE2e, InCzechTheWindowsAndMenusAreCzech)
 {
     QTemporaryDir folder;
     ZandrelProcess zandrel(folder.path(), {}, {}, {}, {{"LANG", "cs_CZ.UTF-8"}});
-    const auto form = zandrel.AnswerStartDialog("Vytvořit projekt", "Return");
+    const auto form = zandrel.AnswerStartDialog("Vytvořit projekt", "Return", "Bez názvu");
     ASSERT_TRUE(form);
     EXPECT_TRUE(zandrel.OwnWindow("Vlastnosti", std::chrono::seconds(20)));
     EXPECT_FALSE(zandrel.OwnWindow("Properties", std::chrono::milliseconds(0)));
