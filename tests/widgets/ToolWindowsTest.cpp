@@ -3,9 +3,9 @@
 #include "platform/graphics/FontFamilies.h"
 #include "platform/widgets/ColorButton.h"
 #include "support/EngineFixtures.h"
+#include "support/Controls.h"
 #include "support/Modal.h"
 #include "tools/FormSetup.h"
-#include "tools/FormText.h"
 #include "tools/ToolWindows.h"
 
 #include <QAbstractButton>
@@ -15,7 +15,6 @@
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QFontInfo>
-#include <QLabel>
 #include <QProcess>
 #include <QRadioButton>
 #include <QSet>
@@ -24,25 +23,15 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
-#include <QPlainTextEdit>
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <vector>
 
 namespace Zandrel {
 namespace {
 
 using namespace Testing;
-
-template <typename T>
-T* Control(QWidget* window, const char* name)
-{
-    T* control = window->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(control, nullptr) << name;
-    return control;
-}
 
 class SettingsWindow : public testing::Test {
 protected:
@@ -421,90 +410,6 @@ TEST_F(SettingsWindow, EachRadioButtonPushesOnlyItsOwnMode)
     project->SetLineMode(EnumLineModeBegin);
     Control<QRadioButton>(setup, "lineModeNormal")->click();
     EXPECT_EQ(project->GetLineMode(), EnumLineModeBegin);
-}
-
-TEST(ToolWindows, NoCaptionIsClipped)
-{
-    auto project = MakeProject(10, 10);
-    for (const QWidget* control : SettingsWindowOf(*project)->findChildren<QWidget*>()) {
-        if (qobject_cast<const QLabel*>(control) || qobject_cast<const QRadioButton*>(control)) {
-            EXPECT_LE(control->sizeHint().width(), control->width()) << qPrintable(control->objectName());
-        }
-    }
-}
-
-// A close asked from outside is passed on, for the owner to hide the window.
-TEST(ToolWindows, OnlyTheProjectClosesThemSettingsFirst)
-{
-    auto project = MakeProject(10, 10);
-    FormSetup* setup = SettingsWindowOf(*project);
-    FormText* text = TextWindowOf(*project);
-    EXPECT_TRUE(setup->windowFlags() & Qt::WindowCloseButtonHint);
-    EXPECT_TRUE(text->windowFlags() & Qt::WindowCloseButtonHint);
-    EXPECT_FALSE(text->windowFlags() & Qt::WindowMinMaxButtonsHint);
-
-    int asked = 0;
-    for (ToolWindow* window : std::initializer_list<ToolWindow*>{setup, text})
-        QObject::connect(window, &ToolWindow::CloseAsked, [&asked] { ++asked; });
-    EXPECT_FALSE(setup->close());
-    EXPECT_FALSE(text->close());
-    EXPECT_EQ(asked, 2);
-    EXPECT_TRUE(setup->isVisible());
-    EXPECT_TRUE(text->isVisible());
-
-    std::vector<QString> hidden;
-    struct Recorder : QObject {
-        std::vector<QString>& order;
-        explicit Recorder(std::vector<QString>& o) : order(o) {}
-        bool eventFilter(QObject* watched, QEvent* event) override
-        {
-            if (event->type() == QEvent::Hide)
-                order.push_back(watched->objectName());
-            return false;
-        }
-    } recorder(hidden);
-    setup->installEventFilter(&recorder);
-    text->installEventFilter(&recorder);
-    project->Close();
-    EXPECT_EQ(hidden, (std::vector<QString>{"FormSetup", "FormText"}));
-    EXPECT_FALSE(setup->isVisible());
-    EXPECT_FALSE(text->isVisible());
-}
-
-// Characters on the canvas do not come back with undo in the box; what the user
-// types, also right after laying, lands where typed and can be undone.
-TEST(ToolWindows, TextBoxUndoBringsBackTypingButNotCharactersOnTheCanvas)
-{
-    auto project = MakeProject(100, 100);
-    auto* box = Control<QPlainTextEdit>(TextWindowOf(*project), "richTextBox1");
-    box->setFocus();
-    QTest::keyClicks(box, QStringLiteral("Hello"));
-    project->AddToArray(10, 10);
-    project->AddToArray(30, 10);
-    QTest::keyClicks(box, QStringLiteral("!"));
-    EXPECT_EQ(box->toPlainText(), QStringLiteral("llo!"));
-    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(box->toPlainText(), QStringLiteral("llo"));
-    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(box->toPlainText(), QStringLiteral("llo"));
-
-    project->AddToArray(50, 10);
-    EXPECT_TRUE(QTest::qWaitFor([box] { return box->toPlainText() == QStringLiteral("lo"); }))
-        << "the box loses the characters taken once laying pauses";
-    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(box->toPlainText(), QStringLiteral("lo"));
-}
-
-TEST(ToolWindows, TextBoxFillsTheTextWindowAfterEveryResize)
-{
-    auto project = MakeProject(10, 10);
-    FormText* text = TextWindowOf(*project);
-    EXPECT_EQ(text->windowTitle(), QStringLiteral("Text"));
-    auto* box = Control<QPlainTextEdit>(text, "richTextBox1");
-    for (const QSize& size : {QSize(300, 100), QSize(800, 600), QSize(120, 90)}) {
-        text->resize(size);
-        EXPECT_EQ(box->geometry(), QRect(QPoint(0, 0), text->size()));
-    }
 }
 
 } // namespace
