@@ -85,7 +85,7 @@ std::optional<FormSetup::Values> Preferences::DrawingValues()
         IsColorMode(colorMode) ? EnumColorMode(colorMode) : EnumColorModeNormal,
         IsLineMode(sizeMode) ? EnumLineMode(sizeMode) : EnumLineModeNormal,
         TStrokeStyle{IsSpacingMode(spacingMode) ? EnumSpacingMode(spacingMode) : EnumSpacingModeKerning,
-                     settings.value(Keys::kTracking, 0).toInt(), settings.value(Keys::kSmoothing, 0).toInt(),
+                     settings.value(Keys::kTracking, 0).toInt(), settings.value(Keys::kSmoothing, kDefaultSmoothing).toInt(),
                      settings.value(Keys::kRepeatText, false).toBool(), dynamics},
     };
 }

@@ -157,7 +157,7 @@ void FormSetup::InitializeStrokePage()
     trackingLabel = AddLabel(tabPage4, QStringLiteral("trackingLabel"), tr("Tracking"), scale.Rect(8, 58, 72, 16));
     trackingUpDown = AddUpDown(tabPage4, QStringLiteral("trackingUpDown"), kMinTracking, kMaxTracking, 0, scale.Rect(88, 56, 56, 20));
     smoothingLabel = AddLabel(tabPage4, QStringLiteral("smoothingLabel"), tr("Smoothing"), scale.Rect(8, 90, 72, 16));
-    smoothingUpDown = AddUpDown(tabPage4, QStringLiteral("smoothingUpDown"), kMinSmoothing, kMaxSmoothing, 0, scale.Rect(88, 88, 56, 20));
+    smoothingUpDown = AddUpDown(tabPage4, QStringLiteral("smoothingUpDown"), kMinSmoothing, kMaxSmoothing, kDefaultSmoothing, scale.Rect(88, 88, 56, 20));
     repeatText = new QCheckBox(tr("Repeat text"), tabPage4);
     repeatText->setObjectName(QStringLiteral("repeatText"));
     repeatText->setGeometry(scale.Rect(8, 124, 200, 20));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/layout/TDynamics.h"
+#include "engine/model/DrawingLimits.h"
 #include "engine/model/Enums.h"
 #include "platform/graphics/Font.h"
 
@@ -21,7 +22,7 @@ class TProject;
 struct TStrokeStyle {
     EnumSpacingMode spacingMode = EnumSpacingModeKerning;
     std::int32_t tracking = 0;
-    std::int32_t smoothing = 0;
+    std::int32_t smoothing = kDefaultSmoothing;
     bool repeatText = false;
     TDynamics dynamics{};
     bool operator==(const TStrokeStyle&) const = default;

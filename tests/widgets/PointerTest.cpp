@@ -86,10 +86,12 @@ TEST_F(Pointer, SpacingIsStrict)
 
 // In the Letters spacing the left button lays along the pointer's path: a move
 // lays what the path has room for, the release lays up to its end, and switching
-// the spacing during a drag changes nothing until the next one.
+// the spacing during a drag changes nothing until the next one. Without smoothing
+// the path is where the pointer went.
 TEST_F(Pointer, LettersSpacingLaysAlongTheDrag)
 {
     SettingsWindowOf(*project())->findChild<QRadioButton*>(QStringLiteral("spacingLetters"))->click();
+    SettingsWindowOf(*project())->findChild<QSpinBox*>(QStringLiteral("smoothingUpDown"))->setValue(0);
     Press(Qt::LeftButton, {20, 100});
     EXPECT_EQ(glyphs(), 0u) << "the path has no direction yet";
     MoveTo({40, 100});

@@ -129,7 +129,7 @@ TEST_F(SettingsWindow, StrokePageShowsAndPushesTheStrokeStyle)
     EXPECT_TRUE(kerningSpacing->isChecked());
     EXPECT_EQ(tracking->value(), 0);
     EXPECT_EQ(std::pair(tracking->minimum(), tracking->maximum()), std::pair(-50, 200));
-    EXPECT_EQ(smoothing->value(), 0);
+    EXPECT_EQ(smoothing->value(), 30) << "a normal hand's letters stay readable";
     EXPECT_EQ(std::pair(smoothing->minimum(), smoothing->maximum()), std::pair(0, 100));
     EXPECT_FALSE(repeat->isChecked());
     EXPECT_EQ(project->GetStrokeStyle(), TStrokeStyle());
