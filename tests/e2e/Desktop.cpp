@@ -513,6 +513,18 @@ Ended RunWithoutDisplay(const QStringList& arguments)
     return ended;
 }
 
+bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > timeout.count())
+            return false;
+        QThread::msleep(100);
+    }
+    return true;
+}
+
 bool WaitForFile(const QString& path)
 {
     QElapsedTimer clock;

@@ -147,6 +147,9 @@ Ended RunWithoutDisplay(const QStringList& arguments);
 
 // Waits until the file exists, up to 15 seconds, and a little more for its writing to end.
 bool WaitForFile(const QString& path);
+// Asks the condition every tenth of a second until it holds, for at most the time
+// given; whether it held.
+bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(40));
 // Types the name into the file dialog with this caption and accepts it.
 void AnswerFileDialog(const QString& title, const QString& typed);
 // Chooses an item of the "File" menu by its underlined letter.

@@ -2,12 +2,9 @@
 #include "FramedDesktop.h"
 
 #include <QDir>
-#include <QElapsedTimer>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -15,18 +12,6 @@ namespace Zandrel {
 namespace {
 
 using namespace Testing;
-
-bool WaitFor(const std::function<bool()>& condition)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > 20000)
-            return false;
-        QThread::msleep(100);
-    }
-    return true;
-}
 
 // "Text"'s white box in the docked layout, on the screen: the longest white run
 // down a column near the main window's right edge, as wide as the white reaches

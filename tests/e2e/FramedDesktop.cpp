@@ -1,30 +1,15 @@
 #include "FramedDesktop.h"
 
-#include <QElapsedTimer>
 #include <QFile>
-#include <QThread>
 
 #include <xcb/xcb.h>
 
 #include <cstdlib>
-#include <functional>
 #include <memory>
 
 namespace Zandrel::Testing {
 
 namespace {
-
-bool WaitUntil(const std::function<bool()>& condition)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > 20000)
-            return false;
-        QThread::msleep(100);
-    }
-    return true;
-}
 
 // A connection to the display that DISPLAY names, closed when it goes.
 using Connection = std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)>;
@@ -75,12 +60,12 @@ FramedDesktop::FramedDesktop() : m_previousDisplay(qgetenv("DISPLAY"))
     const QString display = QStringLiteral(":%1").arg(number);
     m_server.start(QStringLiteral("Xvfb"), {display, "-screen", "0", "1920x1080x24", "-nolisten", "tcp", "-ac", "-noreset"});
     qputenv("DISPLAY", display.toLatin1());
-    if (!m_server.waitForStarted() || !WaitUntil([] { return Connects(); }))
+    if (!m_server.waitForStarted() || !WaitFor([] { return Connects(); }))
         return;
     m_windowManager.start(QStringLiteral("openbox"), {});
     if (!m_windowManager.waitForStarted())
         return;
-    m_ready = WaitUntil([] { return HasWindowManager(); });
+    m_ready = WaitFor([] { return HasWindowManager(); });
 }
 
 FramedDesktop::~FramedDesktop()

@@ -17,7 +17,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <vector>
 
 #include <sys/stat.h>
@@ -26,15 +25,6 @@ namespace Zandrel {
 namespace {
 
 using namespace Testing;
-
-bool WaitFor(const std::function<bool()>& condition)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition() && clock.elapsed() < 40000)
-        QThread::msleep(100);
-    return condition();
-}
 
 // Ink along the line from (100, 200) to (500, 260) of the canvas, and none well below it.
 void ExpectTextAlongThePath(const QImage& image, QPoint canvas)

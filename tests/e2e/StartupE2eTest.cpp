@@ -1,7 +1,6 @@
 #include "Desktop.h"
 #include "support/ProjectArchive.h"
 
-#include <QBuffer>
 #include <QElapsedTimer>
 #include <QImageReader>
 #include <QProcess>
@@ -155,15 +154,6 @@ TEST(StartupE2e, ThumbnailRefusesWhatIsNoProject)
         EXPECT_TRUE(ended.errors.contains(reason)) << ended.errors.constData();
         EXPECT_FALSE(QFile::exists(out));
     }
-}
-
-QByteArray Png(const QImage& image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "png");
-    return bytes;
 }
 
 // 300,000 translucent "█" glyphs of 1,400 points over a 2000 × 1500 canvas: each

@@ -3,7 +3,6 @@
 #include "support/EngineFixtures.h"
 #include "support/ProjectArchive.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -13,15 +12,6 @@ namespace Zandrel {
 namespace {
 
 using namespace Testing;
-
-QByteArray Png(const QImage& image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "png");
-    return bytes;
-}
 
 bool WriteFile(const QString& name, const QByteArray& bytes)
 {

@@ -6,9 +6,20 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QFile>
+#include <QImage>
 #include <QString>
 
 namespace Zandrel::Testing {
+
+// The image as PNG bytes, as a project file's canvas or thumbnail entry holds it.
+inline QByteArray Png(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "png");
+    return bytes;
+}
 
 // The entries of a project file, so that tests can change them and put them together again.
 struct ProjectEntries {
