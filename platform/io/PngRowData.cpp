@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <system_error>
 
 namespace Zandrel {
@@ -42,12 +43,17 @@ int BitsPerPixel(int colorType, int depth)
     }
 }
 
+// More than any file holds: a count that would pass it stops there.
+constexpr qint64 kMostBytes = std::numeric_limits<qint64>::max();
+
 // Each row starts with its filter's byte.
 qint64 FilteredBytes(qint64 columns, qint64 rows, int bitsPerPixel)
 {
     if (columns <= 0 || rows <= 0)
         return 0;
-    return rows * (1 + (columns * bitsPerPixel + 7) / 8);
+    // Within the format's 2^31 - 1 columns of at most 64 bits, a row's bytes fit.
+    const qint64 perRow = 1 + (columns * bitsPerPixel + 7) / 8;
+    return rows > kMostBytes / perRow ? kMostBytes : rows * perRow;
 }
 
 } // namespace
@@ -60,7 +66,9 @@ qint64 PngRowData::RowBytes(const QByteArray& header)
     const qint64 height = qFromBigEndian<quint32>(header.constData() + 4);
     const int bits = BitsPerPixel(quint8(header[9]), quint8(header[8]));
     const int interlace = quint8(header[12]);
-    if (width == 0 || height == 0 || bits == 0 || interlace > 1)
+    // The format allows sides of up to 2^31 - 1.
+    constexpr qint64 kMostSide = 0x7FFFFFFF;
+    if (width == 0 || height == 0 || width > kMostSide || height > kMostSide || bits == 0 || interlace > 1)
         return -1;
     if (interlace == 0)
         return FilteredBytes(width, height, bits);
@@ -71,9 +79,11 @@ qint64 PngRowData::RowBytes(const QByteArray& header)
     constexpr std::array<Pass, 7> kPasses{
         {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4}, {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}}};
     qint64 total = 0;
-    for (const Pass& pass : kPasses)
-        total += FilteredBytes((width - pass.x + pass.dx - 1) / pass.dx, (height - pass.y + pass.dy - 1) / pass.dy,
-                               bits);
+    for (const Pass& pass : kPasses) {
+        const qint64 bytes = FilteredBytes((width - pass.x + pass.dx - 1) / pass.dx,
+                                           (height - pass.y + pass.dy - 1) / pass.dy, bits);
+        total = bytes > kMostBytes - total ? kMostBytes : total + bytes;
+    }
     return total;
 }
 

@@ -7,10 +7,12 @@
 #include <QtEndian>
 
 #include <gtest/gtest.h>
+
 #include <png.h>
 #include <zlib.h>
 
 #include <csetjmp>
+#include <limits>
 #include <vector>
 
 namespace Zandrel {
@@ -153,6 +155,20 @@ TEST(PngReading, RefusesDataPastTheRows)
     EXPECT_TRUE(rows.RunsPastTheRows());
     EXPECT_GT(rows.Inflated(), PngRowData::RowBytes(Testing::PngHeader(64, 48, 8, 2)));
     EXPECT_LE(rows.Inflated(), PngRowData::RowBytes(Testing::PngHeader(64, 48, 8, 2)) + (1 << 20));
+}
+
+// Headers at the format's bounds and past them, as a damaged file may hold: the
+// count stays within what a number holds, and sides the format does not allow are
+// no header (the fuzzer found 0xFFFF0000 × 0xFFFF0000 at 64 bits overflowing it).
+TEST(PngReading, RowBytesOfTheLargestHeadersAreCountedWithoutOverflow)
+{
+    constexpr qint64 kMost = std::numeric_limits<qint64>::max();
+    for (const int interlace : {0, 1}) {
+        EXPECT_EQ(PngRowData::RowBytes(Testing::PngHeader(0x7FFFFFFF, 0x7FFFFFFF, 16, 6, interlace)), kMost);
+        EXPECT_EQ(PngRowData::RowBytes(Testing::PngHeader(0xFFFF0000, 0xFFFF0000, 16, 6, interlace)), -1);
+        EXPECT_EQ(PngRowData::RowBytes(Testing::PngHeader(0x80000000, 1, 8, 0, interlace)), -1);
+        EXPECT_GT(PngRowData::RowBytes(Testing::PngHeader(0x7FFFFFFF, 1, 8, 0, interlace)), 0x7FFFFFFF);
+    }
 }
 
 // Pixel data chunks after the stream's end hold nothing for the rows: they are
