@@ -25,6 +25,7 @@
 #include <new>
 #include <optional>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -167,11 +168,13 @@ public:
         }
         json.CloseArray();
     }
-    // The strokes in the order the table was made.
-    void WriteStroke(JsonText& json, const Stroke& stroke)
+    // The strokes in the order the table was made; whether the progress lets it go on.
+    bool WriteStroke(JsonText& json, const Stroke& stroke, const Progress& progress)
     {
         json.OpenArray();
         for (const TSymbol& glyph : stroke) {
+            if (m_next % kGlyphsBetweenReports == 0 && !GoOn(progress, double(m_next) / double(m_fontOf.size())))
+                return false;
             json.OpenArray();
             json.Text(glyph.GetSymbol());
             json.Integer(glyph.GetX());
@@ -203,16 +206,19 @@ public:
             json.CloseArray();
         }
         json.CloseArray();
+        return true;
     }
 
 private:
+    static constexpr std::size_t kGlyphsBetweenReports = 4096;
     std::map<std::pair<QString, float>, std::size_t> m_fontIndex;
     std::vector<const std::pair<QString, float>*> m_fonts;
     std::vector<std::uint32_t> m_fontOf;
     std::size_t m_next = 0;
 };
 
-QByteArray ProjectJson(const TProjectFile::Snapshot& project)
+// The JSON, or nothing when the progress told it to stop.
+std::optional<QByteArray> ProjectJson(const TProjectFile::Snapshot& project, const Progress& progress)
 {
     GlyphWriter glyphs(project);
     JsonText json;
@@ -230,11 +236,13 @@ QByteArray ProjectJson(const TProjectFile::Snapshot& project)
     json.Key("fonts");
     glyphs.WriteFonts(json);
     json.Key("pending");
-    glyphs.WriteStroke(json, project.pending);
+    if (!glyphs.WriteStroke(json, project.pending, progress))
+        return std::nullopt;
     json.Key("finished");
     json.OpenArray();
     for (const Stroke& stroke : project.finished)
-        glyphs.WriteStroke(json, stroke);
+        if (!glyphs.WriteStroke(json, stroke, progress))
+            return std::nullopt;
     json.CloseArray();
     json.CloseObject();
     return json.Take();
@@ -252,7 +260,7 @@ Status TProjectFile::Save(TProject& project, const QString& fileName)
 {
     const Status saved = Write(Take(project), fileName);
     if (saved)
-        project.GetHistory()->setClean();
+        project.MarkSaved();
     return saved;
 }
 
@@ -262,6 +270,19 @@ Error NotWritten(const QString& fileName, const QString& reason)
 {
     return Error{Messages::tr("\"%1\" was not written: %2").arg(fileName, reason)};
 }
+
+Error NotWritten(const QString& fileName, const Error& cancelled)
+{
+    Error error = NotWritten(fileName, cancelled.message);
+    error.cancelled = cancelled.cancelled;
+    return error;
+}
+
+// How much of a write's time goes to the glyphs, to them and the thumbnail, and to
+// those and deflating the JSON; the canvas takes the rest.
+constexpr double kJsonShare = 0.3;
+constexpr double kThumbnailShare = 0.4;
+constexpr double kDeflatedShare = 0.5;
 
 // Why the project is more than a file may keep, which Open would refuse.
 std::optional<QString> PastLimits(const TProjectFile::Snapshot& snapshot)
@@ -293,12 +314,19 @@ std::optional<QString> PastLimits(const TProjectFile::Snapshot& snapshot)
 
 } // namespace
 
-Status TProjectFile::Write(const Snapshot& snapshot, const QString& fileName, Links links)
+Status TProjectFile::Write(const Snapshot& snapshot, const QString& fileName, Links links, const Progress& progress)
 {
     // Nothing is written that Open would refuse: the file there stays as it was.
     if (const std::optional<QString> past = PastLimits(snapshot))
         return NotWritten(fileName, *past);
-    const QByteArray json = ProjectJson(snapshot);
+    // The parts' shares of the time, as measured on a large project.
+    const Progress glyphsWritten = PartOf(progress, 0.0, kJsonShare);
+    const Progress canvasWritten = PartOf(progress, kDeflatedShare, 1.0);
+    const Progress thumbnailWritten = PartOf(progress, 1.0, 1.0);
+    const std::optional<QByteArray> written = ProjectJson(snapshot, glyphsWritten);
+    if (!written)
+        return NotWritten(fileName, Cancelled());
+    const QByteArray& json = *written;
     if (json.size() > kMaxJsonBytes)
         return NotWritten(fileName, Messages::tr("its %1 would take %2 MB, more than the %3 MB a project file can "
                                                  "have. Rendering finished texts into the image makes it smaller.")
@@ -308,29 +336,35 @@ Status TProjectFile::Write(const Snapshot& snapshot, const QString& fileName, Li
     const QImage& canvas = snapshot.canvas;
     const QImage thumbnail =
         TThumbnail::Draw(canvas, snapshot.pending, snapshot.finished, TThumbnail::kKeptSide);
-    return WriteAtomically(fileName, [&json, &canvas, &thumbnail](QIODevice& device) -> Status {
+    if (!GoOn(progress, kThumbnailShare))
+        return NotWritten(fileName, Cancelled());
+    return WriteAtomically(fileName, [&](QIODevice& device) -> Status {
         ZipWriter archive(device);
         if (Status written = archive.AddDeflated(kJsonEntry, json); !written)
             return written;
-        for (const auto& [name, image] : {std::pair(kCanvasEntry, &canvas), std::pair(kThumbnailEntry, &thumbnail)}) {
+        if (!GoOn(progress, kDeflatedShare))
+            return Cancelled();
+        for (const auto& [name, image, told] : {std::tuple(kCanvasEntry, &canvas, &canvasWritten),
+                                                std::tuple(kThumbnailEntry, &thumbnail, &thumbnailWritten)}) {
             if (image->isNull())
                 continue;
             if (Status written = archive.AddStored(name,
-                                                   [image](QIODevice& entry) {
-                                                       return WriteLosslessImage(*image, entry, ImageFileFormat::Png);
+                                                   [image, told](QIODevice& entry) {
+                                                       return WriteLosslessImage(*image, entry, ImageFileFormat::Png,
+                                                                                 *told);
                                                    });
                 !written)
                 return written;
         }
         return archive.Finish();
-    }, links);
+    }, links, progress);
 }
 
 namespace {
 
-Error Refused(const QString& fileName, const QString& reason)
+Error Refused(const QString& fileName, const QString& reason, bool cancelled = false)
 {
-    return Error{Messages::tr("\"%1\" cannot be opened: %2").arg(fileName, reason)};
+    return Error{Messages::tr("\"%1\" cannot be opened: %2").arg(fileName, reason), false, cancelled};
 }
 
 // A project file's archive with its JSON read and checked: where opening it and
@@ -341,7 +375,7 @@ struct CheckedArchive {
     ProjectContents contents;
 };
 
-Result<CheckedArchive> ReadChecked(const QString& fileName, Links links)
+Result<CheckedArchive> ReadChecked(const QString& fileName, Links links, const Progress& progress = {})
 {
     auto refused = [&fileName](const QString& reason) { return Refused(fileName, reason); };
     Result<std::unique_ptr<QFile>> opened = OpenForReading(fileName, links);
@@ -354,9 +388,9 @@ Result<CheckedArchive> ReadChecked(const QString& fileName, Links links)
     Result<QByteArray> json = archive.Value().Read(kJsonEntry, TProjectFile::kMaxJsonBytes);
     if (!json)
         return refused(json.ErrorMessage());
-    Result<ProjectContents> contents = ReadProjectJson(json.TakeValue());
+    Result<ProjectContents> contents = ReadProjectJson(json.TakeValue(), progress);
     if (!contents)
-        return refused(contents.ErrorMessage());
+        return Refused(fileName, contents.ErrorMessage(), contents.GetError().cancelled);
     return CheckedArchive{std::move(file), archive.TakeValue(), contents.TakeValue()};
 }
 
@@ -373,20 +407,21 @@ Result<QImage> ReadCanvas(const QString& fileName, const ZipReader& archive)
     return canvas;
 }
 
-Result<TProjectFile::Opened> OpenFile(const QString& fileName, Links links)
+// How much of a read's time goes to the glyphs; the canvas takes the rest.
+constexpr double kGlyphsReadShare = 0.6;
+
+Result<TProjectFile::Kept> ReadFile(const QString& fileName, Links links, const Progress& progress)
 {
-    Result<CheckedArchive> checked = ReadChecked(fileName, links);
+    Result<CheckedArchive> checked = ReadChecked(fileName, links, PartOf(progress, 0.0, kGlyphsReadShare));
     if (!checked)
-        return Error{checked.ErrorMessage()};
+        return checked.GetError();
     // Each part lets go of its bytes once read, so that a large canvas is not held twice over.
     Result<QImage> canvas = ReadCanvas(fileName, checked.Value().archive);
     if (!canvas)
-        return Error{canvas.ErrorMessage()};
-    ProjectContents& kept = checked.Value().contents;
-    auto project = std::make_unique<TProject>(canvas.TakeValue());
-    project->GetFormSetup()->SetValues(kept.settings);
-    project->Restore(std::move(kept.pending), std::move(kept.finished), kept.continuation, kept.view);
-    return TProjectFile::Opened{std::move(project), kept.replacedFamilies, kept.replacedCount, kept.fallbackFamily};
+        return canvas.GetError();
+    if (!GoOn(progress, 1.0))
+        return Refused(fileName, Cancelled().message, true);
+    return TProjectFile::Kept{std::move(checked.Value().contents), canvas.TakeValue()};
 }
 
 // The thumbnail the file keeps, if it has one that serves for this side.
@@ -431,12 +466,33 @@ Result<QImage> ThumbnailOf(const QString& fileName, int side)
 
 } // namespace
 
-Result<TProjectFile::Opened> TProjectFile::Open(const QString& fileName, Links links)
+Result<TProjectFile::Kept> TProjectFile::Read(const QString& fileName, Links links, const Progress& progress)
 {
     // Every size the file gives is bounded, but the bounds together can still be more
     // than a small machine has: running out of memory refuses the file.
     try {
-        return OpenFile(fileName, links);
+        return ReadFile(fileName, links, progress);
+    } catch (const std::bad_alloc&) {
+        return Refused(fileName, Messages::tr("there is not enough memory for it."));
+    }
+}
+
+TProjectFile::Opened TProjectFile::Make(Kept kept)
+{
+    ProjectContents& contents = kept.contents;
+    auto project = std::make_unique<TProject>(std::move(kept.canvas));
+    project->GetFormSetup()->SetValues(contents.settings);
+    project->Restore(std::move(contents.pending), std::move(contents.finished), contents.continuation, contents.view);
+    return Opened{std::move(project), contents.replacedFamilies, contents.replacedCount, contents.fallbackFamily};
+}
+
+Result<TProjectFile::Opened> TProjectFile::Open(const QString& fileName, Links links)
+{
+    Result<Kept> kept = Read(fileName, links);
+    if (!kept)
+        return kept.GetError();
+    try {
+        return Make(kept.TakeValue());
     } catch (const std::bad_alloc&) {
         return Refused(fileName, Messages::tr("there is not enough memory for it."));
     }

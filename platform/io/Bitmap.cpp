@@ -187,10 +187,10 @@ Result<QImage> ReadBitmap(QIODevice& file)
     return image;
 }
 
-Status WriteLosslessImage(const QImage& bitmap, QIODevice& file, ImageFileFormat format)
+Status WriteLosslessImage(const QImage& bitmap, QIODevice& file, ImageFileFormat format, const Progress& progress)
 {
     if (format == ImageFileFormat::Png && WritesPngFast(bitmap))
-        return WritePng(bitmap, file);
+        return WritePng(bitmap, file, progress);
     const char* name = format == ImageFileFormat::Png ? "png" : format == ImageFileFormat::WebP ? "webp" : "tiff";
     DeferredFailureDevice device(file);
     QImageWriter writer(&device, name);
@@ -207,9 +207,10 @@ Status WriteLosslessImage(const QImage& bitmap, QIODevice& file, ImageFileFormat
     return {};
 }
 
-Status SaveJpeg(const QImage& bitmap, const QString& fileName)
+Status SaveJpeg(const QImage& bitmap, const QString& fileName, const Progress& progress)
 {
-    return WriteAtomically(fileName, [&bitmap](QIODevice& device) { return WriteJpeg(bitmap, device); });
+    return WriteAtomically(fileName, [&bitmap](QIODevice& device) { return WriteJpeg(bitmap, device); },
+                           Links::Followed, progress);
 }
 
 std::optional<ImageFileFormat> WritableFormatOfFileName(const QString& fileName)
@@ -231,12 +232,14 @@ ImageFileFormat FormatOfFileName(const QString& fileName)
     return WritableFormatOfFileName(fileName).value_or(ImageFileFormat::Jpeg);
 }
 
-Status SaveImage(const QImage& bitmap, const QString& fileName, ImageFileFormat format)
+Status SaveImage(const QImage& bitmap, const QString& fileName, ImageFileFormat format, const Progress& progress)
 {
     if (format == ImageFileFormat::Jpeg)
-        return SaveJpeg(bitmap, fileName);
-    return WriteAtomically(fileName,
-                           [&bitmap, format](QIODevice& device) { return WriteLosslessImage(bitmap, device, format); });
+        return SaveJpeg(bitmap, fileName, progress);
+    return WriteAtomically(
+        fileName,
+        [&bitmap, format, &progress](QIODevice& device) { return WriteLosslessImage(bitmap, device, format, progress); },
+        Links::Followed, progress);
 }
 
 } // namespace Zandrel
