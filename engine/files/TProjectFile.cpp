@@ -280,9 +280,9 @@ Error NotWritten(const QString& fileName, const Error& cancelled)
 
 // How much of a write's time goes to the glyphs, to them and the thumbnail, and to
 // those and deflating the JSON; the canvas takes the rest.
-constexpr double kJsonShare = 0.3;
-constexpr double kThumbnailShare = 0.4;
-constexpr double kDeflatedShare = 0.5;
+constexpr double kJsonShare = 0.05;
+constexpr double kThumbnailShare = 0.3;
+constexpr double kDeflatedShare = 0.4;
 
 // Why the project is more than a file may keep, which Open would refuse.
 std::optional<QString> PastLimits(const TProjectFile::Snapshot& snapshot)
@@ -394,21 +394,23 @@ Result<CheckedArchive> ReadChecked(const QString& fileName, Links links, const P
     return CheckedArchive{std::move(file), archive.TakeValue(), contents.TakeValue()};
 }
 
-Result<QImage> ReadCanvas(const QString& fileName, const ZipReader& archive)
+Result<QImage> ReadCanvas(const QString& fileName, const ZipReader& archive, const Progress& progress = {})
 {
     Result<QByteArray> png = archive.Read(kCanvasEntry, TProjectFile::kMaxCanvasBytes);
     if (!png)
         return Refused(fileName, png.ErrorMessage());
     QBuffer pngDevice(&png.Value());
     pngDevice.open(QIODevice::ReadOnly);
-    Result<QImage> canvas = ReadBitmap(pngDevice);
+    Result<QImage> canvas = ReadBitmap(pngDevice, progress);
+    if (!canvas && canvas.GetError().cancelled)
+        return Refused(fileName, canvas.ErrorMessage(), true);
     if (!canvas)
         return Refused(fileName, Messages::tr("its canvas cannot be read: %1").arg(canvas.ErrorMessage()));
     return canvas;
 }
 
 // How much of a read's time goes to the glyphs; the canvas takes the rest.
-constexpr double kGlyphsReadShare = 0.6;
+constexpr double kGlyphsReadShare = 0.05;
 
 Result<TProjectFile::Kept> ReadFile(const QString& fileName, Links links, const Progress& progress)
 {
@@ -416,7 +418,7 @@ Result<TProjectFile::Kept> ReadFile(const QString& fileName, Links links, const 
     if (!checked)
         return checked.GetError();
     // Each part lets go of its bytes once read, so that a large canvas is not held twice over.
-    Result<QImage> canvas = ReadCanvas(fileName, checked.Value().archive);
+    Result<QImage> canvas = ReadCanvas(fileName, checked.Value().archive, PartOf(progress, kGlyphsReadShare, 1.0));
     if (!canvas)
         return canvas.GetError();
     if (!GoOn(progress, 1.0))

@@ -140,8 +140,12 @@ bool ForEachGlyph(const TProjectFile::Snapshot& picture, const Progress& progres
     return true;
 }
 
-// How much of the time the canvas takes; the glyphs take the rest.
-constexpr double kCanvasShare = 0.3;
+// How much of an SVG's time the canvas takes; the glyphs take the rest.
+constexpr double kSvgCanvasShare = 0.06;
+// How much of a PDF's time goes to the canvas, and to it and the glyphs; finishing
+// the file, in which Qt compresses what was drawn, takes the rest.
+constexpr double kPdfCanvasShare = 0.2;
+constexpr double kPdfGlyphsShare = 0.35;
 
 Status WriteSvg(const TProjectFile::Snapshot& picture, QIODevice& device, TVectorExport::Glyphs glyphs,
                 const Progress& progress)
@@ -158,7 +162,7 @@ Status WriteSvg(const TProjectFile::Snapshot& picture, QIODevice& device, TVecto
     QBuffer pngDevice(&png);
     pngDevice.open(QIODevice::WriteOnly);
     if (Status encoded = WriteLosslessImage(picture.canvas, pngDevice, ImageFileFormat::Png,
-                                            PartOf(progress, 0.0, kCanvasShare));
+                                            PartOf(progress, 0.0, kSvgCanvasShare));
         !encoded)
         return encoded;
     // In pieces of a multiple of three bytes, so that they join into one base64 text.
@@ -171,7 +175,7 @@ Status WriteSvg(const TProjectFile::Snapshot& picture, QIODevice& device, TVecto
     png = QByteArray();
     svg << "\"/>\n";
     Status status;
-    const bool all = ForEachGlyph(picture, PartOf(progress, kCanvasShare, 1.0), [&](const TSymbol& glyph) {
+    const bool all = ForEachGlyph(picture, PartOf(progress, kSvgCanvasShare, 1.0), [&](const TSymbol& glyph) {
         if (!status)
             return;
         if (glyphs == TVectorExport::Glyphs::Outlines) {
@@ -220,11 +224,11 @@ Status WritePdf(const TProjectFile::Snapshot& picture, QIODevice& file, TVectorE
     painter.setRenderHint(QPainter::LosslessImageRendering);
     painter.drawImage(QPointF(0, 0), picture.canvas);
     painter.setPen(Qt::NoPen);
-    if (!GoOn(progress, kCanvasShare)) {
+    if (!GoOn(progress, kPdfCanvasShare)) {
         painter.end();
         return Cancelled();
     }
-    const bool all = ForEachGlyph(picture, PartOf(progress, kCanvasShare, 1.0), [&](const TSymbol& glyph) {
+    const bool all = ForEachGlyph(picture, PartOf(progress, kPdfCanvasShare, kPdfGlyphsShare), [&](const TSymbol& glyph) {
         if (glyphs == TVectorExport::Glyphs::Outlines) {
             painter.fillPath(glyph.Outline(), glyph.GetBrush());
             return;

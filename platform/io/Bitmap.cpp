@@ -132,13 +132,13 @@ Result<QImage> LoadBitmap(const QString& fileName)
     return image;
 }
 
-Result<QImage> ReadBitmap(QIODevice& file)
+Result<QImage> ReadBitmap(QIODevice& file, const Progress& progress)
 {
     auto refused = [](const QString& reason) { return Error{reason}; };
     auto notAnImage = [](const QString& reason) { return Error{reason, true}; };
     std::optional<PngWithoutText> png;
     if (PngWithoutText::IsPng(file.peek(8)))
-        png.emplace(file);
+        png.emplace(file, progress);
     QImageReader reader(png ? static_cast<QIODevice*>(&*png) : &file);
     reader.setAllocationLimit(kReadAllocationLimitMegabytes);
     reader.setAutoTransform(true);
@@ -172,7 +172,7 @@ Result<QImage> ReadBitmap(QIODevice& file)
             reader.imageFormat() != QImage::Format_Invalid)
             image = AllocateBitmap(declared, reader.imageFormat());
         if (!reader.read(&image))
-            return refused(reader.errorString());
+            return png && png->Stopped() ? Cancelled() : refused(reader.errorString());
     }
     if (image.isNull())
         return refused(Messages::tr("it could not be decoded."));

@@ -29,8 +29,9 @@ std::optional<QString> SizeRefusal(QSize size);
 // corrupt ones and those larger than the limit are refused with the reason,
 // without decoding them whole.
 Result<QImage> LoadBitmap(const QString& fileName);
-// The same from a device open for reading; the reasons do not name a file.
-Result<QImage> ReadBitmap(QIODevice& device);
+// The same from a device open for reading; the reasons do not name a file. A PNG
+// tells the progress as its bytes are read; told to stop, it says it was cancelled.
+Result<QImage> ReadBitmap(QIODevice& device, const Progress& progress = {});
 
 // Writes the bitmap as JPEG, whatever the file name's extension. The file is
 // written beside its destination and renamed into place, so a failed save never

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace Zandrel {
 
@@ -21,7 +22,8 @@ bool IsText(const QByteArray& type)
 
 } // namespace
 
-PngWithoutText::PngWithoutText(QIODevice& source) : m_source(source)
+PngWithoutText::PngWithoutText(QIODevice& source, Progress progress)
+    : m_source(source), m_progress(std::move(progress))
 {
     open(QIODevice::ReadOnly);
 }
@@ -53,6 +55,15 @@ bool PngWithoutText::NextChunk()
 
 qint64 PngWithoutText::readData(char* data, qint64 maxLength)
 {
+    // Told a few hundred times over the file, however small the reads.
+    constexpr qint64 kReports = 256;
+    const qint64 size = m_source.size();
+    if (m_progress && size > 0 && m_source.pos() - m_toldAt >= size / kReports) {
+        m_toldAt = m_source.pos();
+        m_stopped = m_stopped || !m_progress(double(m_toldAt) / double(size));
+    }
+    if (m_stopped)
+        return -1;
     if (!m_signatureRead) {
         m_header = m_source.read(kSignatureSize);
         m_signatureRead = true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Progress.h"
+
 #include <QByteArray>
 #include <QIODevice>
 
@@ -11,8 +13,13 @@ namespace Zandrel {
 // pixels and every other chunk pass unchanged; the text chunks are skipped unread.
 class PngWithoutText : public QIODevice {
 public:
-    // The source is read from its current position, which is the file's start.
-    explicit PngWithoutText(QIODevice& source);
+    // The source is read from its current position, which is the file's start. The
+    // progress is told how far into the source the reading is; told to stop, the
+    // device reads no more.
+    explicit PngWithoutText(QIODevice& source, Progress progress = {});
+
+    // Whether the progress told the reading to stop.
+    bool Stopped() const { return m_stopped; }
 
     bool isSequential() const override { return true; }
 
@@ -32,6 +39,9 @@ private:
     // Bytes of the current chunk, with its checksum, still to come from the source.
     qint64 m_chunkLeft = 0;
     bool m_signatureRead = false;
+    const Progress m_progress;
+    qint64 m_toldAt = 0;
+    bool m_stopped = false;
 };
 
 } // namespace Zandrel
