@@ -35,14 +35,6 @@
         <translation>„%1“ nelze otevřít: %2</translation>
     </message>
     <message>
-        <source>there is no such file.</source>
-        <translation>takový soubor neexistuje.</translation>
-    </message>
-    <message>
-        <source>it is not a file.</source>
-        <translation>není to soubor.</translation>
-    </message>
-    <message>
         <source>it is not an image in a known format.</source>
         <translation>není to obrázek ve známém formátu.</translation>
     </message>
@@ -71,6 +63,53 @@
     </message>
 </context>
 <context>
+    <name>FileTargets</name>
+    <message>
+        <source>it is a folder, not a file.</source>
+        <translation>je to složka, ne soubor.</translation>
+    </message>
+    <message>
+        <source>it is a named pipe (FIFO), not a file.</source>
+        <translation>je to pojmenovaná roura (FIFO), ne soubor.</translation>
+    </message>
+    <message>
+        <source>it is a device, not a file.</source>
+        <translation>je to zařízení, ne soubor.</translation>
+    </message>
+    <message>
+        <source>it is a socket, not a file.</source>
+        <translation>je to socket, ne soubor.</translation>
+    </message>
+    <message>
+        <source>it is a symbolic link, which is not followed here.</source>
+        <translation>je to symbolický odkaz, který se zde nenásleduje.</translation>
+    </message>
+    <message>
+        <source>it is not a regular file.</source>
+        <translation>není to běžný soubor.</translation>
+    </message>
+    <message>
+        <source>its name is not valid UTF-8, so the file cannot be found by it; rename the file.</source>
+        <translation>jeho název není platné UTF-8, takže podle něj soubor nelze najít; přejmenujte soubor.</translation>
+    </message>
+    <message>
+        <source>there is no such file.</source>
+        <translation>takový soubor neexistuje.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; could not be made: %2</source>
+        <translation>„%1“ nelze vytvořit: %2</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a folder.</source>
+        <translation>„%1“ není složka.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; could not be made private: %2</source>
+        <translation>„%1“ nelze učinit soukromým: %2</translation>
+    </message>
+</context>
+<context>
     <name>JpegReader</name>
     <message>
         <source>there is not enough memory.</source>
@@ -89,10 +128,47 @@
     </message>
 </context>
 <context>
+    <name>LongWork</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Zrušit</translation>
+    </message>
+    <message>
+        <source>Zandrel</source>
+        <translation>Zandrel</translation>
+    </message>
+</context>
+<context>
     <name>PngWriter</name>
     <message>
         <source>there is not enough memory to encode the image.</source>
         <translation>na zakódování obrázku není dost paměti.</translation>
+    </message>
+</context>
+<context>
+    <name>Preferences</name>
+    <message>
+        <source>is %1, far more than settings take</source>
+        <translation>má %1, mnohem víc, než nastavení zabírá</translation>
+    </message>
+    <message>
+        <source>is not a file</source>
+        <translation>není soubor</translation>
+    </message>
+    <message>
+        <source>the settings file &quot;%1&quot; %2, and could not be set aside (%3): the settings may be slow to read and write, or never come.</source>
+        <translation>soubor nastavení „%1“ %2 a nelze jej odložit stranou (%3): nastavení se může číst a zapisovat pomalu, nebo vůbec.</translation>
+    </message>
+    <message>
+        <source>the settings file &quot;%1&quot; %2; it is set aside as &quot;%3&quot;, and the settings start afresh.</source>
+        <translation>soubor nastavení „%1“ %2; je odložen stranou jako „%3“ a nastavení začíná znovu.</translation>
+    </message>
+</context>
+<context>
+    <name>Progress</name>
+    <message>
+        <source>it was cancelled.</source>
+        <translation>bylo to zrušeno.</translation>
     </message>
 </context>
 <context>
@@ -120,6 +196,14 @@
     <message>
         <source>Draw</source>
         <translation>kreslení</translation>
+    </message>
+    <message>
+        <source>The picture has the %1 finished texts a project can have: this text stays pending. Rendering the finished texts into the image makes room.</source>
+        <translation>Obrázek má %1 dokončených textů, víc jich projekt mít nemůže: tento text zůstává rozpracovaný. Vykreslení dokončených textů do obrázku uvolní místo.</translation>
+    </message>
+    <message>
+        <source>The picture has the %1 glyphs a project can have: no more are laid. Rendering the finished texts into the image makes room.</source>
+        <translation>Obrázek má %1 znaků, víc jich projekt mít nemůže: další se nekladou. Vykreslení dokončených textů do obrázku uvolní místo.</translation>
     </message>
 </context>
 <context>
@@ -329,10 +413,6 @@
         <translation>„%1“ nelze otevřít: %2</translation>
     </message>
     <message>
-        <source>there is no such file.</source>
-        <translation>takový soubor neexistuje.</translation>
-    </message>
-    <message>
         <source>it is damaged or not a project file (%1).</source>
         <translation>je poškozený nebo to není soubor projektu (%1).</translation>
     </message>
@@ -347,6 +427,26 @@
     <message>
         <source>there is not enough memory for it.</source>
         <translation>není na něj dost paměti.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; was not written: %2</source>
+        <translation>„%1“ nebyl zapsán: %2</translation>
+    </message>
+    <message>
+        <source>it has %1 finished texts, more than the %2 a project file can keep.</source>
+        <translation>má %1 dokončených textů, víc než %2, které soubor projektu pojme.</translation>
+    </message>
+    <message>
+        <source>it has %1 glyphs, more than the %2 a project file can keep.</source>
+        <translation>má %1 znaků, víc než %2, které soubor projektu pojme.</translation>
+    </message>
+    <message>
+        <source>its pens&apos; traces have %1 points, more than the %2 a project file can keep.</source>
+        <translation>stopy jeho per mají %1 bodů, víc než %2, které soubor projektu pojme.</translation>
+    </message>
+    <message>
+        <source>its %1 would take %2 MB, more than the %3 MB a project file can have. Rendering finished texts into the image makes it smaller.</source>
+        <translation>jeho %1 by zabral %2 MB, víc než %3 MB, které soubor projektu smí mít. Vykreslení dokončených textů do obrázku jej zmenší.</translation>
     </message>
 </context>
 <context>
@@ -383,6 +483,10 @@
     <message>
         <source>The picture could not be written aside, it will be tried again: %1</source>
         <translation>Obrázek nelze uložit stranou, zkusí se to znovu: %1</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is a link, not a picture written aside; it is removed.</source>
+        <translation>„%1“ je odkaz, ne obrázek odložený stranou; odstraňuje se.</translation>
     </message>
 </context>
 <context>
@@ -478,22 +582,6 @@
     <message>
         <source>Save changes to the picture?</source>
         <translation>Uložit změny obrázku?</translation>
-    </message>
-    <message>
-        <source>Recover the picture you were working on (%1)?</source>
-        <translation>Obnovit obrázek, na kterém jste pracovali (%1)?</translation>
-    </message>
-    <message>
-        <source>Recover</source>
-        <translation>Obnovit</translation>
-    </message>
-    <message>
-        <source>Discard</source>
-        <translation>Zahodit</translation>
-    </message>
-    <message>
-        <source>Later</source>
-        <translation>Později</translation>
     </message>
     <message>
         <source>%1
@@ -638,6 +726,22 @@ Smazat jej?</translation>
     <message>
         <source>&lt;h3&gt;Zandrel %1&lt;/h3&gt;&lt;p&gt;%2&lt;/p&gt;&lt;p&gt;Built with Qt %3.&lt;/p&gt;</source>
         <translation>&lt;h3&gt;Zandrel %1&lt;/h3&gt;&lt;p&gt;%2&lt;/p&gt;&lt;p&gt;Sestaveno s Qt %3.&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>Exporting %1…</source>
+        <translation>Exportuje se %1…</translation>
+    </message>
+    <message>
+        <source>Saving %1…</source>
+        <translation>Ukládá se %1…</translation>
+    </message>
+    <message>
+        <source>Opening %1…</source>
+        <translation>Otevírá se %1…</translation>
+    </message>
+    <message>
+        <source>Another Zandrel has just recovered %1.</source>
+        <translation>Jiný Zandrel právě obnovil %1.</translation>
     </message>
 </context>
 <context>
@@ -811,6 +915,33 @@ Smazat jej?</translation>
     <message>
         <source>Text</source>
         <translation>Text</translation>
+    </message>
+</context>
+<context>
+    <name>Zandrel::RecoveryDialog</name>
+    <message>
+        <source>Zandrel</source>
+        <translation>Zandrel</translation>
+    </message>
+    <message>
+        <source>Zandrel ended without saving these pictures. Recover the one you choose?</source>
+        <translation>Zandrel skončil, aniž tyto obrázky uložil. Obnovit ten, který vyberete?</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>Recover</source>
+        <translation>Obnovit</translation>
+    </message>
+    <message>
+        <source>Discard All</source>
+        <translation>Zahodit vše</translation>
+    </message>
+    <message>
+        <source>Later</source>
+        <translation>Později</translation>
     </message>
 </context>
 <context>
