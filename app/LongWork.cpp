@@ -125,12 +125,13 @@ void LongWork::Wait(const QFuture<void>& work)
     QFutureWatcher<void> watcher;
     QObject::connect(&watcher, &QFutureWatcher<void>::finished, &loop, &QEventLoop::quit);
     // Told its least value, the dialog starts counting the time to its showing; told
-    // it again, it would start again.
+    // it again, it would start again. Told more before then, it would show as soon as
+    // it guessed the work to be long: it is told nothing more until it shows.
     dialog.setValue(0);
     QTimer updates;
     QObject::connect(&updates, &QTimer::timeout, &dialog, [this, &dialog] {
         const int steps = m_state->steps.load();
-        if (!dialog.wasCanceled() && steps != dialog.value())
+        if (dialog.isVisible() && !dialog.wasCanceled() && steps != dialog.value())
             dialog.setValue(steps);
     });
     updates.start(kUpdateMs);

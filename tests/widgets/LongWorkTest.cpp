@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -80,6 +81,8 @@ protected:
     {
         released = false;
         seenLabel.clear();
+        shownAfterMs = -1;
+        clock.start();
         LongWork::SetToldForTesting([this](double done) {
             {
                 const std::lock_guard lock(mutex);
@@ -90,6 +93,7 @@ protected:
         });
         WhenModalAppears([](QWidget* window) { return qobject_cast<QProgressDialog*>(window) != nullptr; },
                          [this, cancel](QWidget* window) {
+                             shownAfterMs = clock.elapsed();
                              auto* dialog = qobject_cast<QProgressDialog*>(window);
                              seenLabel = dialog->labelText();
                              QPushButton* button = dialog->findChild<QPushButton*>();
@@ -111,6 +115,8 @@ protected:
     std::mutex mutex;
     std::vector<double> told;
     std::atomic<bool> released{false};
+    QElapsedTimer clock;
+    qint64 shownAfterMs = -1;
     QString seenLabel;
     QString messageBox;
 };
@@ -185,6 +191,8 @@ TEST_F(LongWorkTest, CancelledSavesLeaveTheOldFileAndNothingElse)
         File(QString::fromUtf8(save.command));
         released = true;
         EXPECT_EQ(seenLabel, save.label);
+        // Not at once, even though the work is stuck at its start (a coarse timer may fire 5 % early).
+        EXPECT_GE(shownAfterMs, 450);
         EXPECT_EQ(told.size(), 1u);
         EXPECT_EQ(Contents(kept), old);
         EXPECT_EQ(Files(), before);
@@ -210,6 +218,7 @@ TEST_F(LongWorkTest, CancelledOpenKeepsTheProject)
     File(QStringLiteral("Open Project…"));
     released = true;
     EXPECT_EQ(seenLabel, QStringLiteral("Opening kept.zandrel…"));
+    EXPECT_GE(shownAfterMs, 450);
     EXPECT_EQ(form->GetProject(), before);
     EXPECT_EQ(form->GetProject()->GetArray().size(), glyphs);
     EXPECT_TRUE(form->statusBar()->currentMessage().contains(QStringLiteral("cancelled")));
