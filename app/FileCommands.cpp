@@ -180,7 +180,7 @@ void Form1::OpenRecent(const QString& fileName)
             Preferences::ForgetRecentFile(fileName);
             ShowRecentFiles();
         }
-        ShowError(opened.ErrorMessage());
+        ShowFailure(opened);
     }
     pictureBox1->update();
 }
@@ -286,7 +286,10 @@ Status Form1::OpenProjectFile(const QString& fileName)
         // glyphs around the view into the layers, which for a large project takes a
         // while: under the wait cursor.
         const BusyCursor busy;
-        opened = TProjectFile::Make(read.TakeValue());
+        Result<TProjectFile::Opened> made = TProjectFile::Make(read.TakeValue(), fileName);
+        if (!made)
+            return made.GetError();
+        opened = made.TakeValue();
         ReplaceProject(std::move(opened.project), Settings::Kept);
         pictureFile = PictureFile{fileName, std::nullopt};
         pictureBox1->repaint();

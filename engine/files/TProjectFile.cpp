@@ -272,13 +272,18 @@ Result<TProjectFile::Kept> TProjectFile::Read(const QString& fileName, Links lin
     }
 }
 
-TProjectFile::Opened TProjectFile::Make(Kept kept)
+Result<TProjectFile::Opened> TProjectFile::Make(Kept kept, const QString& fileName)
 {
-    ProjectContents& contents = kept.contents;
-    auto project = std::make_unique<TProject>(std::move(kept.canvas));
-    project->GetFormSetup()->SetValues(contents.settings);
-    project->Restore(std::move(contents.pending), std::move(contents.finished), contents.continuation, contents.view);
-    return Opened{std::move(project), contents.replacedFamilies, contents.replacedCount, contents.fallbackFamily};
+    try {
+        ProjectContents& contents = kept.contents;
+        auto project = std::make_unique<TProject>(std::move(kept.canvas));
+        project->GetFormSetup()->SetValues(contents.settings);
+        project->Restore(std::move(contents.pending), std::move(contents.finished), contents.continuation,
+                         contents.view);
+        return Opened{std::move(project), contents.replacedFamilies, contents.replacedCount, contents.fallbackFamily};
+    } catch (const std::bad_alloc&) {
+        return Refused(fileName, Messages::tr("there is not enough memory for it."));
+    }
 }
 
 Result<TProjectFile::Opened> TProjectFile::Open(const QString& fileName, Links links)
@@ -286,11 +291,7 @@ Result<TProjectFile::Opened> TProjectFile::Open(const QString& fileName, Links l
     Result<Kept> kept = Read(fileName, links);
     if (!kept)
         return kept.GetError();
-    try {
-        return Make(kept.TakeValue());
-    } catch (const std::bad_alloc&) {
-        return Refused(fileName, Messages::tr("there is not enough memory for it."));
-    }
+    return Make(kept.TakeValue(), fileName);
 }
 
 Result<QImage> TProjectFile::Thumbnail(const QString& fileName, int side)

@@ -80,8 +80,9 @@ public:
     // Reads the file, from any thread, telling the progress stroke by stroke; told to
     // stop, it says it was cancelled.
     static Result<Kept> Read(const QString& fileName, Links links = Links::Followed, const Progress& progress = {});
-    // A new project of what was read, with an empty history, on the thread of the tool windows.
-    static Opened Make(Kept kept);
+    // A new project of what was read from the file, with an empty history, on the
+    // thread of the tool windows; or why there is none.
+    static Result<Opened> Make(Kept kept, const QString& fileName);
     // Both: a new project as the file kept it, or why the file is refused.
     static Result<Opened> Open(const QString& fileName, Links links = Links::Followed);
     // The picture, canvas with its strokes, scaled to fit within side × side pixels
