@@ -4,6 +4,7 @@
 #include "app/Busily.h"
 #include "app/Form1.h"
 #include "app/FormNew.h"
+#include "app/LongWork.h"
 #include "app/Preferences.h"
 #include "app/RecoveryDialog.h"
 #include "app/ToolWindowDocks.h"
@@ -181,7 +182,7 @@ void Form1::OpenRecent(const QString& fileName)
             Preferences::ForgetRecentFile(fileName);
             ShowRecentFiles();
         }
-        ShowError(opened.ErrorMessage());
+        ShowFailure(opened);
     }
     pictureBox1->update();
 }
@@ -215,9 +216,8 @@ void Form1::SaveProject()
         AskSaveFileName(this, tr("Save Project"), {ProjectFilter(), AllFilesFilter()}, {kProjectSuffix});
     if (!choice)
         return;
-    const Status saved = Busily([this, &choice] { return TProjectFile::Save(*project, choice->fileName); });
-    if (!saved) {
-        ShowError(saved.ErrorMessage());
+    if (const Status saved = SaveProjectFile(choice->fileName); !saved) {
+        ShowFailure(saved);
         return;
     }
     pictureFile = PictureFile{choice->fileName, std::nullopt};
@@ -240,10 +240,26 @@ void Form1::ExportVector()
     const bool pdf = suffix == QLatin1String("pdf") || (suffix != QLatin1String("svg") && choice->filter == PdfFilter());
     const auto format = pdf ? TVectorExport::Format::Pdf : TVectorExport::Format::Svg;
     const auto glyphs = choice->optionChecked ? TVectorExport::Glyphs::Text : TVectorExport::Glyphs::Outlines;
-    const Status saved = Busily(
-        [this, &choice, format, glyphs] { return TVectorExport::Save(*project, choice->fileName, format, glyphs); });
+    const TProjectFile::Snapshot picture = TProjectFile::Take(*project);
+    const Status saved =
+        LongWork(this, tr("Exporting %1…").arg(QFileInfo(choice->fileName).fileName()))
+            .Run([&picture, &choice, format, glyphs](const Progress& progress) {
+                return TVectorExport::Write(picture, choice->fileName, format, glyphs, progress);
+            });
     if (!saved)
-        ShowError(saved.ErrorMessage());
+        ShowFailure(saved);
+}
+
+Status Form1::SaveProjectFile(const QString& fileName)
+{
+    const TProjectFile::Snapshot snapshot = TProjectFile::Take(*project);
+    const Status saved = LongWork(this, tr("Saving %1…").arg(QFileInfo(fileName).fileName()))
+                             .Run([&snapshot, &fileName](const Progress& progress) {
+                                 return TProjectFile::Write(snapshot, fileName, Links::Followed, progress);
+                             });
+    if (saved)
+        project->MarkSaved();
+    return saved;
 }
 
 void Form1::OpenProject()
@@ -255,27 +271,35 @@ void Form1::OpenProject()
             AskOpenFileName(this, tr("Open Project"), {ProjectFilter(), AllFilesFilter()})) {
         const Status opened = OpenProjectFile(*fileName);
         if (!opened)
-            ShowError(opened.ErrorMessage());
+            ShowFailure(opened);
     }
     pictureBox1->update();
 }
 
 Status Form1::OpenProjectFile(const QString& fileName)
 {
-    Result<TProjectFile::Opened> opened = Busily([&fileName] { return TProjectFile::Open(fileName); });
-    if (!opened)
-        return opened.GetError();
+    Result<TProjectFile::Kept> read =
+        LongWork(this, tr("Opening %1…").arg(QFileInfo(fileName).fileName()))
+            .Run([&fileName](const Progress& progress) { return TProjectFile::Read(fileName, Links::Followed, progress); });
+    if (!read)
+        return read.GetError();
+    TProjectFile::Opened opened;
     {
-        // The first paint draws the glyphs around the view into the layers, which
-        // for a large project takes a while: under the wait cursor too.
+        // Making the project lays its glyphs into tiles, and the first paint draws the
+        // glyphs around the view into the layers, which for a large project takes a
+        // while: under the wait cursor.
         const BusyCursor busy;
-        ReplaceProject(std::move(opened.Value().project), Settings::Kept);
+        Result<TProjectFile::Opened> made = TProjectFile::Make(read.TakeValue(), fileName);
+        if (!made)
+            return made.GetError();
+        opened = made.TakeValue();
+        ReplaceProject(std::move(opened.project), Settings::Kept);
         pictureFile = PictureFile{fileName, std::nullopt};
         ShowPictureFile(fileName);
         pictureBox1->repaint();
     }
     Remember(fileName);
-    if (const TProjectFile::Opened& kept = opened.Value(); kept.replacedCount > 0)
+    if (const TProjectFile::Opened& kept = opened; kept.replacedCount > 0)
         QMessageBox::information(this, tr("Zandrel"),
                                  tr("\"%1\" uses fonts that are not installed here; %2 is drawn in "
                                     "their place: %3.")
@@ -313,10 +337,9 @@ bool Form1::Save()
     if (!pictureFile)
         return SaveAs();
     if (!pictureFile->image) {
-        const Status saved =
-            Busily([this, fileName = pictureFile->fileName] { return TProjectFile::Save(*project, fileName); });
+        const Status saved = SaveProjectFile(pictureFile->fileName);
         if (!saved)
-            ShowError(saved.ErrorMessage());
+            ShowFailure(saved);
         return bool(saved);
     }
     const std::optional<bool> renderFirst = AskRenderFirst();
@@ -352,11 +375,16 @@ bool Form1::SaveImage(const QString& fileName, ImageFileFormat format, bool rend
             return false;
         }
     }
-    const Status saved = Busily([this, &fileName, format] { return project->Save(fileName, format); });
+    const QImage canvas = project->GetBitmap();
+    const Status saved = LongWork(this, tr("Saving %1…").arg(QFileInfo(fileName).fileName()))
+                             .Run([&canvas, &fileName, format](const Progress& progress) {
+                                 return Zandrel::SaveImage(canvas, fileName, format, progress);
+                             });
     if (!saved) {
-        ShowError(saved.ErrorMessage());
+        ShowFailure(saved);
         return false;
     }
+    project->MarkSaved();
     pictureFile = PictureFile{fileName, format};
     ShowPictureFile(fileName);
     return true;
@@ -436,6 +464,15 @@ bool Form1::OfferRecovery()
 void Form1::ShowError(const QString& message)
 {
     QMessageBox::warning(this, tr("Zandrel"), message);
+}
+
+void Form1::ShowFailure(const Status& failed)
+{
+    // Stopped by the user, nothing changed: a word in the status bar is enough.
+    if (failed.GetError().cancelled)
+        ShowRefusal(failed);
+    else
+        ShowError(failed.ErrorMessage());
 }
 
 } // namespace Zandrel

@@ -80,6 +80,8 @@ private:
     void Remember(const QString& fileName);
     void ShowRecentFiles();
     void SaveProject();
+    // Writes the project file under a progress dialog; a project saved is no longer modified.
+    Status SaveProjectFile(const QString& fileName);
     void ExportVector();
     void OpenProject();
     // Before a modified project is closed or replaced: whether the user saved it or
@@ -99,6 +101,8 @@ private:
     // Writes the canvas, rendering the finished texts first if asked; whether it was saved.
     bool SaveImage(const QString& fileName, ImageFileFormat format, bool renderFirst);
     void ShowError(const QString& message);
+    // The reason in a message box, or, for work the user cancelled, in the status bar.
+    void ShowFailure(const Status& failed);
     // A command that did nothing says why in the status bar, and the work goes on.
     void ShowRefusal(const Status& done);
     void LayGlyph(const MouseEventArgs& e);

@@ -14,6 +14,8 @@ struct Error {
     // The input is not what the operation works on at all, such as a file that is
     // no image: not a failure the user is told about.
     bool notApplicable = false;
+    // The user stopped the work and nothing was changed: no failure either.
+    bool cancelled = false;
 };
 
 // Either a value or the reason there is none.

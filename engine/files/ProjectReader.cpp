@@ -275,9 +275,13 @@ private:
 
 class ProjectReader {
 public:
+    explicit ProjectReader(const Progress& progress) : m_progress(progress) {}
     Result<ProjectContents> Read(QByteArray json);
 
 private:
+    // Tells the progress how far into the text the reading is; false, and the reading
+    // is over, when told to stop.
+    bool Tell();
     bool ReadSettings(simdjson::simdjson_result<ondemand::object> settings, TDrawingValues& values);
     bool ReadDynamics(Json value, TDynamics& dynamics);
     bool ReadContinuation(simdjson::simdjson_result<ondemand::object> object, TProject::Continuation& continuation);
@@ -298,6 +302,10 @@ private:
     // Declared first, so that it outlives the texts that point into its buffers.
     ondemand::parser m_parser;
     ondemand::document m_document;
+    const Progress& m_progress;
+    const char* m_start = nullptr;
+    std::size_t m_size = 0;
+    bool m_cancelled = false;
     Checker m_check{m_document};
     QSet<QString> m_installed;
     // A file may name a million missing families: they are counted by their hashes
@@ -352,6 +360,8 @@ Result<ProjectContents> ProjectReader::Read(QByteArray json)
     // The parser reads a little past the end of the text, in whole blocks.
     json.reserve(json.size() + simdjson::SIMDJSON_PADDING);
     m_check.SetStart(json.constData());
+    m_start = json.constData();
+    m_size = std::size_t(json.size());
     ondemand::object root;
     const simdjson::error_code error =
         m_parser.iterate(json.constData(), std::size_t(json.size()), std::size_t(json.capacity())).get(m_document);
@@ -398,12 +408,23 @@ Result<ProjectContents> ProjectReader::Read(QByteArray json)
                       ReadStroke(pending, pendingCount, [] { return Messages::tr("the pending stroke"); },
                                  m_contents.pending) &&
                       ReadFinished(root.find_field_unordered("finished"));
+    if (m_cancelled)
+        return Cancelled();
     if (!read)
         return Error{*m_check.Refusal()};
     std::sort(m_replacedHashes.begin(), m_replacedHashes.end());
     m_contents.replacedCount =
         std::unique(m_replacedHashes.begin(), m_replacedHashes.end()) - m_replacedHashes.begin();
     return std::move(m_contents);
+}
+
+bool ProjectReader::Tell()
+{
+    const char* at = nullptr;
+    if (m_document.current_location().get(at) != simdjson::SUCCESS || m_size == 0)
+        return true;
+    m_cancelled = !GoOn(m_progress, double(at - m_start) / double(m_size));
+    return !m_cancelled;
 }
 
 bool ProjectReader::ReadSettings(simdjson::simdjson_result<ondemand::object> settings, TDrawingValues& values)
@@ -630,6 +651,8 @@ bool ProjectReader::ReadFinished(Json value)
     qsizetype i = 0;
     for (Json element : finished) {
         ++i;
+        if (!Tell())
+            return false;
         ondemand::array glyphs;
         std::size_t glyphCount = 0;
         Stroke stroke;
@@ -655,7 +678,10 @@ bool ProjectReader::ReadStroke(ondemand::array& glyphs, std::size_t count, const
     stroke.reserve(count);
     qsizetype i = 0;
     for (Json glyph : glyphs) {
-        ++i;
+        // Within a long stroke too, so that the progress is told at bounded intervals.
+        constexpr qsizetype kGlyphsBetweenReports = 4096;
+        if (++i % kGlyphsBetweenReports == 0 && !Tell())
+            return false;
         const auto what = [i, &where] { return Messages::tr("glyph %1 of %2").arg(i).arg(where()); };
         const auto anchor = [&what] { return Messages::tr("the anchor of %1").arg(what()); };
         QString text;
@@ -766,9 +792,9 @@ bool ProjectReader::ReadTrace(Json value, const What& what, TPenTrace& trace)
 
 } // namespace
 
-Result<ProjectContents> ReadProjectJson(QByteArray json)
+Result<ProjectContents> ReadProjectJson(QByteArray json, const Progress& progress)
 {
-    return ProjectReader().Read(std::move(json));
+    return ProjectReader(progress).Read(std::move(json));
 }
 
 } // namespace Zandrel

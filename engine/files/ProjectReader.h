@@ -4,6 +4,7 @@
 #include "engine/model/TSymbol.h"
 #include "engine/model/TToolWindows.h"
 #include "engine/model/TView.h"
+#include "platform/Progress.h"
 #include "platform/Result.h"
 
 #include <QByteArray>
@@ -31,7 +32,8 @@ struct ProjectContents {
 // Reads the JSON of a project file, or says which value is missing, malformed or
 // out of range. It builds no tree of the document, so that a file of a million
 // glyphs or fonts costs little more than its own bytes. Throws std::bad_alloc when
-// memory runs out.
-Result<ProjectContents> ReadProjectJson(QByteArray json);
+// memory runs out. The progress is told how far into the text it has read, stroke
+// by stroke; told to stop, it says it was cancelled.
+Result<ProjectContents> ReadProjectJson(QByteArray json, const Progress& progress = {});
 
 } // namespace Zandrel

@@ -1,13 +1,12 @@
 #include "engine/files/TProjectFile.h"
 
-#include "engine/files/JsonText.h"
 #include "engine/files/ProjectReader.h"
+#include "engine/files/ProjectWriter.h"
 #include "engine/files/TThumbnail.h"
 
 #include "engine/model/DrawingLimits.h"
 #include "engine/model/ProjectLimits.h"
 #include "engine/model/TProject.h"
-#include "platform/graphics/Color.h"
 #include "platform/io/AtomicFile.h"
 #include "platform/io/Bitmap.h"
 #include "platform/io/PngReaderInput.h"
@@ -20,12 +19,11 @@
 #include <QImageReader>
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
-#include <map>
 #include <new>
 #include <optional>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -44,203 +42,6 @@ const QString kThumbnailEntry = QStringLiteral("thumbnail.png");
 // A kept thumbnail's PNG is far smaller; more is no thumbnail of ours.
 constexpr qint64 kMaxThumbnailBytes = qint64(8) << 20;
 
-// #AARRGGBB.
-void WriteColor(JsonText& json, std::uint32_t argb)
-{
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::array<char, 9> text;
-    text[0] = '#';
-    for (std::size_t i = 0; i < 8; ++i)
-        text[8 - i] = kHex[(argb >> (4 * i)) & 0xf];
-    json.Text(std::string_view(text.data(), text.size()));
-}
-
-void WriteDynamics(JsonText& json, const TDynamics& dynamics)
-{
-    json.OpenObject();
-    for (const TDynamicsResponseField& field : kDynamicsResponses) {
-        const TDynamics::Response& response = dynamics.*field.response;
-        json.Key(field.name);
-        json.OpenObject();
-        json.Key(kResponseSourceKey);
-        json.Text(kPenSourceNames[response.source]);
-        json.Key(kResponseMinimumKey);
-        json.Integer(response.minimum);
-        json.Key(kResponseMaximumKey);
-        json.Integer(response.maximum);
-        json.Key(kResponseCurveKey);
-        json.Integer(response.curve);
-        json.CloseObject();
-    }
-    for (const TDynamicsField& field : kDynamicsJitters) {
-        json.Key(field.name);
-        json.Integer(dynamics.*field.value);
-    }
-    json.CloseObject();
-}
-
-void WriteSettings(JsonText& json, const TDrawingValues& settings)
-{
-    json.OpenObject();
-    json.Key("family");
-    json.Text(settings.family);
-    json.Key("size");
-    json.Integer(settings.size);
-    json.Key("color");
-    WriteColor(json, settings.color.rgba());
-    json.Key("kerning");
-    json.Integer(settings.kerning);
-    json.Key("colorMode");
-    json.Text(kColorModeNames[settings.colorMode]);
-    json.Key("sizeMode");
-    json.Text(kLineModeNames[settings.lineMode]);
-    json.Key("spacingMode");
-    json.Text(kSpacingModeNames[settings.stroke.spacingMode]);
-    json.Key("tracking");
-    json.Integer(settings.stroke.tracking);
-    json.Key("smoothing");
-    json.Integer(settings.stroke.smoothing);
-    json.Key("repeatText");
-    json.Boolean(settings.stroke.repeatText);
-    json.Key("dynamics");
-    WriteDynamics(json, settings.stroke.dynamics);
-    json.CloseObject();
-}
-
-void WriteContinuation(JsonText& json, const TProject::Continuation& continuation)
-{
-    json.OpenObject();
-    json.Key("x");
-    json.Integer(continuation.lastPoint.x());
-    json.Key("y");
-    json.Integer(continuation.lastPoint.y());
-    json.Key("color");
-    WriteColor(json, static_cast<std::uint32_t>(continuation.lastBrush));
-    json.Key("spacing");
-    json.Number(continuation.distance);
-    json.Key("sizeFactor");
-    json.Number(continuation.lineSizeFactor);
-    json.Key("seed");
-    json.Integer(continuation.seed);
-    json.CloseObject();
-}
-
-void WriteView(JsonText& json, const TView& view)
-{
-    json.OpenObject();
-    json.Key("x");
-    json.Integer(view.GetOrigin().x());
-    json.Key("y");
-    json.Integer(view.GetOrigin().y());
-    json.Key("zoom");
-    json.Number(view.GetZoom());
-    json.CloseObject();
-}
-
-// The glyphs of a project and the font table they refer to, as the file keeps them:
-// the table is written first, where a reader looks for it before the glyphs.
-class GlyphWriter {
-public:
-    explicit GlyphWriter(const TProjectFile::Snapshot& project)
-    {
-        const auto index = [this](const Stroke& stroke) {
-            for (const TSymbol& glyph : stroke) {
-                const Font& font = glyph.GetFont();
-                auto [entry, added] =
-                    m_fontIndex.try_emplace(std::pair(font.GetFamily(), font.GetSize()), m_fonts.size());
-                if (added)
-                    m_fonts.push_back(&entry->first);
-                m_fontOf.push_back(std::uint32_t(entry->second));
-            }
-        };
-        index(project.pending);
-        for (const Stroke& stroke : project.finished)
-            index(stroke);
-    }
-    void WriteFonts(JsonText& json) const
-    {
-        json.OpenArray();
-        for (const std::pair<QString, float>* font : m_fonts) {
-            json.OpenArray();
-            json.Text(font->first);
-            json.Number(font->second);
-            json.CloseArray();
-        }
-        json.CloseArray();
-    }
-    // The strokes in the order the table was made.
-    void WriteStroke(JsonText& json, const Stroke& stroke)
-    {
-        json.OpenArray();
-        for (const TSymbol& glyph : stroke) {
-            json.OpenArray();
-            json.Text(glyph.GetSymbol());
-            json.Integer(glyph.GetX());
-            json.Integer(glyph.GetY());
-            json.Number(glyph.GetAngle());
-            json.Integer(m_fontOf[m_next++]);
-            WriteColor(json, static_cast<std::uint32_t>(ToArgb(glyph.GetBrush().color())));
-            // How the dynamics moved and turned it from its path, for turning it again as the stroke goes on.
-            const QPoint shift = glyph.GetShift();
-            const TPenTrace& trace = glyph.GetTrace();
-            if (glyph.GetTurn() != 0.0f || !shift.isNull() || !trace.empty()) {
-                json.Number(glyph.GetTurn());
-                json.Integer(shift.x());
-                json.Integer(shift.y());
-            }
-            // What a pen reported on the way to it: six whole numbers a point.
-            if (!trace.empty()) {
-                json.OpenArray();
-                for (const TPenTracePoint& point : trace) {
-                    json.Integer(point.x);
-                    json.Integer(point.y);
-                    json.Integer(point.time);
-                    json.Integer(point.pressure);
-                    json.Integer(point.tiltX);
-                    json.Integer(point.tiltY);
-                }
-                json.CloseArray();
-            }
-            json.CloseArray();
-        }
-        json.CloseArray();
-    }
-
-private:
-    std::map<std::pair<QString, float>, std::size_t> m_fontIndex;
-    std::vector<const std::pair<QString, float>*> m_fonts;
-    std::vector<std::uint32_t> m_fontOf;
-    std::size_t m_next = 0;
-};
-
-QByteArray ProjectJson(const TProjectFile::Snapshot& project)
-{
-    GlyphWriter glyphs(project);
-    JsonText json;
-    json.OpenObject();
-    json.Key("format");
-    json.Text(TProjectFile::kFormatName);
-    json.Key("version");
-    json.Integer(TProjectFile::kVersion);
-    json.Key("settings");
-    WriteSettings(json, project.settings);
-    json.Key("continuation");
-    WriteContinuation(json, project.continuation);
-    json.Key("view");
-    WriteView(json, project.view);
-    json.Key("fonts");
-    glyphs.WriteFonts(json);
-    json.Key("pending");
-    glyphs.WriteStroke(json, project.pending);
-    json.Key("finished");
-    json.OpenArray();
-    for (const Stroke& stroke : project.finished)
-        glyphs.WriteStroke(json, stroke);
-    json.CloseArray();
-    json.CloseObject();
-    return json.Take();
-}
-
 } // namespace
 
 TProjectFile::Snapshot TProjectFile::Take(TProject& project)
@@ -253,7 +54,7 @@ Status TProjectFile::Save(TProject& project, const QString& fileName)
 {
     const Status saved = Write(Take(project), fileName);
     if (saved)
-        project.GetHistory()->setClean();
+        project.MarkSaved();
     return saved;
 }
 
@@ -263,6 +64,19 @@ Error NotWritten(const QString& fileName, const QString& reason)
 {
     return Error{Messages::tr("\"%1\" was not written: %2").arg(fileName, reason)};
 }
+
+Error NotWritten(const QString& fileName, const Error& cancelled)
+{
+    Error error = NotWritten(fileName, cancelled.message);
+    error.cancelled = cancelled.cancelled;
+    return error;
+}
+
+// How much of a write's time goes to the glyphs, to them and the thumbnail, and to
+// those and deflating the JSON; the canvas takes the rest.
+constexpr double kJsonShare = 0.05;
+constexpr double kThumbnailShare = 0.3;
+constexpr double kDeflatedShare = 0.4;
 
 // Why the project is more than a file may keep, which Open would refuse.
 std::optional<QString> PastLimits(const TProjectFile::Snapshot& snapshot)
@@ -294,12 +108,19 @@ std::optional<QString> PastLimits(const TProjectFile::Snapshot& snapshot)
 
 } // namespace
 
-Status TProjectFile::Write(const Snapshot& snapshot, const QString& fileName, Links links)
+Status TProjectFile::Write(const Snapshot& snapshot, const QString& fileName, Links links, const Progress& progress)
 {
     // Nothing is written that Open would refuse: the file there stays as it was.
     if (const std::optional<QString> past = PastLimits(snapshot))
         return NotWritten(fileName, *past);
-    const QByteArray json = ProjectJson(snapshot);
+    // The parts' shares of the time, as measured on a large project.
+    const Progress glyphsWritten = PartOf(progress, 0.0, kJsonShare);
+    const Progress canvasWritten = PartOf(progress, kDeflatedShare, 1.0);
+    const Progress thumbnailWritten = PartOf(progress, 1.0, 1.0);
+    const std::optional<QByteArray> written = ProjectJson(snapshot, glyphsWritten);
+    if (!written)
+        return NotWritten(fileName, Cancelled());
+    const QByteArray& json = *written;
     if (json.size() > kMaxJsonBytes)
         return NotWritten(fileName, Messages::tr("its %1 would take %2 MB, more than the %3 MB a project file can "
                                                  "have. Rendering finished texts into the image makes it smaller.")
@@ -309,29 +130,35 @@ Status TProjectFile::Write(const Snapshot& snapshot, const QString& fileName, Li
     const QImage& canvas = snapshot.canvas;
     const QImage thumbnail =
         TThumbnail::Draw(canvas, snapshot.pending, snapshot.finished, TThumbnail::kKeptSide);
-    return WriteAtomically(fileName, [&json, &canvas, &thumbnail](QIODevice& device) -> Status {
+    if (!GoOn(progress, kThumbnailShare))
+        return NotWritten(fileName, Cancelled());
+    return WriteAtomically(fileName, [&](QIODevice& device) -> Status {
         ZipWriter archive(device);
         if (Status written = archive.AddDeflated(kJsonEntry, json); !written)
             return written;
-        for (const auto& [name, image] : {std::pair(kCanvasEntry, &canvas), std::pair(kThumbnailEntry, &thumbnail)}) {
+        if (!GoOn(progress, kDeflatedShare))
+            return Cancelled();
+        for (const auto& [name, image, told] : {std::tuple(kCanvasEntry, &canvas, &canvasWritten),
+                                                std::tuple(kThumbnailEntry, &thumbnail, &thumbnailWritten)}) {
             if (image->isNull())
                 continue;
             if (Status written = archive.AddStored(name,
-                                                   [image](QIODevice& entry) {
-                                                       return WriteLosslessImage(*image, entry, ImageFileFormat::Png);
+                                                   [image, told](QIODevice& entry) {
+                                                       return WriteLosslessImage(*image, entry, ImageFileFormat::Png,
+                                                                                 *told);
                                                    });
                 !written)
                 return written;
         }
         return archive.Finish();
-    }, links);
+    }, links, progress);
 }
 
 namespace {
 
-Error Refused(const QString& fileName, const QString& reason)
+Error Refused(const QString& fileName, const QString& reason, bool cancelled = false)
 {
-    return Error{Messages::tr("\"%1\" cannot be opened: %2").arg(fileName, reason)};
+    return Error{Messages::tr("\"%1\" cannot be opened: %2").arg(fileName, reason), false, cancelled};
 }
 
 // A project file's archive with its JSON read and checked: where opening it and
@@ -343,7 +170,7 @@ struct CheckedArchive {
     qint64 jsonBytes = 0;
 };
 
-Result<CheckedArchive> ReadChecked(const QString& fileName, Links links)
+Result<CheckedArchive> ReadChecked(const QString& fileName, Links links, const Progress& progress = {})
 {
     auto refused = [&fileName](const QString& reason) { return Refused(fileName, reason); };
     Result<std::unique_ptr<QFile>> opened = OpenForReading(fileName, links);
@@ -357,39 +184,42 @@ Result<CheckedArchive> ReadChecked(const QString& fileName, Links links)
     if (!json)
         return refused(json.ErrorMessage());
     const qint64 jsonBytes = json.Value().size();
-    Result<ProjectContents> contents = ReadProjectJson(json.TakeValue());
+    Result<ProjectContents> contents = ReadProjectJson(json.TakeValue(), progress);
     if (!contents)
-        return refused(contents.ErrorMessage());
+        return Refused(fileName, contents.ErrorMessage(), contents.GetError().cancelled);
     return CheckedArchive{std::move(file), archive.TakeValue(), contents.TakeValue(), jsonBytes};
 }
 
-Result<QImage> ReadCanvas(const QString& fileName, const ZipReader& archive)
+Result<QImage> ReadCanvas(const QString& fileName, const ZipReader& archive, const Progress& progress = {})
 {
     Result<QByteArray> png = archive.Read(kCanvasEntry, TProjectFile::kMaxCanvasBytes);
     if (!png)
         return Refused(fileName, png.ErrorMessage());
     QBuffer pngDevice(&png.Value());
     pngDevice.open(QIODevice::ReadOnly);
-    Result<QImage> canvas = ReadBitmap(pngDevice);
+    Result<QImage> canvas = ReadBitmap(pngDevice, progress);
+    if (!canvas && canvas.GetError().cancelled)
+        return Refused(fileName, canvas.ErrorMessage(), true);
     if (!canvas)
         return Refused(fileName, Messages::tr("its canvas cannot be read: %1").arg(canvas.ErrorMessage()));
     return canvas;
 }
 
-Result<TProjectFile::Opened> OpenFile(const QString& fileName, Links links)
+// How much of a read's time goes to the glyphs; the canvas takes the rest.
+constexpr double kGlyphsReadShare = 0.05;
+
+Result<TProjectFile::Kept> ReadFile(const QString& fileName, Links links, const Progress& progress)
 {
-    Result<CheckedArchive> checked = ReadChecked(fileName, links);
+    Result<CheckedArchive> checked = ReadChecked(fileName, links, PartOf(progress, 0.0, kGlyphsReadShare));
     if (!checked)
-        return Error{checked.ErrorMessage()};
+        return checked.GetError();
     // Each part lets go of its bytes once read, so that a large canvas is not held twice over.
-    Result<QImage> canvas = ReadCanvas(fileName, checked.Value().archive);
+    Result<QImage> canvas = ReadCanvas(fileName, checked.Value().archive, PartOf(progress, kGlyphsReadShare, 1.0));
     if (!canvas)
-        return Error{canvas.ErrorMessage()};
-    ProjectContents& kept = checked.Value().contents;
-    auto project = std::make_unique<TProject>(canvas.TakeValue());
-    project->GetFormSetup()->SetValues(kept.settings);
-    project->Restore(std::move(kept.pending), std::move(kept.finished), kept.continuation, kept.view);
-    return TProjectFile::Opened{std::move(project), kept.replacedFamilies, kept.replacedCount, kept.fallbackFamily};
+        return canvas.GetError();
+    if (!GoOn(progress, 1.0))
+        return Refused(fileName, Cancelled().message, true);
+    return TProjectFile::Kept{std::move(checked.Value().contents), canvas.TakeValue()};
 }
 
 // The canvas's size as its PNG header gives it, read without the pixels; empty if there is none.
@@ -460,15 +290,37 @@ Result<QImage> ThumbnailOf(const QString& fileName, int side)
 
 } // namespace
 
-Result<TProjectFile::Opened> TProjectFile::Open(const QString& fileName, Links links)
+Result<TProjectFile::Kept> TProjectFile::Read(const QString& fileName, Links links, const Progress& progress)
 {
     // Every size the file gives is bounded, but the bounds together can still be more
     // than a small machine has: running out of memory refuses the file.
     try {
-        return OpenFile(fileName, links);
+        return ReadFile(fileName, links, progress);
     } catch (const std::bad_alloc&) {
         return Refused(fileName, Messages::tr("there is not enough memory for it."));
     }
+}
+
+Result<TProjectFile::Opened> TProjectFile::Make(Kept kept, const QString& fileName)
+{
+    try {
+        ProjectContents& contents = kept.contents;
+        auto project = std::make_unique<TProject>(std::move(kept.canvas));
+        project->GetFormSetup()->SetValues(contents.settings);
+        project->Restore(std::move(contents.pending), std::move(contents.finished), contents.continuation,
+                         contents.view);
+        return Opened{std::move(project), contents.replacedFamilies, contents.replacedCount, contents.fallbackFamily};
+    } catch (const std::bad_alloc&) {
+        return Refused(fileName, Messages::tr("there is not enough memory for it."));
+    }
+}
+
+Result<TProjectFile::Opened> TProjectFile::Open(const QString& fileName, Links links)
+{
+    Result<Kept> kept = Read(fileName, links);
+    if (!kept)
+        return kept.GetError();
+    return Make(kept.TakeValue(), fileName);
 }
 
 Result<QImage> TProjectFile::Thumbnail(const QString& fileName, int side)

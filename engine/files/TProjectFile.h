@@ -1,10 +1,12 @@
 #pragma once
 
+#include "engine/files/ProjectReader.h"
 #include "engine/model/ProjectLimits.h"
 #include "engine/model/TProject.h"
 #include "engine/model/TSymbol.h"
 #include "engine/model/TToolWindows.h"
 #include "engine/model/TView.h"
+#include "platform/Progress.h"
 #include "platform/Result.h"
 #include "platform/io/FileTargets.h"
 
@@ -62,11 +64,26 @@ public:
         QImage canvas;
     };
     static Snapshot Take(TProject& project);
-    // Writes the snapshot atomically, from any thread.
-    static Status Write(const Snapshot& snapshot, const QString& fileName, Links links = Links::Followed);
+    // Writes the snapshot atomically, from any thread, telling the progress as the
+    // glyphs and the canvas's rows are written; told to stop, it leaves the file
+    // there as it was and says it was cancelled.
+    static Status Write(const Snapshot& snapshot, const QString& fileName, Links links = Links::Followed,
+                        const Progress& progress = {});
     // Writes the project atomically; a project saved is no longer modified.
     static Status Save(TProject& project, const QString& fileName);
-    // A new project as the file kept it, with an empty history, or why the file is refused.
+
+    // What a file keeps, every value checked, before it is made a project.
+    struct Kept {
+        ProjectContents contents;
+        QImage canvas;
+    };
+    // Reads the file, from any thread, telling the progress stroke by stroke; told to
+    // stop, it says it was cancelled.
+    static Result<Kept> Read(const QString& fileName, Links links = Links::Followed, const Progress& progress = {});
+    // A new project of what was read from the file, with an empty history, on the
+    // thread of the tool windows; or why there is none.
+    static Result<Opened> Make(Kept kept, const QString& fileName);
+    // Both: a new project as the file kept it, or why the file is refused.
     static Result<Opened> Open(const QString& fileName, Links links = Links::Followed);
     // The picture, canvas with its strokes, scaled to fit within side × side pixels
     // (never enlarged), or why the file is refused as Open would refuse it. Up to the

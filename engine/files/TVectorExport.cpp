@@ -1,6 +1,5 @@
 #include "engine/files/TVectorExport.h"
 
-#include "engine/model/TProject.h"
 #include "platform/io/AtomicFile.h"
 #include "platform/io/Bitmap.h"
 #include "platform/io/DeferredFailureDevice.h"
@@ -115,11 +114,45 @@ QByteArray Escaped(QString text)
     return text.toHtmlEscaped().replace(QLatin1Char('\''), QStringLiteral("&apos;")).toUtf8();
 }
 
-Status WriteSvg(const TProject& project, QIODevice& device, TVectorExport::Glyphs glyphs)
+// The glyphs, pending ones under finished ones as on screen, while the progress lets
+// it go on; whether it did to the end.
+template <typename Visit>
+bool ForEachGlyph(const TProjectFile::Snapshot& picture, const Progress& progress, Visit&& visit)
+{
+    std::size_t total = picture.pending.size();
+    for (const Stroke& stroke : picture.finished)
+        total += stroke.size();
+    constexpr std::size_t kGlyphsBetweenReports = 1024;
+    std::size_t done = 0;
+    const auto each = [&](const Stroke& stroke) {
+        for (const TSymbol& glyph : stroke) {
+            if (done++ % kGlyphsBetweenReports == 0 && !GoOn(progress, double(done) / double(total)))
+                return false;
+            visit(glyph);
+        }
+        return true;
+    };
+    if (!each(picture.pending))
+        return false;
+    for (const Stroke& stroke : picture.finished)
+        if (!each(stroke))
+            return false;
+    return true;
+}
+
+// How much of an SVG's time the canvas takes; the glyphs take the rest.
+constexpr double kSvgCanvasShare = 0.06;
+// How much of a PDF's time goes to the canvas, and to it and the glyphs; finishing
+// the file, in which Qt compresses what was drawn, takes the rest.
+constexpr double kPdfCanvasShare = 0.2;
+constexpr double kPdfGlyphsShare = 0.35;
+
+Status WriteSvg(const TProjectFile::Snapshot& picture, QIODevice& device, TVectorExport::Glyphs glyphs,
+                const Progress& progress)
 {
     SvgWriter svg(device);
-    const QByteArray width = QByteArray::number(project.GetWidth());
-    const QByteArray height = QByteArray::number(project.GetHeight());
+    const QByteArray width = QByteArray::number(picture.canvas.width());
+    const QByteArray height = QByteArray::number(picture.canvas.height());
     svg << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         << "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" version=\"1.1\" "
         << "width=\"" << width << "\" height=\"" << height << "\" viewBox=\"0 0 " << width << " " << height << "\">\n"
@@ -128,7 +161,9 @@ Status WriteSvg(const TProject& project, QIODevice& device, TVectorExport::Glyph
     QByteArray png;
     QBuffer pngDevice(&png);
     pngDevice.open(QIODevice::WriteOnly);
-    if (Status encoded = WriteLosslessImage(project.GetBitmap(), pngDevice, ImageFileFormat::Png); !encoded)
+    if (Status encoded = WriteLosslessImage(picture.canvas, pngDevice, ImageFileFormat::Png,
+                                            PartOf(progress, 0.0, kSvgCanvasShare));
+        !encoded)
         return encoded;
     // In pieces of a multiple of three bytes, so that they join into one base64 text.
     constexpr qsizetype kBase64Piece = 3 * (kPiece / 4);
@@ -140,7 +175,7 @@ Status WriteSvg(const TProject& project, QIODevice& device, TVectorExport::Glyph
     png = QByteArray();
     svg << "\"/>\n";
     Status status;
-    project.ForEachGlyph([&](const TSymbol& glyph) {
+    const bool all = ForEachGlyph(picture, PartOf(progress, kSvgCanvasShare, 1.0), [&](const TSymbol& glyph) {
         if (!status)
             return;
         if (glyphs == TVectorExport::Glyphs::Outlines) {
@@ -165,11 +200,14 @@ Status WriteSvg(const TProject& project, QIODevice& device, TVectorExport::Glyph
     });
     if (!status)
         return status;
+    if (!all)
+        return Cancelled();
     svg << "</svg>\n";
     return svg.Flush(true);
 }
 
-Status WritePdf(const TProject& project, QIODevice& file, TVectorExport::Glyphs glyphs)
+Status WritePdf(const TProjectFile::Snapshot& picture, QIODevice& file, TVectorExport::Glyphs glyphs,
+                const Progress& progress)
 {
     DeferredFailureDevice device(file);
     QPdfWriter pdf(&device);
@@ -177,16 +215,20 @@ Status WritePdf(const TProject& project, QIODevice& file, TVectorExport::Glyphs 
     constexpr int kDpi = 96;
     pdf.setResolution(kDpi);
     pdf.setPageMargins(QMarginsF());
-    pdf.setPageSize(QPageSize(QSizeF(project.GetWidth() * 72.0 / kDpi, project.GetHeight() * 72.0 / kDpi),
+    pdf.setPageSize(QPageSize(QSizeF(picture.canvas.width() * 72.0 / kDpi, picture.canvas.height() * 72.0 / kDpi),
                               QPageSize::Point, QString(), QPageSize::ExactMatch));
     pdf.setCreator(QStringLiteral("Zandrel"));
     QPainter painter;
     if (!painter.begin(&pdf))
         return Error{device.Failed() ? file.errorString() : Messages::tr("the PDF could not be started.")};
     painter.setRenderHint(QPainter::LosslessImageRendering);
-    painter.drawImage(QPointF(0, 0), project.GetBitmap());
+    painter.drawImage(QPointF(0, 0), picture.canvas);
     painter.setPen(Qt::NoPen);
-    project.ForEachGlyph([&](const TSymbol& glyph) {
+    if (!GoOn(progress, kPdfCanvasShare)) {
+        painter.end();
+        return Cancelled();
+    }
+    const bool all = ForEachGlyph(picture, PartOf(progress, kPdfCanvasShare, kPdfGlyphsShare), [&](const TSymbol& glyph) {
         if (glyphs == TVectorExport::Glyphs::Outlines) {
             painter.fillPath(glyph.Outline(), glyph.GetBrush());
             return;
@@ -200,6 +242,8 @@ Status WritePdf(const TProject& project, QIODevice& file, TVectorExport::Glyphs 
         painter.restore();
     });
     const bool ended = painter.end();
+    if (!all)
+        return Cancelled();
     if (device.Failed())
         return Error{file.errorString()};
     if (!ended)
@@ -209,11 +253,21 @@ Status WritePdf(const TProject& project, QIODevice& file, TVectorExport::Glyphs 
 
 } // namespace
 
+Status TVectorExport::Write(const TProjectFile::Snapshot& picture, const QString& fileName, Format format,
+                            Glyphs glyphs, const Progress& progress)
+{
+    return WriteAtomically(
+        fileName,
+        [&](QIODevice& device) {
+            return format == Format::Svg ? WriteSvg(picture, device, glyphs, progress)
+                                         : WritePdf(picture, device, glyphs, progress);
+        },
+        Links::Followed, progress);
+}
+
 Status TVectorExport::Save(TProject& project, const QString& fileName, Format format, Glyphs glyphs)
 {
-    return WriteAtomically(fileName, [&](QIODevice& device) {
-        return format == Format::Svg ? WriteSvg(project, device, glyphs) : WritePdf(project, device, glyphs);
-    });
+    return Write(TProjectFile::Take(project), fileName, format, glyphs);
 }
 
 } // namespace Zandrel

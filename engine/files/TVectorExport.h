@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/files/TProjectFile.h"
+#include "platform/Progress.h"
 #include "platform/Result.h"
 
 #include <QString>
@@ -16,7 +18,12 @@ public:
     enum class Format { Svg, Pdf };
     enum class Glyphs { Outlines, Text };
 
-    // Writes the file atomically, every write checked.
+    // Writes the file atomically, every write checked, from any thread, telling the
+    // progress as the canvas and the glyphs are written; told to stop, it leaves the
+    // file there as it was and says it was cancelled.
+    static Status Write(const TProjectFile::Snapshot& picture, const QString& fileName, Format format, Glyphs glyphs,
+                        const Progress& progress = {});
+    // The same of the project as it is now.
     static Status Save(TProject& project, const QString& fileName, Format format, Glyphs glyphs);
 };
 

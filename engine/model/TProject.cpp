@@ -151,7 +151,7 @@ Status TProject::Save(const QString& filename, ImageFileFormat format)
 {
     Status saved = SaveImage(m_bitmap, filename, format);
     if (saved)
-        m_history.Stack()->setClean();
+        MarkSaved();
     return saved;
 }
 

@@ -78,6 +78,8 @@ public:
     bool IsModified() const { return !m_history.Stack()->isClean(); }
     // Work that is not in any saved file, though there is no step to undo: a picture recovered after a crash.
     void MarkModified() { m_history.Stack()->resetClean(); }
+    // The picture is as the file just written keeps it.
+    void MarkSaved() { m_history.Stack()->setClean(); }
     // Each of these that changes something is one step of the history. A project
     // with all the finished strokes it may have (ProjectLimits.h) finishes no more: why, instead.
     Status FinishArray();

@@ -86,9 +86,22 @@ private:
     QString m_reason;
 };
 
-Error CouldNotWrite(const QString& fileName, const QString& reason)
+Error CouldNotWrite(const QString& fileName, const QString& reason, bool cancelled = false)
 {
-    return Error{Messages::tr("\"%1\" could not be written: %2").arg(fileName, reason)};
+    return Error{Messages::tr("\"%1\" could not be written: %2").arg(fileName, reason), false, cancelled};
+}
+
+Error CouldNotWrite(const QString& fileName, const Status& encoded)
+{
+    return CouldNotWrite(fileName, encoded.ErrorMessage(), encoded.GetError().cancelled);
+}
+
+// Encoding failed, or it is over and the work was told to stop before the new contents replace anything.
+Status Encoded(const Status& encoded, const Progress& progress)
+{
+    if (encoded && !GoOn(progress, 1.0))
+        return Cancelled();
+    return encoded;
 }
 
 // Encodes into the open file, the reason of a failure taken from the system where it gave one.
@@ -124,13 +137,14 @@ Status ReserveRoom(QFile& target, qint64 size)
 // A writable file in a folder where no new file can be made: the new contents are
 // made complete elsewhere first, and copied over the old file only once there is
 // room for all of them.
-Status WriteInPlace(const QString& fileName, const std::function<Status(QIODevice&)>& encode)
+Status WriteInPlace(const QString& fileName, const std::function<Status(QIODevice&)>& encode,
+                    const Progress& progress)
 {
     QTemporaryFile staged(QDir(QDir::tempPath()).filePath(QStringLiteral("zandrel-save-XXXXXX")));
     if (!staged.open())
         return CouldNotWrite(fileName, staged.errorString());
-    if (const Status encoded = EncodeInto(staged, encode); !encoded)
-        return CouldNotWrite(fileName, encoded.ErrorMessage());
+    if (const Status encoded = Encoded(EncodeInto(staged, encode), progress); !encoded)
+        return CouldNotWrite(fileName, encoded);
     if (!staged.flush() || !staged.seek(0))
         return CouldNotWrite(fileName, staged.errorString());
 
@@ -156,14 +170,15 @@ Status WriteInPlace(const QString& fileName, const std::function<Status(QIODevic
 
 // The new file made beside the path and renamed over its name, a link's included:
 // QSaveFile would write to the link's target.
-Status WriteNotFollowing(const QString& fileName, const std::function<Status(QIODevice&)>& encode)
+Status WriteNotFollowing(const QString& fileName, const std::function<Status(QIODevice&)>& encode,
+                         const Progress& progress)
 {
     const QFileInfo target(fileName);
     QTemporaryFile file(target.absoluteDir().filePath(target.fileName() + QStringLiteral(".XXXXXX")));
     if (!file.open())
         return CouldNotWrite(fileName, file.errorString());
-    if (const Status encoded = EncodeInto(file, encode); !encoded)
-        return CouldNotWrite(fileName, encoded.ErrorMessage());
+    if (const Status encoded = Encoded(EncodeInto(file, encode), progress); !encoded)
+        return CouldNotWrite(fileName, encoded);
     if (!file.flush())
         return CouldNotWrite(fileName, file.errorString());
     if (::fsync(file.handle()) != 0 ||
@@ -175,24 +190,25 @@ Status WriteNotFollowing(const QString& fileName, const std::function<Status(QIO
 
 } // namespace
 
-Status WriteAtomically(const QString& fileName, const std::function<Status(QIODevice&)>& encode, Links links)
+Status WriteAtomically(const QString& fileName, const std::function<Status(QIODevice&)>& encode, Links links,
+                       const Progress& progress)
 {
     if (const std::optional<QString> refusal = WriteRefusal(fileName, links))
         return CouldNotWrite(fileName, *refusal);
     if (links == Links::NotFollowed)
-        return WriteNotFollowing(fileName, encode);
+        return WriteNotFollowing(fileName, encode, progress);
     QSaveFile file(fileName);
     // Unbuffered, so that every write reports its own failure: the last piece, left
     // in a buffer, would be flushed inside commit(), which does not report it.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         const QFileInfo target(fileName);
         if (target.isFile() && target.isWritable())
-            return WriteInPlace(fileName, encode);
+            return WriteInPlace(fileName, encode, progress);
         return CouldNotWrite(fileName, file.errorString());
     }
-    if (const Status encoded = EncodeInto(file, encode); !encoded) {
+    if (const Status encoded = Encoded(EncodeInto(file, encode), progress); !encoded) {
         file.cancelWriting();
-        return CouldNotWrite(fileName, encoded.ErrorMessage());
+        return CouldNotWrite(fileName, encoded);
     }
     if (!file.commit())
         return CouldNotWrite(fileName, file.errorString());

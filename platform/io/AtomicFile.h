@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Progress.h"
 #include "platform/Result.h"
 #include "platform/io/FileTargets.h"
 
@@ -19,8 +20,10 @@ namespace Zandrel {
 // reason ("No space left on device"), which the error then names. What is there
 // and is not a regular file (a folder, a device, a named pipe) is never written
 // to nor replaced. A link not followed is replaced by the new file, which only
-// its owner may read.
+// its owner may read. The progress is asked once more when the new contents are
+// complete: told to stop then, or by the encoder before, nothing is replaced and
+// nothing is left beside it, and the error says it was cancelled.
 Status WriteAtomically(const QString& fileName, const std::function<Status(QIODevice&)>& encode,
-                       Links links = Links::Followed);
+                       Links links = Links::Followed, const Progress& progress = {});
 
 } // namespace Zandrel

@@ -132,11 +132,11 @@ Result<QImage> LoadBitmap(const QString& fileName)
     return image;
 }
 
-Result<QImage> ReadBitmap(QIODevice& file)
+Result<QImage> ReadBitmap(QIODevice& file, const Progress& progress)
 {
     std::optional<PngReaderInput> png;
     if (PngReaderInput::IsPng(file.peek(8)))
-        png.emplace(file);
+        png.emplace(file, progress);
     // Data past a PNG's rows ends its file wherever the reader had got to, header or pixels.
     auto pastRows = [&png] { return png && png->RunsPastItsRows(); };
     const QString pastRowsReason = Messages::tr("its pixel data goes on past its last row.");
@@ -177,7 +177,7 @@ Result<QImage> ReadBitmap(QIODevice& file)
             reader.imageFormat() != QImage::Format_Invalid)
             image = AllocateBitmap(declared, reader.imageFormat());
         if (!reader.read(&image) || pastRows())
-            return refused(reader.errorString());
+            return png && png->Stopped() ? Cancelled() : refused(reader.errorString());
     }
     if (image.isNull())
         return refused(Messages::tr("it could not be decoded."));
@@ -192,10 +192,10 @@ Result<QImage> ReadBitmap(QIODevice& file)
     return image;
 }
 
-Status WriteLosslessImage(const QImage& bitmap, QIODevice& file, ImageFileFormat format)
+Status WriteLosslessImage(const QImage& bitmap, QIODevice& file, ImageFileFormat format, const Progress& progress)
 {
     if (format == ImageFileFormat::Png && WritesPngFast(bitmap))
-        return WritePng(bitmap, file);
+        return WritePng(bitmap, file, progress);
     const char* name = format == ImageFileFormat::Png ? "png" : format == ImageFileFormat::WebP ? "webp" : "tiff";
     DeferredFailureDevice device(file);
     QImageWriter writer(&device, name);
@@ -212,9 +212,10 @@ Status WriteLosslessImage(const QImage& bitmap, QIODevice& file, ImageFileFormat
     return {};
 }
 
-Status SaveJpeg(const QImage& bitmap, const QString& fileName)
+Status SaveJpeg(const QImage& bitmap, const QString& fileName, const Progress& progress)
 {
-    return WriteAtomically(fileName, [&bitmap](QIODevice& device) { return WriteJpeg(bitmap, device); });
+    return WriteAtomically(fileName, [&bitmap](QIODevice& device) { return WriteJpeg(bitmap, device); },
+                           Links::Followed, progress);
 }
 
 std::optional<ImageFileFormat> WritableFormatOfFileName(const QString& fileName)
@@ -236,12 +237,14 @@ ImageFileFormat FormatOfFileName(const QString& fileName)
     return WritableFormatOfFileName(fileName).value_or(ImageFileFormat::Jpeg);
 }
 
-Status SaveImage(const QImage& bitmap, const QString& fileName, ImageFileFormat format)
+Status SaveImage(const QImage& bitmap, const QString& fileName, ImageFileFormat format, const Progress& progress)
 {
     if (format == ImageFileFormat::Jpeg)
-        return SaveJpeg(bitmap, fileName);
-    return WriteAtomically(fileName,
-                           [&bitmap, format](QIODevice& device) { return WriteLosslessImage(bitmap, device, format); });
+        return SaveJpeg(bitmap, fileName, progress);
+    return WriteAtomically(
+        fileName,
+        [&bitmap, format, &progress](QIODevice& device) { return WriteLosslessImage(bitmap, device, format, progress); },
+        Links::Followed, progress);
 }
 
 } // namespace Zandrel

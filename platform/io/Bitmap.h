@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Progress.h"
 #include "platform/Result.h"
 
 #include <QIODevice>
@@ -28,13 +29,14 @@ std::optional<QString> SizeRefusal(QSize size);
 // corrupt ones and those larger than the limit are refused with the reason,
 // without decoding them whole.
 Result<QImage> LoadBitmap(const QString& fileName);
-// The same from a device open for reading; the reasons do not name a file.
-Result<QImage> ReadBitmap(QIODevice& device);
+// The same from a device open for reading; the reasons do not name a file. A PNG
+// tells the progress as its bytes are read; told to stop, it says it was cancelled.
+Result<QImage> ReadBitmap(QIODevice& device, const Progress& progress = {});
 
 // Writes the bitmap as JPEG, whatever the file name's extension. The file is
 // written beside its destination and renamed into place, so a failed save never
 // leaves a truncated file nor destroys the one it was replacing.
-Status SaveJpeg(const QImage& bitmap, const QString& fileName);
+Status SaveJpeg(const QImage& bitmap, const QString& fileName, const Progress& progress = {});
 
 // The formats a picture is saved in: JPEG at quality 75, or lossless PNG, WebP or TIFF.
 enum class ImageFileFormat { Jpeg, Png, WebP, Tiff };
@@ -42,10 +44,15 @@ enum class ImageFileFormat { Jpeg, Png, WebP, Tiff };
 std::optional<ImageFileFormat> WritableFormatOfFileName(const QString& fileName);
 // That format; JPEG for any other extension.
 ImageFileFormat FormatOfFileName(const QString& fileName);
-// Writes the bitmap in the format, as SaveJpeg writes JPEG; the lossless formats keep its alpha.
-Status SaveImage(const QImage& bitmap, const QString& fileName, ImageFileFormat format);
-// Encodes the bitmap losslessly (PNG, WebP or TIFF) into the device; a failed write is reported once encoding is over.
-Status WriteLosslessImage(const QImage& bitmap, QIODevice& device, ImageFileFormat format);
+// Writes the bitmap in the format, as SaveJpeg writes JPEG; the lossless formats keep
+// its alpha. PNG tells the progress as its rows are written, the other formats once
+// they are encoded; told to stop, either leaves the file there as it was.
+Status SaveImage(const QImage& bitmap, const QString& fileName, ImageFileFormat format,
+                 const Progress& progress = {});
+// Encodes the bitmap losslessly (PNG, WebP or TIFF) into the device; a failed write
+// is reported once encoding is over. Only PNG tells the progress.
+Status WriteLosslessImage(const QImage& bitmap, QIODevice& device, ImageFileFormat format,
+                          const Progress& progress = {});
 
 // Makes CreateBlankBitmap fail above this many bytes, as it does when memory runs out.
 // For tests of the out-of-memory path; a negative value removes the limit.

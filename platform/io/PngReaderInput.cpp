@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace Zandrel {
 
@@ -23,7 +24,8 @@ bool IsText(const QByteArray& type)
 
 } // namespace
 
-PngReaderInput::PngReaderInput(QIODevice& source) : m_source(source)
+PngReaderInput::PngReaderInput(QIODevice& source, Progress progress)
+    : m_source(source), m_progress(std::move(progress))
 {
     open(QIODevice::ReadOnly);
 }
@@ -84,7 +86,14 @@ bool PngReaderInput::NextChunk()
 
 qint64 PngReaderInput::readData(char* data, qint64 maxLength)
 {
-    if (m_pastRows)
+    // Told a few hundred times over the file, however small the reads.
+    constexpr qint64 kReports = 256;
+    const qint64 size = m_source.size();
+    if (m_progress && size > 0 && m_source.pos() - m_toldAt >= size / kReports) {
+        m_toldAt = m_source.pos();
+        m_stopped = m_stopped || !m_progress(double(m_toldAt) / double(size));
+    }
+    if (m_pastRows || m_stopped)
         return -1;
     if (!m_signatureRead) {
         m_header = m_source.read(kSignatureSize);

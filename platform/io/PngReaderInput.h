@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Progress.h"
 #include "platform/io/PngRowData.h"
 
 #include <QByteArray>
@@ -19,8 +20,13 @@ namespace Zandrel {
 // Every other chunk passes unchanged.
 class PngReaderInput : public QIODevice {
 public:
-    // The source is read from its current position, which is the file's start.
-    explicit PngReaderInput(QIODevice& source);
+    // The source is read from its current position, which is the file's start. The
+    // progress is told how far into the source the reading is; told to stop, the
+    // device reads no more.
+    explicit PngReaderInput(QIODevice& source, Progress progress = {});
+
+    // Whether the progress told the reading to stop.
+    bool Stopped() const { return m_stopped; }
 
     bool isSequential() const override { return true; }
 
@@ -52,6 +58,9 @@ private:
     bool m_signatureRead = false;
     std::unique_ptr<PngRowData> m_rows;
     bool m_pastRows = false;
+    const Progress m_progress;
+    qint64 m_toldAt = 0;
+    bool m_stopped = false;
 };
 
 } // namespace Zandrel

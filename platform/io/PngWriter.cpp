@@ -318,7 +318,7 @@ bool WritesPngFast(const QImage& image)
             format == QImage::Format_ARGB32_Premultiplied);
 }
 
-Status WritePng(const QImage& image, QIODevice& device)
+Status WritePng(const QImage& image, QIODevice& device, const Progress& progress)
 {
     Q_ASSERT(WritesPngFast(image));
     ChunkWriter writer(device);
@@ -399,6 +399,8 @@ Status WritePng(const QImage& image, QIODevice& device)
         writer.Chunk("IDAT", bytes.data(), bytes.size());
         if (writer.Failed())
             status = Error{device.errorString()};
+        else if (!GoOn(progress, double(piece + 1) / pieces))
+            status = Cancelled();
     }
     {
         std::lock_guard lock(mutex);

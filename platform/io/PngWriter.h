@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Progress.h"
 #include "platform/Result.h"
 
 #include <QIODevice>
@@ -13,7 +14,8 @@ bool WritesPngFast(const QImage& image);
 // Writes the image as an 8-bit RGB or RGBA PNG, keeping its resolution and colour
 // space. Rows are filtered and compressed in pieces on every core; the pieces form
 // one zlib stream, so any PNG reader reads the file. The bytes written depend only
-// on the image, never on the number of cores.
-Status WritePng(const QImage& image, QIODevice& device);
+// on the image, never on the number of cores. The progress is told after each
+// piece of rows is written; told to stop, it writes no more and says it was cancelled.
+Status WritePng(const QImage& image, QIODevice& device, const Progress& progress = {});
 
 } // namespace Zandrel
