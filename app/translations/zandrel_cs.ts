@@ -50,6 +50,10 @@
         <source>there is not enough memory.</source>
         <translation>není dost paměti.</translation>
     </message>
+    <message>
+        <source>its pixel data goes on past its last row.</source>
+        <translation>jeho obrazová data pokračují za jeho posledním řádkem.</translation>
+    </message>
 </context>
 <context>
     <name>Display</name>
@@ -128,6 +132,17 @@
     </message>
 </context>
 <context>
+    <name>LongWork</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Zrušit</translation>
+    </message>
+    <message>
+        <source>Zandrel</source>
+        <translation>Zandrel</translation>
+    </message>
+</context>
+<context>
     <name>PngWriter</name>
     <message>
         <source>there is not enough memory to encode the image.</source>
@@ -151,6 +166,13 @@
     <message>
         <source>the settings file &quot;%1&quot; %2; it is set aside as &quot;%3&quot;, and the settings start afresh.</source>
         <translation>soubor nastavení „%1“ %2; je odložen jako „%3“ a nastavení začíná znovu.</translation>
+    </message>
+</context>
+<context>
+    <name>Progress</name>
+    <message>
+        <source>it was cancelled.</source>
+        <translation>bylo to zrušeno.</translation>
     </message>
 </context>
 <context>
@@ -429,6 +451,10 @@
     <message>
         <source>its %1 would take %2 MB, more than the %3 MB a project file can have. Rendering finished texts into the image makes it smaller.</source>
         <translation>jeho %1 by zabral %2 MB, víc než %3 MB, které soubor projektu smí mít. Vykreslení dokončených textů do obrázku jej zmenší.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; has no thumbnail: its picture would take too long to draw, and the file keeps none (saving it again keeps one).</source>
+        <translation>„%1“ nemá náhled: jeho obrázek by se kreslil příliš dlouho a soubor žádný neuchovává (po novém uložení jej bude mít).</translation>
     </message>
 </context>
 <context>
@@ -712,6 +738,18 @@ Smazat jej?</translation>
     <message>
         <source>Untitled</source>
         <translation>Bez názvu</translation>
+    </message>
+    <message>
+        <source>Exporting %1…</source>
+        <translation>Exportuje se %1…</translation>
+    </message>
+    <message>
+        <source>Saving %1…</source>
+        <translation>Ukládá se %1…</translation>
+    </message>
+    <message>
+        <source>Opening %1…</source>
+        <translation>Otevírá se %1…</translation>
     </message>
 </context>
 <context>
