@@ -28,11 +28,8 @@ struct ProjectEntries {
     QByteArray thumbnail;
 };
 
-inline ProjectEntries ReadEntries(const QString& fileName)
+inline ProjectEntries ReadEntries(QIODevice& device)
 {
-    QFile device(fileName);
-    if (!device.open(QIODevice::ReadOnly))
-        return {};
     Result<ZipReader> archive = ZipReader::Open(device);
     if (!archive)
         return {};
@@ -41,6 +38,14 @@ inline ProjectEntries ReadEntries(const QString& fileName)
     const Result<QByteArray> thumbnail = archive.Value().Read(QStringLiteral("thumbnail.png"), 1 << 20);
     return ProjectEntries{json ? json.Value() : QByteArray(), canvas ? canvas.Value() : QByteArray(),
                           thumbnail ? thumbnail.Value() : QByteArray()};
+}
+
+inline ProjectEntries ReadEntries(const QString& fileName)
+{
+    QFile device(fileName);
+    if (!device.open(QIODevice::ReadOnly))
+        return {};
+    return ReadEntries(device);
 }
 
 // A sound archive of the entries, as the program writes one; without the canvas if

@@ -1,0 +1,185 @@
+// Writes the fuzzers' seed files into FOLDER/loader, FOLDER/project and
+// FOLDER/thumbnail: small files of every kind each reader treats on its own.
+// Usage: zandrel_fuzz_corpus FOLDER (tests/fuzz/corpus in the source tree).
+
+#include "engine/files/TProjectFile.h"
+#include "engine/model/TProject.h"
+#include "FuzzSupport.h"
+#include "support/ProjectArchive.h"
+#include "tools/FormText.h"
+#include "tools/ToolWindows.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QImageWriter>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QPlainTextEdit>
+
+#include <cstdio>
+#include <map>
+
+using namespace Zandrel;
+using namespace Zandrel::Fuzzing;
+using namespace Zandrel::Testing;
+
+namespace {
+
+using Seeds = std::map<QString, QByteArray>;
+
+QByteArray Encode(const QImage& image, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, format).write(image);
+    return bytes;
+}
+
+// Small pictures in every format the loader treats on its own, and a few others.
+Seeds ImageSeeds()
+{
+    QImage picture(24, 16, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.fillRect(2, 2, 12, 8, Qt::red);
+    painter.fillRect(10, 6, 12, 8, QColor(0, 0, 255, 128));
+    painter.end();
+    Seeds seeds;
+    for (const char* format : {"png", "jpeg", "bmp", "tiff", "webp", "xbm", "ppm", "pgm", "ico"})
+        seeds[QStringLiteral("picture.%1").arg(QLatin1String(format))] = Encode(picture, format);
+    seeds[QStringLiteral("indexed.bmp")] = Encode(picture.convertToFormat(QImage::Format_Indexed8), "bmp");
+    seeds[QStringLiteral("gray16.png")] = Encode(picture.convertToFormat(QImage::Format_Grayscale16), "png");
+    // Text chunks: a long Latin-1 one, compressed, and one that is not Latin-1.
+    QByteArray withText;
+    QBuffer textBuffer(&withText);
+    textBuffer.open(QIODevice::WriteOnly);
+    QImageWriter textWriter(&textBuffer, "png");
+    textWriter.setText(QStringLiteral("Comment"), QString(3000, QLatin1Char('z')));
+    textWriter.setText(QStringLiteral("Title"), QString::fromUtf8("ünïcödé 字"));
+    textWriter.write(picture);
+    seeds[QStringLiteral("text.png")] = withText;
+    seeds[QStringLiteral("pixel.gif")] =
+        QByteArray::fromHex("47494638396101000100800000ffffff00000021f90400000000002c00000000010001000002024401003b");
+    QByteArray oriented = Encode(picture, "jpeg");
+    oriented.insert(2, QByteArray::fromHex("ffe10024457869660000" "49492a00080000000100120103000100000006000000000000000000"));
+    seeds[QStringLiteral("oriented.jpeg")] = oriented;
+    return seeds;
+}
+
+// A project of the size with a few glyphs laid in a row and a few by a pen, turned
+// and moved by the dynamics, saved as the program saves it.
+QByteArray SavedProject(int width, int height, const QString& folder)
+{
+    auto project = TProject::CreateBlank(width, height).TakeValue();
+    TextWindowOf(*project)->findChild<QPlainTextEdit*>()->setPlainText(QStringLiteral("fuzz ✓"));
+    for (int i = 0; i < 6; ++i)
+        project->AddToArray(5 + 6 * i, 5 + 3 * i);
+    project->FinishArray();
+    TStrokeStyle style;
+    style.dynamics.angleJitter = 20;
+    style.dynamics.offsetJitter = 3;
+    style.dynamics.size = {EnumPenSourcePressure, 50, 100, 0};
+    project->SetStrokeStyle(style);
+    project->StartPen(TPenSample{{30, 25}, 0, 0.4, QPointF(10, -5)});
+    for (int i = 0; i < 4; ++i) {
+        project->MovePen(TPenSample{{30.0 - 6 * i, 25.5}, 8 * i, 0.4 + 0.1 * i, QPointF(10, -5)});
+        project->AddToArray(30 - 6 * i, 25);
+    }
+    project->EndDrag();
+    const QString file = folder + QStringLiteral("/saved.zandrel");
+    if (!TProjectFile::Save(*project, file))
+        std::abort();
+    project->Close();
+    QFile saved(file);
+    if (!saved.open(QIODevice::ReadOnly))
+        std::abort();
+    return saved.readAll();
+}
+
+QByteArray WithJson(const QJsonObject& json, const ProjectEntries& entries)
+{
+    return ProjectArchive(QJsonDocument(json).toJson(QJsonDocument::Compact), entries.canvas);
+}
+
+// The saved project, and its JSON changed: glyphs far apart, glyphs far larger
+// than the canvas and turned, many fonts that are not installed; and no canvas.
+Seeds ProjectSeeds(const QString& folder)
+{
+    const QByteArray saved = SavedProject(40, 30, folder);
+    QBuffer device;
+    device.setData(saved);
+    device.open(QIODevice::ReadOnly);
+    const ProjectEntries entries = ReadEntries(device);
+    const QJsonObject json = QJsonDocument::fromJson(entries.json).object();
+    QJsonObject scattered = json;
+    QJsonArray far;
+    for (int i = 0; i < 6; ++i)
+        far.append(QJsonArray{QStringLiteral("a"), 1000 + i * 1'000'000, 1000 + i * 700'000, 0, 0, QStringLiteral("#ff000000")});
+    scattered[QStringLiteral("finished")] = QJsonArray{far};
+    QJsonObject huge = json;
+    QJsonArray large;
+    for (int i = 0; i < 3; ++i)
+        large.append(QJsonArray{QString(64, QChar(0x2588)), 20, 15, 45.0 * i, 0, QStringLiteral("#ff000000")});
+    huge[QStringLiteral("finished")] = QJsonArray{large};
+    huge[QStringLiteral("fonts")] = QJsonArray{QJsonArray{QStringLiteral("DejaVu Sans"), 1400}};
+    QJsonObject manyFonts = json;
+    QJsonArray fonts;
+    for (int i = 0; i < 2000; ++i)
+        fonts.append(QJsonArray{QStringLiteral("Missing %1").arg(i), 14});
+    manyFonts[QStringLiteral("fonts")] = fonts;
+    return {{QStringLiteral("saved.zandrel"), saved},
+            {QStringLiteral("scattered.zandrel"), WithJson(scattered, entries)},
+            {QStringLiteral("huge-glyphs.zandrel"), WithJson(huge, entries)},
+            {QStringLiteral("many-fonts.zandrel"), WithJson(manyFonts, entries)},
+            {QStringLiteral("no-canvas.zandrel"), ProjectArchive(entries.json, entries.canvas, false)}};
+}
+
+// Projects whose thumbnail is drawn rather than kept: one without a kept thumbnail,
+// and one wider than the kept one, asked for larger.
+Seeds ThumbnailSeeds(const QString& folder)
+{
+    const QByteArray small = SavedProject(40, 30, folder);
+    QBuffer device;
+    device.setData(small);
+    device.open(QIODevice::ReadOnly);
+    const ProjectEntries entries = ReadEntries(device);
+    return {{QStringLiteral("not-kept.zandrel"), ProjectArchive(entries.json, entries.canvas)},
+            {QStringLiteral("wide.zandrel"), SavedProject(700, 40, folder)}};
+}
+
+bool WriteSeeds(const QString& folder, const Seeds& seeds)
+{
+    if (!QDir().mkpath(folder))
+        return false;
+    for (const auto& [name, bytes] : seeds)
+        if (!WriteFile(QDir(folder).filePath(name), bytes))
+            return false;
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    UseToolWindowsForProjects();
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+        return 2;
+    }
+    const QDir corpus(QString::fromLocal8Bit(argv[1]));
+    QTemporaryDir work;
+    if (!WriteSeeds(corpus.filePath(QStringLiteral("loader")), ImageSeeds()) ||
+        !WriteSeeds(corpus.filePath(QStringLiteral("project")), ProjectSeeds(work.path())) ||
+        !WriteSeeds(corpus.filePath(QStringLiteral("thumbnail")), ThumbnailSeeds(work.path()))) {
+        std::fprintf(stderr, "%s: the seeds cannot be written\n", argv[1]);
+        return 1;
+    }
+    return 0;
+}
