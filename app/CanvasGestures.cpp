@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drawing area's gestures: laying glyphs with the left button, panning with
 // the right one or the scrollbars, the context menu, the wheel and zoom.
 #include "app/Form1.h"

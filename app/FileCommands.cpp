@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's file commands: new, open and save images and projects, export,
 // recent files, and the questions they ask before a picture is set aside.
 #include "app/Autosave.h"

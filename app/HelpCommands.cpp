@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Help" menu: the program's keys, from the actions that carry them, and what the program is.
 #include "app/Form1.h"
 #include "platform/widgets/Menus.h"

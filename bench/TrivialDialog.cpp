@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The yardstick of start-up: a Qt Widgets program that does nothing but show one
 // dialog, titled as Zandrel's first window is.
 #include <QApplication>

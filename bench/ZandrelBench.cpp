@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Speed and memory of the drawing engine and of image files, each measured
 // against a yardstick in the same run. One line per scenario:
 //   SCENARIO median_ms=X yardstick_ms=Y ratio=Z     (ratio = median / yardstick)

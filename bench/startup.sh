@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Start-up: how long Zandrel takes until its "Create Project" dialog is mapped,
 # against a trivial Qt Widgets program that shows one dialog, both as whole
 # processes on a display of their own (Xvfb), on a fresh account each run. Prints

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the benchmarks (Release) and runs them: one line per scenario.
 # An argument "drawing", "text", "projects", "hostile", "files" or "zoom" runs only that group.
 set -eu

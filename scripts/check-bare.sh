@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the test command on a bare Debian 12, as a new user's machine would: makes a
 # minimal root with debootstrap, copies the committed tree into it with git archive,
 # and runs ./scripts/test.sh there as root with a clean environment. Run by hand, as

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # ctest-summary.sh LOG…: from the output of ctest runs, the entries passed and failed
 # in each and its five slowest, then exits 1 if any entry failed or a run left no
 # result (a build that failed before its tests, a run cut short).

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages that Zandrel needs for a purpose: "run" (build and
 # start it, the default), "test" (build and run every test) or "bench" (build and
 # run the benchmarks). Only what is missing is installed; works as root or through sudo.

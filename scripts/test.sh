@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds and runs every test: once in a Release build,
 # once more under AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzzers
 # with clang's libFuzzer. ctest runs the entries side by side on every core; every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/files/ProjectWriter.h"
 
 #include "engine/files/JsonText.h"

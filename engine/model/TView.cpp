@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/model/TView.h"
 
 #include "engine/model/ProjectLimits.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the scripts that start a server of their own for the end-to-end tests.
 # await_server PID LOG WHAT READY…: runs the command READY… every tenth of a second
 # until it succeeds; if the server ends first, or 20 seconds pass, says that WHAT

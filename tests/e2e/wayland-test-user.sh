@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the unprivileged system user that sway runs as when the tests run as root
 # (sway refuses root), and prints its name. The test entries run it once before
 # the Wayland sessions, which may start together, so that no two race to add it.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a command on an X server of its own that has a pen: Xorg with the dummy
 # video driver and, through the inputtest input driver, an absolute pointer with
 # pressure whose name makes Qt take it for a tablet's stylus. The command finds

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a command in a Wayland session of its own: a headless sway whose one
 # output is 1600 × 1200 logical pixels at the scale given (1, 2, …). The command
 # finds the compositor through WAYLAND_DISPLAY and SWAYSOCK, and the scale in

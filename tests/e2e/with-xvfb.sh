@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a command on a virtual X server of its own (2560 × 1600, 24 bits). The
 # server chooses a free display number itself and tells it through -displayfd,
 # so that several of these can start at the same moment without taking the same

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/layout/TStrokeLayout.h"
 #include "engine/model/DrawingLimits.h"
 #include "platform/graphics/Color.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds image files to the image loader, which must refuse or open each one without
 // a crash, a sanitizer report or a canvas beyond its limits.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the fuzzers' seed files into FOLDER/loader, FOLDER/project and
 // FOLDER/thumbnail: small files of every kind each reader treats on its own.
 // Usage: zandrel_fuzz_corpus FOLDER (tests/fuzz/corpus in the source tree).

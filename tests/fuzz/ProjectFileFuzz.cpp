@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds project files to the project reader, which must refuse or open each one
 // without a crash, a sanitizer report or a project beyond its limits; each file's
 // thumbnail, as a file manager asks for it, is refused with the file's name or fits.

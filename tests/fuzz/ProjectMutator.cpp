@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer's mutations for project files. A byte changed in a project file mostly
 // meets its archive's checksums, so most mutations take the archive apart, change
 // one entry (the JSON as bytes, or by putting unusual values at random places in

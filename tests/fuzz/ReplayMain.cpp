@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Without libFuzzer: runs every file in the folders (or the files) given through the
 // fuzzer's entry point once, as libFuzzer does with its corpus before it mutates.
 // Usage: zandrel_fuzz_NAME FOLDER-OR-FILE…

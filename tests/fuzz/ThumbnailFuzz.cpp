@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds project files to the thumbnailer's path, as a file manager runs it: the
 // thumbnail of a size, written as PNG over the previous one without following a link.
 // Each is refused with the file's name, or fits the size, is written and reads back

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a libFuzzer fuzzer for SECONDS from the seed folders, guided by coverage, as
 # jobs side by side on a quarter of the cores (at least one), which share what they
 # find through the working corpus in WORK-FOLDER, kept from run to run. An input that
