@@ -1,0 +1,134 @@
+// The memory and time of autosaving a big project: the snapshot taken on this
+// thread and written on another, as the program does, three times in a row. One
+// line per write:
+//   SCENARIO write=N project_mb=P rss_before_mb=B peak_mb=H rss_after_mb=A
+//            extra_peak_ratio=(H-B)/P kept_ratio=(A-B)/P write_ms=W write_cpu_ms=C
+// where project_mb is what the project took when it was made. The argument chooses
+// the project: "glyphs" (1,000,000 glyphs) or "pen" (4,000,000 pen samples).
+
+#include "engine/files/TProjectFile.h"
+#include "engine/model/ProjectLimits.h"
+#include "engine/model/TProject.h"
+#include "tools/ToolWindows.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <vector>
+
+namespace Zandrel {
+namespace {
+
+double StatusMegabytes(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').front().toDouble() / 1024.0;
+    return 0;
+}
+
+// From here on VmHWM is the peak since now.
+void ResetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+double Milliseconds(clockid_t clock, const timespec& since)
+{
+    timespec now;
+    clock_gettime(clock, &now);
+    return double(now.tv_sec - since.tv_sec) * 1e3 + double(now.tv_nsec - since.tv_nsec) / 1e6;
+}
+
+// Glyphs in strokes of 100 over a 1600 × 1200 canvas, each with a text of its own as
+// a file opened gives them, and a trace of the given points each.
+std::unique_ptr<TProject> BigProject(int glyphs, int tracePoints)
+{
+    QImage canvas(1600, 1200, QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    auto project = std::make_unique<TProject>(canvas);
+    const Font font(QStringLiteral("DejaVu Sans"), 14.0f);
+    std::vector<Stroke> finished;
+    for (int i = 0; i < glyphs; ++i) {
+        if (i % 100 == 0)
+            finished.emplace_back();
+        TSymbol glyph(QString(QChar(u'a' + i % 26)), 10 + i % 1500, 10 + (i / 1500) % 1100, float(i % 3600) * 0.1f,
+                      QBrush(QColor::fromRgb(0xff000000u | std::uint32_t(i * 2654435761u >> 8))), font);
+        if (tracePoints > 0) {
+            TPenTrace trace;
+            for (int p = 0; p < tracePoints; ++p)
+                trace.push_back(TPenTracePoint{(10 + i % 1500) * 16 + p, (10 + (i / 1500) % 1100) * 16, p * 8,
+                                               std::int16_t(p * 37 % 10000), std::int16_t(p % 60), -30});
+            glyph.KeepVariation(0.0f, QPoint());
+            glyph.SetTrace(std::move(trace));
+        }
+        finished.back().push_back(std::move(glyph));
+    }
+    project->Restore({}, std::move(finished), TProject::Continuation{}, TView());
+    return project;
+}
+
+int Measure(const char* name, int glyphs, int tracePoints)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("autosave.zandrel"));
+    const double start = StatusMegabytes("VmRSS:");
+    std::unique_ptr<TProject> project = BigProject(glyphs, tracePoints);
+    const double projectMb = StatusMegabytes("VmRSS:") - start;
+    for (int write = 1; write <= 3; ++write) {
+        const double before = StatusMegabytes("VmRSS:");
+        ResetPeak();
+        timespec wall;
+        clock_gettime(CLOCK_MONOTONIC, &wall);
+        double cpuMs = 0;
+        QFuture<Status> written = QtConcurrent::run([snapshot = TProjectFile::Take(*project), &file, &cpuMs]() mutable {
+            timespec cpu;
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+            Status done = TProjectFile::Write(snapshot, file, Links::NotFollowed);
+            // Let go here, on this thread, as the program's write does, not when the task is deleted.
+            snapshot = TProjectFile::Snapshot();
+            cpuMs = Milliseconds(CLOCK_THREAD_CPUTIME_ID, cpu);
+            return done;
+        });
+        written.waitForFinished();
+        const double ms = Milliseconds(CLOCK_MONOTONIC, wall);
+        const double peak = StatusMegabytes("VmHWM:");
+        const double after = StatusMegabytes("VmRSS:");
+        if (!written.result()) {
+            std::printf("%s FAILED %s\n", name, qPrintable(written.result().ErrorMessage()));
+            return 1;
+        }
+        std::printf("%s write=%d project_mb=%.1f rss_before_mb=%.1f peak_mb=%.1f rss_after_mb=%.1f "
+                    "extra_peak_ratio=%.3f kept_ratio=%.3f write_ms=%.0f write_cpu_ms=%.0f file_mb=%.1f\n",
+                    name, write, projectMb, before, peak, after, (peak - before) / projectMb,
+                    (after - before) / projectMb, ms, cpuMs, double(QFile(file).size()) / (1 << 20));
+        std::fflush(stdout);
+    }
+    project->Close();
+    return 0;
+}
+
+} // namespace
+} // namespace Zandrel
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qtArgc = 1;
+    QApplication application(qtArgc, argv);
+    Zandrel::UseToolWindowsForProjects();
+    const QByteArray which = argc > 1 ? QByteArray(argv[1]) : QByteArray("glyphs");
+    if (which == "pen")
+        return Zandrel::Measure("autosave_4000000_pen_samples", int(Zandrel::kMaxTracePoints / 100), 100);
+    return Zandrel::Measure("autosave_1000000_glyphs", int(Zandrel::kMaxProjectGlyphs), 0);
+}
