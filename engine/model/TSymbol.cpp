@@ -7,6 +7,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <atomic>
 
 #include <utility>
 
@@ -101,6 +102,20 @@ QRect TSymbol::ComputeBounds() const
     const QRectF turned = RotationAt(m_angle, float(m_x), float(m_y)).mapRect(m_reach);
     constexpr int kMargin = 3;
     return turned.toAlignedRect().adjusted(-kMargin, -kMargin, kMargin, kMargin);
+}
+
+Stroke::Glyphs& Stroke::Own()
+{
+    if (!m_glyphs) {
+        m_glyphs = std::make_shared<Glyphs>();
+    } else if (m_glyphs.use_count() != 1) {
+        m_glyphs = std::make_shared<Glyphs>(*m_glyphs);
+    } else {
+        // The last other copy may have just let go on another thread: what it read
+        // of the glyphs comes before what is changed here.
+        std::atomic_thread_fence(std::memory_order_acquire);
+    }
+    return *m_glyphs;
 }
 
 QRect BoundsOf(const Stroke& stroke)

@@ -14,7 +14,9 @@
 #include <QString>
 #include <QTransform>
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -97,8 +99,67 @@ private:
     QRect m_bounds;
 };
 
-// The glyphs of one stroke, in the order they were laid.
-using Stroke = std::vector<TSymbol>;
+// The glyphs of one stroke, in the order they were laid. Copies share the glyphs
+// until one of them is changed, so that a snapshot of a project's strokes costs
+// nothing, whatever their number, and keeps them as they were while the project
+// goes on. Only a change through a stroke copies the glyphs, when others share them.
+class Stroke {
+public:
+    using Glyphs = std::vector<TSymbol>;
+    using value_type = TSymbol;
+    using size_type = std::size_t;
+    using iterator = Glyphs::iterator;
+    using const_iterator = Glyphs::const_iterator;
+
+    Stroke() = default;
+    Stroke(std::size_t count, const TSymbol& glyph) : m_glyphs(std::make_shared<Glyphs>(count, glyph)) {}
+    Stroke(std::initializer_list<TSymbol> glyphs) : m_glyphs(std::make_shared<Glyphs>(glyphs)) {}
+    template <typename Iterator>
+    Stroke(Iterator first, Iterator last) : m_glyphs(std::make_shared<Glyphs>(first, last))
+    {
+    }
+
+    bool empty() const { return size() == 0; }
+    std::size_t size() const { return m_glyphs ? m_glyphs->size() : 0; }
+    const_iterator begin() const { return Read().begin(); }
+    const_iterator end() const { return Read().end(); }
+    const_iterator cbegin() const { return begin(); }
+    const_iterator cend() const { return end(); }
+    const TSymbol& operator[](std::size_t index) const { return Read()[index]; }
+    const TSymbol& at(std::size_t index) const { return Read().at(index); }
+    const TSymbol& front() const { return Read().front(); }
+    const TSymbol& back() const { return Read().back(); }
+
+    iterator begin() { return Own().begin(); }
+    iterator end() { return Own().end(); }
+    TSymbol& operator[](std::size_t index) { return Own()[index]; }
+    TSymbol& front() { return Own().front(); }
+    TSymbol& back() { return Own().back(); }
+    void push_back(const TSymbol& glyph) { Own().push_back(glyph); }
+    void push_back(TSymbol&& glyph) { Own().push_back(std::move(glyph)); }
+    template <typename... Arguments>
+    TSymbol& emplace_back(Arguments&&... arguments)
+    {
+        return Own().emplace_back(std::forward<Arguments>(arguments)...);
+    }
+    void pop_back() { Own().pop_back(); }
+    void reserve(std::size_t count) { Own().reserve(count); }
+    void clear() { m_glyphs.reset(); }
+    iterator erase(const_iterator first, const_iterator last) { return Own().erase(first, last); }
+    template <typename Iterator>
+    iterator insert(const_iterator at, Iterator first, Iterator last)
+    {
+        return Own().insert(at, first, last);
+    }
+
+private:
+    const Glyphs& Read() const { return m_glyphs ? *m_glyphs : kNoGlyphs; }
+    // The glyphs, this stroke's alone.
+    Glyphs& Own();
+
+    std::shared_ptr<Glyphs> m_glyphs;
+    static inline const Glyphs kNoGlyphs;
+};
 
 // Every pixel the stroke's glyphs can touch, in canvas coordinates.
 QRect BoundsOf(const Stroke& stroke);
