@@ -20,8 +20,24 @@ void JsonText::Close(char bracket)
     m_first = false;
 }
 
+void JsonText::PassOn()
+{
+    m_pass(m_text);
+    m_passed += m_text.size();
+    // Cleared keeping its capacity, which the next piece fills again.
+    m_text.resize(0);
+}
+
+void JsonText::Finish()
+{
+    if (m_pass && !m_text.isEmpty())
+        PassOn();
+}
+
 void JsonText::Next()
 {
+    if (m_pass && m_text.size() >= kPieceBytes)
+        PassOn();
     if (!m_first)
         m_text.append(',');
     m_first = false;

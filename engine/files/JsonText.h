@@ -2,10 +2,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
+#include <utility>
 
 namespace Zandrel {
 
@@ -14,6 +17,16 @@ namespace Zandrel {
 // single-precision 0.1 is written as 0.1 and not as the double it widens to.
 class JsonText {
 public:
+    // What is made is handed on in pieces of about this size.
+    static constexpr qsizetype kPieceBytes = qsizetype(64) << 10;
+    using Pass = std::function<void(QByteArrayView piece)>;
+
+    // The text kept whole, for Take.
+    JsonText() = default;
+    // The text handed on to |pass| as it is made, so that however long it grows only
+    // a piece of it is held; Finish hands on the rest.
+    explicit JsonText(Pass pass) : m_pass(std::move(pass)) {}
+
     void OpenArray() { Open('['); }
     void CloseArray() { Close(']'); }
     void OpenObject() { Open('{'); }
@@ -27,8 +40,10 @@ public:
     void Number(float number);
     void Number(double number);
     void Boolean(bool value);
-    qsizetype Size() const { return m_text.size(); }
+    // The bytes made so far, those handed on included.
+    qint64 Size() const { return m_passed + m_text.size(); }
     QByteArray Take() { return std::move(m_text); }
+    void Finish();
 
 private:
     void Open(char bracket);
@@ -36,10 +51,13 @@ private:
     // Before each value of an array or an object: a comma after the one before.
     void Next();
     void Escaped(std::string_view utf8);
+    void PassOn();
     template <typename Real>
     void Shortest(Real number);
 
+    Pass m_pass;
     QByteArray m_text;
+    qint64 m_passed = 0;
     bool m_first = true;
 };
 

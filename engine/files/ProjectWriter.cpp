@@ -191,10 +191,10 @@ private:
 
 } // namespace
 
-std::optional<QByteArray> ProjectJson(const TProjectFile::Snapshot& project, const Progress& progress)
+bool WriteProjectJson(const TProjectFile::Snapshot& project, const JsonText::Pass& pass, const Progress& progress)
 {
     GlyphWriter glyphs(project);
-    JsonText json;
+    JsonText json(pass);
     json.OpenObject();
     json.Key("format");
     json.Text(TProjectFile::kFormatName);
@@ -210,15 +210,16 @@ std::optional<QByteArray> ProjectJson(const TProjectFile::Snapshot& project, con
     glyphs.WriteFonts(json);
     json.Key("pending");
     if (!glyphs.WriteStroke(json, project.pending, progress))
-        return std::nullopt;
+        return false;
     json.Key("finished");
     json.OpenArray();
     for (const Stroke& stroke : project.finished)
         if (!glyphs.WriteStroke(json, stroke, progress))
-            return std::nullopt;
+            return false;
     json.CloseArray();
     json.CloseObject();
-    return json.Take();
+    json.Finish();
+    return true;
 }
 
 } // namespace Zandrel

@@ -66,18 +66,10 @@ Error NotWritten(const QString& fileName, const QString& reason)
     return Error{Messages::tr("\"%1\" was not written: %2").arg(fileName, reason)};
 }
 
-Error NotWritten(const QString& fileName, const Error& cancelled)
-{
-    Error error = NotWritten(fileName, cancelled.message);
-    error.cancelled = cancelled.cancelled;
-    return error;
-}
-
-// How much of a write's time goes to the glyphs, to them and the thumbnail, and to
-// those and deflating the JSON; the canvas takes the rest.
-constexpr double kJsonShare = 0.05;
-constexpr double kThumbnailShare = 0.3;
-constexpr double kDeflatedShare = 0.4;
+// How much of a write's time goes to making and deflating the JSON, and to that and
+// the thumbnail; the canvas takes the rest.
+constexpr double kJsonShare = 0.15;
+constexpr double kThumbnailShare = 0.4;
 
 // Why the project is more than a file may keep, which Open would refuse.
 std::optional<QString> PastLimits(const TProjectFile::Snapshot& snapshot)
@@ -107,6 +99,15 @@ std::optional<QString> PastLimits(const TProjectFile::Snapshot& snapshot)
     return std::nullopt;
 }
 
+QString TooLong(qint64 jsonBytes)
+{
+    return Messages::tr("its %1 would take %2 MB, more than the %3 MB a project file can have. Rendering finished "
+                        "texts into the image makes it smaller.")
+        .arg(kJsonEntry)
+        .arg((jsonBytes + (1 << 20) - 1) >> 20)
+        .arg(TProjectFile::kMaxJsonBytes >> 20);
+}
+
 } // namespace
 
 Status TProjectFile::Write(const Snapshot& snapshot, const QString& fileName, Links links, const Progress& progress)
@@ -116,43 +117,53 @@ Status TProjectFile::Write(const Snapshot& snapshot, const QString& fileName, Li
         return NotWritten(fileName, *past);
     // The parts' shares of the time, as measured on a large project.
     const Progress glyphsWritten = PartOf(progress, 0.0, kJsonShare);
-    const Progress canvasWritten = PartOf(progress, kDeflatedShare, 1.0);
+    const Progress canvasWritten = PartOf(progress, kThumbnailShare, 1.0);
     const Progress thumbnailWritten = PartOf(progress, 1.0, 1.0);
-    const std::optional<QByteArray> written = ProjectJson(snapshot, glyphsWritten);
-    if (!written)
-        return NotWritten(fileName, Cancelled());
-    const QByteArray& json = *written;
-    if (json.size() > kMaxJsonBytes)
-        return NotWritten(fileName, Messages::tr("its %1 would take %2 MB, more than the %3 MB a project file can "
-                                                 "have. Rendering finished texts into the image makes it smaller.")
-                                        .arg(kJsonEntry)
-                                        .arg((json.size() + (1 << 20) - 1) >> 20)
-                                        .arg(kMaxJsonBytes >> 20));
-    const QImage& canvas = snapshot.canvas;
-    const QImage thumbnail =
-        TThumbnail::Draw(canvas, snapshot.pending, snapshot.finished, TThumbnail::kKeptSide);
-    if (!GoOn(progress, kThumbnailShare))
-        return NotWritten(fileName, Cancelled());
-    return WriteAtomically(fileName, [&](QIODevice& device) -> Status {
+    // The JSON goes to the deflater as it is made, never whole in memory. Past what a
+    // file may have it is only counted, to say how much it would take, and the
+    // archive is given up.
+    qint64 jsonBytes = 0;
+    const Status written = WriteAtomically(fileName, [&](QIODevice& device) -> Status {
         ZipWriter archive(device);
-        if (Status written = archive.AddDeflated(kJsonEntry, json); !written)
-            return written;
-        if (!GoOn(progress, kDeflatedShare))
+        const Status json = archive.AddDeflated(kJsonEntry, [&](QIODevice& entry) -> Status {
+            bool failed = false;
+            const auto pass = [&entry, &jsonBytes, &failed](QByteArrayView piece) {
+                jsonBytes += piece.size();
+                if (!failed && jsonBytes <= kMaxJsonBytes)
+                    failed = entry.write(piece.data(), piece.size()) != piece.size();
+            };
+            if (!WriteProjectJson(snapshot, pass, glyphsWritten))
+                return Cancelled();
+            if (failed)
+                return Error{entry.errorString()};
+            return {};
+        });
+        if (!json)
+            return json;
+        if (jsonBytes > kMaxJsonBytes)
+            return Error{TooLong(jsonBytes)};
+        const QImage& canvas = snapshot.canvas;
+        const QImage thumbnail =
+            TThumbnail::Draw(canvas, snapshot.pending, snapshot.finished, TThumbnail::kKeptSide);
+        if (!GoOn(progress, kThumbnailShare))
             return Cancelled();
         for (const auto& [name, image, told] : {std::tuple(kCanvasEntry, &canvas, &canvasWritten),
                                                 std::tuple(kThumbnailEntry, &thumbnail, &thumbnailWritten)}) {
             if (image->isNull())
                 continue;
-            if (Status written = archive.AddStored(name,
-                                                   [image, told](QIODevice& entry) {
-                                                       return WriteLosslessImage(*image, entry, ImageFileFormat::Png,
-                                                                                 *told);
-                                                   });
-                !written)
-                return written;
+            if (Status stored = archive.AddStored(name,
+                                                  [image, told](QIODevice& entry) {
+                                                      return WriteLosslessImage(*image, entry, ImageFileFormat::Png,
+                                                                                *told);
+                                                  });
+                !stored)
+                return stored;
         }
         return archive.Finish();
     }, links, progress);
+    if (jsonBytes > kMaxJsonBytes)
+        return NotWritten(fileName, TooLong(jsonBytes));
+    return written;
 }
 
 namespace {

@@ -90,6 +90,11 @@ Status ZipWriter::AddDeflated(const QString& name, const QByteArray& data)
     });
 }
 
+Status ZipWriter::AddDeflated(const QString& name, const std::function<Status(QIODevice&)>& write)
+{
+    return Add(name, Z_DEFLATED, write);
+}
+
 Status ZipWriter::AddStored(const QString& name, const std::function<Status(QIODevice&)>& write)
 {
     return Add(name, 0, write);

@@ -26,6 +26,8 @@ public:
 
     // An entry whose bytes are all at hand, deflated.
     Status AddDeflated(const QString& name, const QByteArray& data);
+    // An entry written by |write| in as many pieces as it likes, deflated as they come.
+    Status AddDeflated(const QString& name, const std::function<Status(QIODevice&)>& write);
     // An entry written as it is by |write|, for data that is compressed already.
     Status AddStored(const QString& name, const std::function<Status(QIODevice&)>& write);
     // The directory that ends the archive.
