@@ -23,20 +23,19 @@ void JsonText::Close(char bracket)
 void JsonText::PassOn()
 {
     m_pass(m_text);
-    m_passed += m_text.size();
     // Cleared keeping its capacity, which the next piece fills again.
     m_text.resize(0);
 }
 
 void JsonText::Finish()
 {
-    if (m_pass && !m_text.isEmpty())
+    if (!m_text.isEmpty())
         PassOn();
 }
 
 void JsonText::Next()
 {
-    if (m_pass && m_text.size() >= kPieceBytes)
+    if (m_text.size() >= kPieceBytes)
         PassOn();
     if (!m_first)
         m_text.append(',');

@@ -21,8 +21,6 @@ public:
     static constexpr qsizetype kPieceBytes = qsizetype(64) << 10;
     using Pass = std::function<void(QByteArrayView piece)>;
 
-    // The text kept whole, for Take.
-    JsonText() = default;
     // The text handed on to |pass| as it is made, so that however long it grows only
     // a piece of it is held; Finish hands on the rest.
     explicit JsonText(Pass pass) : m_pass(std::move(pass)) {}
@@ -40,9 +38,6 @@ public:
     void Number(float number);
     void Number(double number);
     void Boolean(bool value);
-    // The bytes made so far, those handed on included.
-    qint64 Size() const { return m_passed + m_text.size(); }
-    QByteArray Take() { return std::move(m_text); }
     void Finish();
 
 private:
@@ -57,7 +52,6 @@ private:
 
     Pass m_pass;
     QByteArray m_text;
-    qint64 m_passed = 0;
     bool m_first = true;
 };
 
