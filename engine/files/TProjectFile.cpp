@@ -10,6 +10,7 @@
 #include "engine/model/TProject.h"
 #include "platform/io/AtomicFile.h"
 #include "platform/io/Bitmap.h"
+#include "platform/io/FreedMemory.h"
 #include "platform/io/PngReaderInput.h"
 #include "platform/io/ZipReader.h"
 #include "platform/io/ZipWriter.h"
@@ -161,6 +162,9 @@ Status TProjectFile::Write(const Snapshot& snapshot, const QString& fileName, Li
         }
         return archive.Finish();
     }, links, progress);
+    // What the write took (the deflater's state, the pictures' encoders, the
+    // thumbnail) is not kept until the next one, which may be minutes away.
+    ReturnFreedMemory();
     if (jsonBytes > kMaxJsonBytes)
         return NotWritten(fileName, TooLong(jsonBytes));
     return written;
