@@ -95,7 +95,7 @@ int Measure(const char* name, int glyphs, int tracePoints)
             timespec cpu;
             clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
             Status done = TProjectFile::Write(snapshot, file, Links::NotFollowed);
-            // Let go here, on this thread, as the program's write does, not when the task is deleted.
+            // Let go before the time is taken, on this thread, as when the program's task ends.
             snapshot = TProjectFile::Snapshot();
             cpuMs = Milliseconds(CLOCK_THREAD_CPUTIME_ID, cpu);
             return done;
