@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The memory and time of autosaving a big project: the snapshot taken on this
 // thread and written on another, as the program does, three times in a row. One
 // line per write:

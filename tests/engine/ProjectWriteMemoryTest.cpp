@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/files/TProjectFile.h"
 #include "engine/model/TProject.h"
 #include "support/EngineFixtures.h"
