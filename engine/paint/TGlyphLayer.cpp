@@ -245,6 +245,12 @@ void TGlyphLayer::Exchange(Tiles& tiles)
     }
 }
 
+void TGlyphLayer::ForgetNotedGlyphs()
+{
+    m_roughGlyphs.clear();
+    m_roughGlyphsNoted = false;
+}
+
 void TGlyphLayer::Clear()
 {
     m_tiles.clear();

@@ -67,6 +67,9 @@ public:
     // was halved for, unchanged since: their places are noted at the first call.
     template <typename Glyphs>
     QRect Refine(std::size_t count, Glyphs&& glyphs);
+    // The glyphs the layer was halved for were moved, not changed: their places are
+    // noted again at the next Refine, from where they are now.
+    void ForgetNotedGlyphs();
     // Puts the tiles in place of the layer's tiles at their keys, and leaves the
     // layer's in their place: exchanging twice gives back what was there.
     void Exchange(Tiles& tiles);

@@ -364,8 +364,16 @@ void TPainting::RefineSome()
 void TPainting::Refine(std::size_t count)
 {
     QRect refined;
-    if (m_pendingLayer.HasRoughTiles())
-        refined = m_pendingLayer.Refine(count, std::span(m_pending).first(FirstTurningGlyph()));
+    if (m_pendingLayer.HasRoughTiles()) {
+        const std::span<const TSymbol> glyphs = std::span(m_pending).first(FirstTurningGlyph());
+        // A change to the pending stroke while a snapshot shares its glyphs moves them,
+        // as growing it can: the layer's places noted from where they were would outlive them.
+        if (glyphs.data() != m_refinedPendingData || glyphs.size() != m_refinedPendingSize)
+            m_pendingLayer.ForgetNotedGlyphs();
+        m_refinedPendingData = glyphs.data();
+        m_refinedPendingSize = glyphs.size();
+        refined = m_pendingLayer.Refine(count, glyphs);
+    }
     if (m_finishedLayer.HasRoughTiles() && (count == 0 || refined.isNull()))
         refined |= m_finishedLayer.Refine(count, m_finished | std::views::join);
     if (!refined.isNull())
@@ -375,6 +383,7 @@ void TPainting::Refine(std::size_t count)
 void TPainting::ExchangePendingLayer(TGlyphLayer& layer)
 {
     std::swap(m_pendingLayer, layer);
+    m_pendingLayer.ForgetNotedGlyphs();
     FitToScale(m_pendingLayer, &TPainting::RebuildPendingLayer);
 }
 

@@ -138,6 +138,10 @@ private:
     const std::vector<Stroke>& m_finished;
     const TView& m_view;
     TGlyphLayer m_pendingLayer;
+    // Where the pending glyphs the pending layer was last refined from were, and how
+    // many: only compared, never read.
+    const TSymbol* m_refinedPendingData = nullptr;
+    std::size_t m_refinedPendingSize = 0;
     TGlyphLayer m_finishedLayer;
     TViewCache m_viewCache;
     TCanvasLevels m_canvasLevels;

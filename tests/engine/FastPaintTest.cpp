@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/files/TProjectFile.h"
 #include "engine/model/TProject.h"
 #include "engine/paint/TileGrid.h"
 #include "platform/graphics/Graphics.h"
@@ -15,6 +16,7 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 
 namespace Zandrel {
 namespace {
@@ -559,6 +561,18 @@ INSTANTIATE_TEST_SUITE_P(
                                       screen.Paint(project.TakeChangedArea());
                                   }},
                         RoughCase{"undo", [](TProject&, Screen& screen) { screen.Undo(); }},
+                        // The pending glyphs' places are noted where an autosave's snapshot
+                        // shares them; laying moves the stroke's glyphs away from the
+                        // snapshot's, which then goes.
+                        RoughCase{"lay_while_a_snapshot_shares_the_stroke",
+                                  [](TProject& project, Screen& screen) {
+                                      std::optional<TProjectFile::Snapshot> snapshot = TProjectFile::Take(project);
+                                      project.RefineSome();
+                                      ASSERT_TRUE(project.IsRefining());
+                                      project.AddToArray(470, 30);
+                                      snapshot.reset();
+                                      screen.Paint(project.TakeChangedArea());
+                                  }},
                         RoughCase{"zoom_out_again",
                                   [](TProject& project, Screen& screen) {
                                       project.ZoomAbout(0.25, QPoint(200, 100));
