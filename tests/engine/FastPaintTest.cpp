@@ -561,18 +561,6 @@ INSTANTIATE_TEST_SUITE_P(
                                       screen.Paint(project.TakeChangedArea());
                                   }},
                         RoughCase{"undo", [](TProject&, Screen& screen) { screen.Undo(); }},
-                        // The pending glyphs' places are noted where an autosave's snapshot
-                        // shares them; laying moves the stroke's glyphs away from the
-                        // snapshot's, which then goes.
-                        RoughCase{"lay_while_a_snapshot_shares_the_stroke",
-                                  [](TProject& project, Screen& screen) {
-                                      std::optional<TProjectFile::Snapshot> snapshot = TProjectFile::Take(project);
-                                      project.RefineSome();
-                                      ASSERT_TRUE(project.IsRefining());
-                                      project.AddToArray(470, 30);
-                                      snapshot.reset();
-                                      screen.Paint(project.TakeChangedArea());
-                                  }},
                         RoughCase{"zoom_out_again",
                                   [](TProject& project, Screen& screen) {
                                       project.ZoomAbout(0.25, QPoint(200, 100));
@@ -608,6 +596,33 @@ TEST(FastPaintRough, RenderPutsTheGlyphsOwnPixels)
     DrawOverlappingStrokes(*actualSize, single);
     ASSERT_TRUE(actualSize->WriteArrays());
     EXPECT_LE(MaxChannelDifference(zoomedOut->GetBitmap(), actualSize->GetBitmap()), 2);
+}
+
+// A pending stroke across the view, halved in the middle of a pen's drag: its glyphs'
+// places are noted where an autosave's snapshot shares them, the drag's end gives
+// the pen's last samples to the last glyph, which moves the stroke's glyphs away
+// from the snapshot's, and the snapshot goes before the rest is drawn again.
+TEST(FastPaintRough, EndingADragWhileASnapshotSharesThePendingStrokeEndsAsTheFullRedraw)
+{
+    auto project = MakeProject(640, 480);
+    UseFamily(*project, TestFamilies().front());
+    SetText(*project, QStringLiteral("Zandrel paints with text, letter by letter. "));
+    Screen screen(*project, 2.0);
+    for (int row = 0; row < 8; ++row)
+        screen.Drag({20, 30 + 60 * row}, {620, 40 + 60 * row}, 10);
+    project->StartPen(TPenSample{QPointF(630, 470), 0, 0.5, std::nullopt});
+    ASSERT_TRUE(project->AddToArray(630, 470));
+    project->ZoomAbout(0.5, QPoint(320, 240));
+    screen.PaintFirst();
+    std::optional<TProjectFile::Snapshot> snapshot = TProjectFile::Take(*project);
+    project->RefineSome();
+    ASSERT_TRUE(project->IsRefining());
+    project->MovePen(TPenSample{QPointF(632, 471), 16, 0.6, std::nullopt});
+    project->EndDrag();
+    snapshot.reset();
+    screen.Paint(project->TakeChangedArea());
+    screen.PaintAll();
+    EXPECT_LE(MaxChannelDifference(screen.Image(), PaintProject(*project, kScreen, 2.0)), 2);
 }
 
 // The layers keep tiles only around what is shown: glyphs far apart, or far
