@@ -124,6 +124,9 @@ class ProjectWriteMemory : public testing::TestWithParam<WriteMemoryCase> {};
 // nothing else, so that what earlier tests freed cannot hide what the write takes.
 TEST_P(ProjectWriteMemory, TakesLessThanHalfTheProjectAndGivesItBack)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's own memory makes the process's figures meaningless";
+#endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const WriteMemoryCase& c = GetParam();
     EXPECT_EXIT(std::exit(MeasureWrites(c)), testing::ExitedWithCode(0), "within bound");
