@@ -8,6 +8,7 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <limits>
 
 namespace Zandrel::TThumbnail {
 
@@ -40,7 +41,13 @@ qint64 Work(qint64 jsonBytes, QSize canvas, const Stroke& pending, const std::ve
     const QTransform scale = QTransform::fromScale(double(picture.width()) / canvas.width(),
                                                    double(picture.height()) / canvas.height());
     const QRect pictureArea(QPoint(0, 0), picture);
-    qint64 work = jsonBytes * kJsonByteWork + qint64(canvas.width()) * canvas.height() * kCanvasPixelWork;
+    qint64 work = jsonBytes * kJsonByteWork;
+    // A damaged file's header may declare any size: past what a number holds, the
+    // work is past every budget.
+    const qint64 pixels = qint64(canvas.width()) * canvas.height();
+    if (pixels > (std::numeric_limits<qint64>::max() - work) / kCanvasPixelWork / 2)
+        return std::numeric_limits<qint64>::max();
+    work += pixels * kCanvasPixelWork;
     auto add = [&](const Stroke& stroke) {
         for (const TSymbol& glyph : stroke) {
             const QRect covered = scale.mapRect(QRectF(glyph.GetBounds())).toAlignedRect() & pictureArea;

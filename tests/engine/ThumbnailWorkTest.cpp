@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace Zandrel {
 namespace {
 
@@ -40,6 +42,17 @@ QByteArray BlocksJson(int count)
 // at the side asked for, has its picture drawn at a smaller side and enlarged:
 // the size asked for, the picture the glyphs make. With so many glyphs that
 // even the smallest side drawn is too much work, the reason is given.
+// A damaged file's canvas header may declare any size: its work is past every
+// budget, counted without overflowing (the project fuzzer found 2^31 - 1 squared).
+TEST(ThumbnailWork, ACanvasOfAnyDeclaredSizeIsPastEveryBudget)
+{
+    const QSize largest(std::numeric_limits<int>::max(), std::numeric_limits<int>::max());
+    for (const int side : {1, 512, 4096}) {
+        EXPECT_GT(TThumbnail::Work(1 << 20, largest, {}, {}, side), TThumbnail::kMostWork) << side;
+        EXPECT_FALSE(TThumbnail::AffordableSide(1 << 20, largest, {}, {}, side)) << side;
+    }
+}
+
 TEST(ThumbnailWork, TooMuchWorkIsDrawnSmallerAndEnlarged)
 {
     QTemporaryDir dir;
