@@ -73,7 +73,7 @@ void Form1::pictureBox1_MouseDown(const MouseEventArgs& e)
         mouse.SetLMB(true);
         project->StartPen(SampleOf(e));
         // The spacing stays the one the drag started with, whatever the settings do meanwhile.
-        dragAlongPath = project->GetStrokeStyle().spacingMode == EnumSpacingModeLetters;
+        dragAlongPath = project->GetDrawingValues().stroke.spacingMode == EnumSpacingModeLetters;
         if (dragAlongPath) {
             project->StartPath(e.Position);
             return;

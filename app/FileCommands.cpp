@@ -12,11 +12,12 @@
 #include "engine/files/TProjectFile.h"
 #include "engine/files/TVectorExport.h"
 #include "engine/model/TProject.h"
+#include "platform/graphics/FontFamilies.h"
 #include "platform/io/Bitmap.h"
 #include "platform/widgets/BusyCursor.h"
 #include "platform/widgets/DrawingArea.h"
 #include "platform/widgets/FileDialogs.h"
-#include "tools/FormSetup.h"
+#include "tools/ToolWindows.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -406,17 +407,23 @@ bool Form1::MaySetProjectAside()
 void Form1::ReplaceProject(std::unique_ptr<TProject> replacement, Settings settings)
 {
     if (project) {
-        Preferences::RememberDrawingValues(project->GetFormSetup()->GetValues());
-        project->Close();
+        Preferences::RememberDrawingValues(project->GetDrawingValues());
+        toolWindows->Close();
     }
     if (settings == Settings::Remembered)
-        if (const std::optional<FormSetup::Values> values = Preferences::DrawingValues())
-            replacement->GetFormSetup()->SetValues(*values);
+        if (std::optional<TDrawingValues> values = Preferences::DrawingValues()) {
+            // A family no longer installed leaves the project's own.
+            if (!InstalledFamilies().contains(values->family))
+                values->family = replacement->GetDrawingValues().family;
+            replacement->SetDrawingValues(*values);
+        }
+    // The old project's windows go before it.
+    toolWindows = std::make_unique<ProjectWindows>(*replacement, this);
     history->addStack(replacement->GetHistory());
     history->setActiveStack(replacement->GetHistory());
     autosave->Follow(replacement.get());
     project = std::move(replacement);
-    docks->Adopt(*project);
+    docks->Adopt(*toolWindows);
     pictureFile.reset();
     ShowPictureFile(QString());
     ShowCommandStates();

@@ -48,7 +48,6 @@ QList<QKeySequence> KeysFor(QKeySequence::StandardKey command, const QList<QKeyS
 Form1::Form1(const std::optional<QString>& picture)
 {
     InitializeComponent();
-    OwnToolWindows(this);
     project = nullptr;
     if (picture) {
         const Status opened = OpenFile(*picture);
@@ -301,7 +300,7 @@ void Form1::setVisible(bool visible)
         return;
     // The tool windows wait for this window: once the platform shows it (a Wayland
     // surface exists only then), they are shown as its own, and the keyboard stays here.
-    docks->Adopt(*project);
+    docks->Adopt(*toolWindows);
     activateWindow();
 }
 
@@ -318,7 +317,7 @@ void Form1::closeEvent(QCloseEvent* event)
         return;
     }
     if (project)
-        Preferences::RememberDrawingValues(project->GetFormSetup()->GetValues());
+        Preferences::RememberDrawingValues(project->GetDrawingValues());
     // Saved, let go or never changed: nothing is left to recover.
     autosave->Remove();
     // The program ends with its main window. quit() would first ask the tool windows

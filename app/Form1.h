@@ -24,6 +24,7 @@ namespace Zandrel {
 class Autosave;
 class DrawingArea;
 class Graphics;
+class ProjectWindows;
 class TProject;
 class ToolWindowDocks;
 struct MouseEventArgs;
@@ -39,6 +40,8 @@ public:
     ~Form1() override;
 
     TProject* GetProject() const { return project.get(); }
+    // The current project's "Text" and "Properties" windows.
+    ProjectWindows* GetToolWindows() const { return toolWindows.get(); }
     const TMouseLogic& GetMouse() const { return mouse; }
     DrawingArea* GetDrawingArea() const { return pictureBox1; }
     QMenu* GetContextMenu() const { return contextMenu1; }
@@ -141,6 +144,8 @@ private:
     // Whether the left-button drag lays glyphs along its path (the Letters spacing).
     bool dragAlongPath = false;
     std::unique_ptr<TProject> project;
+    // Views of the project, which go before it.
+    std::unique_ptr<ProjectWindows> toolWindows;
     // The file the picture was last opened from or saved to, where Save writes: a
     // project file, or an image in a format that can be written.
     struct PictureFile {

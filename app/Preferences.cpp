@@ -31,7 +31,7 @@ QString Key(std::string_view response, const char* part)
     return Key(response) + QLatin1Char('/') + QLatin1String(part);
 }
 
-// The settings window limits the values to its ranges.
+// The project limits the values to their ranges.
 TDynamics ReadDynamics(QSettings& settings)
 {
     settings.beginGroup(Keys::kDynamicsGroup);
@@ -67,18 +67,18 @@ void WriteDynamics(QSettings& settings, const TDynamics& dynamics)
 
 } // namespace
 
-std::optional<FormSetup::Values> Preferences::DrawingValues()
+std::optional<TDrawingValues> Preferences::DrawingValues()
 {
     QSettings settings;
     settings.beginGroup(Keys::kDrawingGroup);
     if (!settings.contains(Keys::kFamily))
         return std::nullopt;
-    // The settings window limits what it is given to its ranges.
+    // The project limits what it is given to the ranges.
     const int colorMode = settings.value(Keys::kColorMode).toInt();
     const int sizeMode = settings.value(Keys::kSizeMode).toInt();
     const int spacingMode = settings.value(Keys::kSpacingMode).toInt();
     TDynamics dynamics = ReadDynamics(settings);
-    return FormSetup::Values{
+    return TDrawingValues{
         settings.value(Keys::kFamily).toString(),
         settings.value(Keys::kSize, 14).toInt(),
         QColor::fromRgba(settings.value(Keys::kColor, 0xFF000000u).toUInt()),
@@ -91,7 +91,7 @@ std::optional<FormSetup::Values> Preferences::DrawingValues()
     };
 }
 
-void Preferences::RememberDrawingValues(const FormSetup::Values& values)
+void Preferences::RememberDrawingValues(const TDrawingValues& values)
 {
     QSettings settings;
     settings.beginGroup(Keys::kDrawingGroup);

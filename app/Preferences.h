@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "tools/FormSetup.h"
+#include "engine/model/TDrawingValues.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,8 +16,8 @@ class Preferences {
 public:
     static constexpr int kRecentFiles = 8;
 
-    static std::optional<FormSetup::Values> DrawingValues();
-    static void RememberDrawingValues(const FormSetup::Values& values);
+    static std::optional<TDrawingValues> DrawingValues();
+    static void RememberDrawingValues(const TDrawingValues& values);
 
     // The files last opened, newest first.
     static QStringList RecentFiles();

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/ToolWindowDocks.h"
 
-#include "engine/model/TProject.h"
 #include "platform/SettingsKeys.h"
 #include "platform/widgets/ToolWindow.h"
 #include "tools/FormSetup.h"
@@ -74,10 +73,9 @@ QAction* ToolWindowDocks::AddShownItem(QMenu* viewMenu, const QString& caption, 
     return item;
 }
 
-void ToolWindowDocks::Adopt(TProject& project)
+void ToolWindowDocks::Adopt(const ProjectWindows& project)
 {
-    const std::pair<Place*, ToolWindow*> windows[] = {{&m_setup, SettingsWindowOf(project)},
-                                                       {&m_text, TextWindowOf(project)}};
+    const std::pair<Place*, ToolWindow*> windows[] = {{&m_setup, project.Settings()}, {&m_text, project.Text()}};
     for (auto [place, window] : windows) {
         if (place->window == window)
             continue;

@@ -11,7 +11,7 @@ class QMenu;
 
 namespace Zandrel {
 
-class TProject;
+class ProjectWindows;
 class ToolWindow;
 
 // Where "Text" and "Properties" are: windows of their own beside the main window,
@@ -24,7 +24,7 @@ public:
     ToolWindowDocks(QMainWindow* form, QMenu* viewMenu);
 
     // The project's tool windows take the layout in force; again once the main window is shown.
-    void Adopt(TProject& project);
+    void Adopt(const ProjectWindows& windows);
     QAction* DockedAction() const { return m_docked; }
 
 protected:

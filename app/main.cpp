@@ -4,7 +4,6 @@
 #include "app/ThumbnailCommand.h"
 #include "app/Translations.h"
 #include "platform/widgets/Display.h"
-#include "tools/ToolWindows.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -80,7 +79,6 @@ int main(int argc, char** argv)
     QApplication application(qtArgc, qtArgv);
     const Zandrel::Translations translations;
     display.reset();
-    Zandrel::UseToolWindowsForProjects();
     // Remembered settings and recent files live under this name.
     QCoreApplication::setOrganizationName(QStringLiteral("zandrel"));
     QCoreApplication::setApplicationName(QStringLiteral("zandrel"));

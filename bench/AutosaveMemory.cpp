@@ -10,9 +10,8 @@
 #include "engine/files/TProjectFile.h"
 #include "engine/model/ProjectLimits.h"
 #include "engine/model/TProject.h"
-#include "tools/ToolWindows.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtConcurrent/QtConcurrentRun>
@@ -115,7 +114,6 @@ int Measure(const char* name, int glyphs, int tracePoints)
                     (after - before) / projectMb, ms, cpuMs, double(QFile(file).size()) / (1 << 20));
         std::fflush(stdout);
     }
-    project->Close();
     return 0;
 }
 
@@ -126,8 +124,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     int qtArgc = 1;
-    QApplication application(qtArgc, argv);
-    Zandrel::UseToolWindowsForProjects();
+    QGuiApplication application(qtArgc, argv);
     const QByteArray which = argc > 1 ? QByteArray(argv[1]) : QByteArray("glyphs");
     if (which == "pen")
         return Zandrel::Measure("autosave_4000000_pen_samples", int(Zandrel::kMaxTracePoints / 100), 100);

@@ -14,7 +14,6 @@
 #include "platform/io/Bitmap.h"
 #include "platform/io/ZipReader.h"
 #include "platform/io/ZipWriter.h"
-#include "tools/FormSetup.h"
 #include "tools/FormText.h"
 #include "tools/ToolWindows.h"
 
@@ -148,7 +147,10 @@ std::unique_ptr<TProject> ProjectWithGlyphs(int glyphs, int points)
     // layers keep the tiles around what is shown.
     QImage screen = Screen();
     Repaint(*project, screen, QRect(QPoint(0, 0), kDrawingArea));
-    SettingsWindowOf(*project)->findChild<QSpinBox*>(QStringLiteral("numericUpDown1"))->setValue(points);
+    TDrawingValues values = project->GetDrawingValues();
+    values.size = points;
+    values.kerning = DerivedKerning(values.family, points);
+    project->SetDrawingValues(values);
     for (int i = 0; i < glyphs; ++i) {
         const int row = (i / 100) % 100;
         project->AddToArray(10 + (i % 100) * 15 + (i / 10000) % 7, 10 + row * 12 + (i / 10000) % 5);
@@ -217,7 +219,6 @@ void ZoomScenarios()
         const std::string name = "repaint_at_" + std::to_string(int(zoom * 100)) + "_percent_vs_100";
         Report(name.c_str(), repaintAt(zoom), atHundred);
     }
-    project->Close();
 }
 
 // Zooming out past a halving with 100,000 glyphs in view (100 % to 50 %, 50 % to
@@ -314,10 +315,10 @@ void DynamicsScenario()
     const auto show = [&] { Repaint(*project, screen, project->TakeChangedArea()); };
     const double plain = LayingMedian(*project, 41, 14, show);
     project->CancelArray();
-    TStrokeStyle style = project->GetStrokeStyle();
-    style.dynamics = TDynamics{{EnumPenSourcePressure, 20, 150, 30}, {EnumPenSourceTilt, 30, 100, -30}, 30, 20, 6,
-                               20, 20};
-    project->SetStrokeStyle(style);
+    TDrawingValues values = project->GetDrawingValues();
+    values.stroke.dynamics = TDynamics{{EnumPenSourcePressure, 20, 150, 30}, {EnumPenSourceTilt, 30, 100, -30}, 30, 20,
+                                       6, 20, 20};
+    project->SetDrawingValues(values);
     std::int64_t time = 0;
     project->StartPen(TPenSample{{100, 600}, time, 0.1, QPointF(0, 0)});
     const double varied = LayingMedian(*project, 41, 14, show, [&] {
@@ -418,9 +419,9 @@ QString OneLine(int characters)
     return text;
 }
 
-QPlainTextEdit* TextBox(TProject& project)
+QPlainTextEdit* TextBox(const ProjectWindows& windows)
 {
-    return TextWindowOf(project)->findChild<QPlainTextEdit*>(QStringLiteral("richTextBox1"));
+    return windows.Text()->findChild<QPlainTextEdit*>(QStringLiteral("richTextBox1"));
 }
 
 // The Letters spacing among 10,000 glyphs, kept on screen as the program does: a
@@ -430,14 +431,16 @@ QPlainTextEdit* TextBox(TProject& project)
 void LettersScenarios()
 {
     auto project = ProjectWithGlyphs(10000, 14);
-    TextBox(*project)->setPlainText(QStringLiteral("AVATAR Typography with kerning WAVY "));
+    project->GetText().SetText(QStringLiteral("AVATAR Typography with kerning WAVY "));
     QImage screen = Screen();
     Repaint(*project, screen, QRect(QPoint(0, 0), kDrawingArea));
     const double kerning =
         LayingMedian(*project, 41, 14, [&] { Repaint(*project, screen, project->TakeChangedArea()); });
     project->CancelArray();
     auto moves = [&](std::int32_t smoothing, double* perGlyph) {
-        project->SetStrokeStyle(TStrokeStyle{EnumSpacingModeLetters, 0, smoothing, true});
+        TDrawingValues values = project->GetDrawingValues();
+        values.stroke = TStrokeStyle{EnumSpacingModeLetters, 0, smoothing, true};
+        project->SetDrawingValues(values);
         double x = 100.0;
         const auto at = [&x] { return QPointF(x, 600.0 + 30.0 * std::sin(x / 80.0)); };
         project->StartPath(at());
@@ -477,7 +480,6 @@ void LettersScenarios()
     std::printf("letters_smoothing_100_per_pointer_move median_ms=%.3f yardstick_ms=%.3f added_ms=%.3f\n", smoothed,
                 move, smoothed - move);
     std::fflush(stdout);
-    project->Close();
 }
 
 // Laying a glyph with a 1,000,000-character text against a 10-character one (both
@@ -487,16 +489,19 @@ void LongTextScenarios()
 {
     auto layingWith = [](const QString& text, double* removal) {
         auto project = ProjectWithGlyphs(0, 14);
+        const ProjectWindows windows(*project);
         QImage screen = Screen();
         const double laying = LayingMedian(
             *project, 41, 14, [&] { Repaint(*project, screen, project->TakeChangedArea()); },
             [&] {
-                if (TextWindowOf(*project)->GetCharacterCount() == 0)
-                    TextBox(*project)->setPlainText(text);
+                if (project->GetText().GetCharacterCount() == 0)
+                    TextBox(windows)->setPlainText(text);
             });
         if (removal)
-            *removal = Milliseconds([&] { TextWindowOf(*project)->GetText(); });
-        project->Close();
+            *removal = Milliseconds([&] {
+                project->GetText().DropTaken();
+                project->GetText().GetText();
+            });
         return laying;
     };
     double removal = 0.0;
@@ -506,7 +511,8 @@ void LongTextScenarios()
     std::printf("remove_taken_characters_1000000_character_line median_ms=%.3f\n", removal);
 
     auto project = ProjectWithGlyphs(0, 14);
-    QPlainTextEdit* box = TextBox(*project);
+    const ProjectWindows windows(*project);
+    QPlainTextEdit* box = TextBox(windows);
     const QString text = OneLine(1'000'000);
     const double paste = Median(
         3, [&] {
@@ -524,7 +530,6 @@ void LongTextScenarios()
         },
         [&] { box->clear(); });
     Report("paste_1000000_character_line_vs_set_plain_text", paste, set);
-    project->Close();
 }
 
 // A 10000 × 10000 picture with smooth gradients and some fine detail, like a photograph.
@@ -674,7 +679,6 @@ void MemoryScenarios(const QString& folder)
         TProject project(LoadBitmap(saved).TakeValue());
         if (!project.Save(folder + QStringLiteral("/again.jpg")))
             std::fprintf(stderr, "saving failed\n");
-        project.Close();
     });
 }
 
@@ -699,8 +703,6 @@ double OpenAndShow(const QString& fileName)
         QImage screen = Screen();
         Repaint(*shown, screen, QRect(QPoint(0, 0), kDrawingArea));
     });
-    if (shown)
-        shown->Close();
     return time;
 }
 
@@ -911,7 +913,6 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
-    Zandrel::UseToolWindowsForProjects();
     const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     if (only == QLatin1String("measure-open") && argc > 2)
         return Zandrel::MeasureOpen(QString::fromLocal8Bit(argv[2]));

@@ -22,7 +22,6 @@
 #include <QTabBar>
 #include <QTabWidget>
 
-#include <algorithm>
 #include <initializer_list>
 
 namespace Zandrel {
@@ -38,14 +37,20 @@ void Explain(std::initializer_list<QWidget*> widgets, const QString& what)
 
 } // namespace
 
-FormSetup::FormSetup(TProject* project)
+FormSetup::FormSetup(TProject& project)
+    : m_project(project)
 {
+    // Building the controls changes them: no edit of the project's values.
+    m_showing = true;
     InitializeComponent();
-    m_project = project;
     AddFamilies(comboBox1, InstalledFamilies());
-    comboBox1->setCurrentIndex(0);
-    numericUpDown1->setValue(14);
-    button1->SetBackColor(Qt::black);
+    ShowValues();
+    m_project.SetOnDrawingValuesChanged([this] { ShowValues(); });
+}
+
+FormSetup::~FormSetup()
+{
+    m_project.SetOnDrawingValuesChanged(nullptr);
 }
 
 void FormSetup::InitializeComponent()
@@ -124,9 +129,8 @@ void FormSetup::InitializeColorsPage()
     Explain({colorModeGradient},
             tr("Each stroke starts in the font colour, each next glyph 5 steps bluer, carrying over into green."));
     Explain({colorModeRandom}, tr("Every glyph in a colour of its own, drawn at random."));
-    connect(colorModeNormal, &QRadioButton::toggled, this, &FormSetup::colorModeNormal_CheckedChanged);
-    connect(colorModeGradient, &QRadioButton::toggled, this, &FormSetup::colorModeGradient_CheckedChanged);
-    connect(colorModeRandom, &QRadioButton::toggled, this, &FormSetup::colorModeRandom_CheckedChanged);
+    for (QRadioButton* mode : {colorModeNormal, colorModeGradient, colorModeRandom})
+        connect(mode, &QRadioButton::toggled, this, &FormSetup::ModeToggled);
 }
 
 void FormSetup::InitializeSizePage()
@@ -141,9 +145,8 @@ void FormSetup::InitializeSizePage()
     Explain({lineModeNormal}, tr("Every glyph at the font size."));
     Explain({lineModeBegin}, tr("A stroke starts at seven times the font size and shrinks to it by its seventh glyph."));
     Explain({lineModeGradient}, tr("Each glyph of a stroke larger than the one before by a tenth of the font size."));
-    connect(lineModeNormal, &QRadioButton::toggled, this, &FormSetup::lineModeNormal_CheckedChanged);
-    connect(lineModeBegin, &QRadioButton::toggled, this, &FormSetup::lineModeBegin_CheckedChanged);
-    connect(lineModeGradient, &QRadioButton::toggled, this, &FormSetup::lineModeGradient_CheckedChanged);
+    for (QRadioButton* mode : {lineModeNormal, lineModeBegin, lineModeGradient})
+        connect(mode, &QRadioButton::toggled, this, &FormSetup::ModeToggled);
 }
 
 void FormSetup::InitializeStrokePage()
@@ -174,12 +177,12 @@ void FormSetup::InitializeStrokePage()
     Explain({repeatText}, tr("The text is laid over and over and stays in the box; without it each character laid "
                              "is taken from the box, and \"*\" is laid once it is empty."));
     // A change of spacing toggles the Letters button either way: one connection pushes it once.
-    connect(spacingLetters, &QRadioButton::toggled, this, &FormSetup::PushStrokeStyle);
+    connect(spacingLetters, &QRadioButton::toggled, this, &FormSetup::PushValues);
     connect(spacingLetters, &QRadioButton::toggled, this, &FormSetup::ShowSpacing);
     ShowSpacing();
-    connect(trackingUpDown, &QSpinBox::valueChanged, this, &FormSetup::PushStrokeStyle);
-    connect(smoothingUpDown, &QSpinBox::valueChanged, this, &FormSetup::PushStrokeStyle);
-    connect(repeatText, &QCheckBox::toggled, this, &FormSetup::PushStrokeStyle);
+    connect(trackingUpDown, &QSpinBox::valueChanged, this, &FormSetup::PushValues);
+    connect(smoothingUpDown, &QSpinBox::valueChanged, this, &FormSetup::PushValues);
+    connect(repeatText, &QCheckBox::toggled, this, &FormSetup::PushValues);
     InitializeDynamicsGroup(tabPage4, scale.Rect(4, 152, 280, 228));
 }
 
@@ -230,9 +233,9 @@ void FormSetup::InitializeDynamicsGroup(QWidget* page, QRect geometry)
         grid->addWidget(controls.minimum, row, 2);
         grid->addWidget(controls.maximum, row, 3);
         grid->addWidget(controls.curve, row, 4);
-        connect(controls.source, &QComboBox::currentIndexChanged, this, &FormSetup::PushStrokeStyle);
+        connect(controls.source, &QComboBox::currentIndexChanged, this, &FormSetup::PushValues);
         for (NumericUpDown* upDown : {controls.minimum, controls.maximum, controls.curve})
-            connect(upDown, &QSpinBox::valueChanged, this, &FormSetup::PushStrokeStyle);
+            connect(upDown, &QSpinBox::valueChanged, this, &FormSetup::PushValues);
     }
     // The random variation of each glyph, the most either way.
     const std::array<QString, kDynamicsJitters.size()> jitterCaptions = {tr("Size ± %"), tr("Angle ± °"),
@@ -254,7 +257,7 @@ void FormSetup::InitializeDynamicsGroup(QWidget* page, QRect geometry)
         Explain({m_jitters[i], jitterLabel}, jitterTips[i]);
         jitter->addWidget(jitterLabel, row, column);
         jitter->addWidget(m_jitters[i], row, column + 1);
-        connect(m_jitters[i], &QSpinBox::valueChanged, this, &FormSetup::PushStrokeStyle);
+        connect(m_jitters[i], &QSpinBox::valueChanged, this, &FormSetup::PushValues);
     }
     grid->addWidget(new QLabel(tr("Vary"), group), 3, 0, Qt::AlignTop);
     grid->addLayout(jitter, 3, 1, 1, 4);
@@ -308,11 +311,10 @@ TDynamics FormSetup::GetDynamics() const
 
 void FormSetup::ShowDynamics(const TDynamics& dynamics)
 {
-    // The up-downs limit the values to their ranges.
     for (std::size_t i = 0; i < kDynamicsResponses.size(); ++i) {
         const TDynamics::Response& response = dynamics.*kDynamicsResponses[i].response;
         ResponseControls& controls = m_responses[i];
-        controls.source->setCurrentIndex(IsPenSource(response.source) ? response.source : EnumPenSourceNone);
+        controls.source->setCurrentIndex(response.source);
         controls.minimum->setValue(response.minimum);
         controls.maximum->setValue(response.maximum);
         controls.curve->setValue(response.curve);
@@ -330,21 +332,21 @@ void FormSetup::ShowSpacing()
         along->setEnabled(letters);
 }
 
-void FormSetup::PushStrokeStyle()
+void FormSetup::PushValues()
 {
-    m_project->SetStrokeStyle(GetStrokeStyle());
+    if (!m_showing)
+        m_project.SetDrawingValues(GetValues());
 }
 
-void FormSetup::SetValues(const Values& values)
+void FormSetup::ShowValues()
 {
+    const Values& values = m_project.GetDrawingValues();
+    m_showing = true;
     if (const int index = comboBox1->findText(values.family); index >= 0)
         comboBox1->setCurrentIndex(index);
-    numericUpDown1->setValue(std::clamp(values.size, kMinSize, kMaxSize));
+    numericUpDown1->setValue(values.size);
     button1->SetBackColor(values.color);
-    m_project->SetBrush(values.color);
-    numericUpDown2->setValue(std::clamp(values.kerning, kMinKerning, kMaxKerning));
-    // The up-down pushes only a change; the project may hold a derived kerning.
-    m_project->SetDistance(GetKerning());
+    numericUpDown2->setValue(values.kerning);
     QRadioButton* colorMode = values.colorMode == EnumColorModeGradient ? colorModeGradient
                               : values.colorMode == EnumColorModeRandom ? colorModeRandom
                                                                         : colorModeNormal;
@@ -354,26 +356,16 @@ void FormSetup::SetValues(const Values& values)
     colorMode->setChecked(true);
     lineMode->setChecked(true);
     (values.stroke.spacingMode == EnumSpacingModeLetters ? spacingLetters : spacingKerning)->setChecked(true);
-    trackingUpDown->setValue(std::clamp(values.stroke.tracking, kMinTracking, kMaxTracking));
-    smoothingUpDown->setValue(std::clamp(values.stroke.smoothing, kMinSmoothing, kMaxSmoothing));
+    trackingUpDown->setValue(values.stroke.tracking);
+    smoothingUpDown->setValue(values.stroke.smoothing);
     repeatText->setChecked(values.stroke.repeatText);
     ShowDynamics(values.stroke.dynamics);
-    PushStrokeStyle();
+    m_showing = false;
 }
 
 Font FormSetup::GetFont() const
 {
     return Font(comboBox1->currentText(), static_cast<float>(numericUpDown1->value()));
-}
-
-std::int32_t FormSetup::GetFontHeight() const
-{
-    return numericUpDown1->value();
-}
-
-QBrush FormSetup::GetBrush() const
-{
-    return QBrush(GetColor());
 }
 
 QColor FormSetup::GetColor() const
@@ -398,15 +390,16 @@ void FormSetup::numericUpDown1_ValueChanged(int)
 
 void FormSetup::PushFontAndDerivedKerning()
 {
-    m_project->SetFont(GetFont());
-    const std::int32_t height = GetFont().GetHeight();
-    // A derived kerning outside the up-down's range is limited to it.
-    numericUpDown2->setValue(std::clamp(height / 3, kMinKerning, kMaxKerning));
+    if (m_showing)
+        return;
+    Values values = GetValues();
+    values.kerning = DerivedKerning(values.family, values.size);
+    m_project.SetDrawingValues(values);
 }
 
 void FormSetup::numericUpDown2_ValueChanged(int)
 {
-    m_project->SetDistance(GetKerning());
+    PushValues();
 }
 
 void FormSetup::button1_Click()
@@ -415,43 +408,14 @@ void FormSetup::button1_Click()
     if (!chosen)
         return;
     button1->SetBackColor(*chosen);
-    m_project->SetBrush(*chosen);
+    PushValues();
 }
 
-void FormSetup::colorModeNormal_CheckedChanged(bool checked)
+void FormSetup::ModeToggled(bool checked)
 {
+    // A change of mode toggles two buttons: the one checked pushes it once.
     if (checked)
-        m_project->SetColorMode(EnumColorModeNormal);
-}
-
-void FormSetup::colorModeGradient_CheckedChanged(bool checked)
-{
-    if (checked)
-        m_project->SetColorMode(EnumColorModeGradient);
-}
-
-void FormSetup::colorModeRandom_CheckedChanged(bool checked)
-{
-    if (checked)
-        m_project->SetColorMode(EnumColorModeRandom);
-}
-
-void FormSetup::lineModeNormal_CheckedChanged(bool checked)
-{
-    if (checked)
-        m_project->SetLineMode(EnumLineModeNormal);
-}
-
-void FormSetup::lineModeBegin_CheckedChanged(bool checked)
-{
-    if (checked)
-        m_project->SetLineMode(EnumLineModeBegin);
-}
-
-void FormSetup::lineModeGradient_CheckedChanged(bool checked)
-{
-    if (checked)
-        m_project->SetLineMode(EnumLineModeGradient);
+        PushValues();
 }
 
 } // namespace Zandrel

@@ -3,7 +3,7 @@
 
 #include "engine/model/DrawingLimits.h"
 #include "engine/model/Enums.h"
-#include "engine/model/TToolWindows.h"
+#include "engine/model/TDrawingValues.h"
 #include "platform/graphics/Font.h"
 #include "platform/widgets/ToolWindow.h"
 
@@ -25,33 +25,28 @@ class ColorButton;
 class NumericUpDown;
 class TProject;
 
-// The "Properties" window: font family, size, colour, kerning, the two modes and
-// how a stroke follows the pointer and uses the text.
-// Every change is pushed into the project at once.
-class FormSetup : public ToolWindow, public TSettingsSource {
+// The "Properties" window, a view of a project's drawing values: font family, size,
+// colour, kerning, the two modes and how a stroke follows the pointer and uses the
+// text. Every edit goes into the project at once, and the window shows the values
+// whenever they change in the project, from here or elsewhere.
+class FormSetup : public ToolWindow {
     Q_OBJECT
 public:
-    // What the window shows; a project file and the remembered settings keep these.
     using Values = TDrawingValues;
     static constexpr std::int32_t kMinSize = kMinFontSize;
     static constexpr std::int32_t kMaxSize = kMaxFontSize;
     static constexpr std::int32_t kMinKerning = Zandrel::kMinKerning;
     static constexpr std::int32_t kMaxKerning = Zandrel::kMaxKerning;
 
-    explicit FormSetup(TProject* project);
-    void Close() override { ToolWindow::Close(); }
+    explicit FormSetup(TProject& project);
+    ~FormSetup() override;
+    const TProject& GetProject() const { return m_project; }
 
-    Values GetValues() const override;
-    // Shows the values and pushes them into the project, the kerning last (a font
-    // pushes a kerning derived from it). A family that is not installed leaves the
-    // family as it is; the sizes are limited to their ranges.
-    void SetValues(const Values& values) override;
-
-    Font GetFont() const override;
-    std::int32_t GetFontHeight() const override;
-    QBrush GetBrush() const override;
-    QColor GetColor() const override;
-    float GetKerning() const override;
+    // What the controls show.
+    Values GetValues() const;
+    Font GetFont() const;
+    QColor GetColor() const;
+    float GetKerning() const;
 
 private:
     void InitializeComponent();
@@ -62,8 +57,11 @@ private:
     void InitializeDynamicsGroup(QWidget* page, QRect geometry);
     TStrokeStyle GetStrokeStyle() const;
     TDynamics GetDynamics() const;
+    // Shows the project's values; the controls' changes meanwhile are no edits.
+    void ShowValues();
     void ShowDynamics(const TDynamics& dynamics);
-    void PushStrokeStyle();
+    // The values shown go into the project.
+    void PushValues();
     // Greys out the settings that the chosen spacing does not use.
     void ShowSpacing();
     QRadioButton* AddRadioButton(QWidget* page, const QString& name, const QString& caption, QRect geometry, bool checked);
@@ -72,15 +70,11 @@ private:
     void numericUpDown1_ValueChanged(int value);
     void numericUpDown2_ValueChanged(int value);
     void button1_Click();
-    void colorModeNormal_CheckedChanged(bool checked);
-    void colorModeGradient_CheckedChanged(bool checked);
-    void colorModeRandom_CheckedChanged(bool checked);
-    void lineModeNormal_CheckedChanged(bool checked);
-    void lineModeBegin_CheckedChanged(bool checked);
-    void lineModeGradient_CheckedChanged(bool checked);
+    void ModeToggled(bool checked);
     void PushFontAndDerivedKerning();
 
-    TProject* m_project = nullptr;
+    TProject& m_project;
+    bool m_showing = false;
     QComboBox* comboBox1;
     QLabel* label1;
     NumericUpDown* numericUpDown1;

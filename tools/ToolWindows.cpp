@@ -5,68 +5,40 @@
 #include "tools/FormSetup.h"
 #include "tools/FormText.h"
 
-#include <QPointer>
-
 namespace Zandrel {
 
-namespace {
-
-class Windows : public TToolWindows {
-public:
-    std::unique_ptr<TCharacterSource> MakeText() override
-    {
-        auto text = std::make_unique<FormText>();
-        Present(*text);
-        return text;
-    }
-
-    std::unique_ptr<TSettingsSource> MakeSettings(TProject& project) override
-    {
-        auto settings = std::make_unique<FormSetup>(&project);
-        Present(*settings);
-        return settings;
-    }
-
-    QPointer<QWidget> owner;
-
-private:
-    // Shown at once when nothing owns it. An owner shows it itself, as its layout
-    // has it: a window it keeps hidden never shows on its own first, and one shown
-    // first and docked at once races with the window manager, which may still frame
-    // it once it is in the dock.
-    void Present(ToolWindow& window) const
-    {
-        if (!owner)
-            window.show();
-    }
-};
-
-Windows& TheWindows()
+ProjectWindows::ProjectWindows(TProject& project, QWidget* owner)
+    : m_text(new FormText(project.GetText()))
+    , m_setup(new FormSetup(project))
 {
-    static Windows windows;
-    return windows;
+    if (owner)
+        return;
+    m_text->show();
+    m_setup->show();
 }
 
-} // namespace
-
-void UseToolWindowsForProjects()
+ProjectWindows::~ProjectWindows()
 {
-    TProject::UseToolWindows(TheWindows());
+    Close();
+    delete m_setup;
+    delete m_text;
 }
 
-void OwnToolWindows(QWidget* owner)
+void ProjectWindows::Close()
 {
-    TheWindows().owner = owner;
+    for (ToolWindow* window : {static_cast<ToolWindow*>(m_setup), static_cast<ToolWindow*>(m_text)})
+        if (window)
+            window->Close();
 }
 
-FormSetup* SettingsWindowOf(const TProject& project)
+FormSetup* ProjectWindows::Settings() const
 {
-    return static_cast<FormSetup*>(project.GetFormSetup());
+    return m_setup;
 }
 
-FormText* TextWindowOf(const TProject& project)
+FormText* ProjectWindows::Text() const
 {
-    return static_cast<FormText*>(project.GetFormText());
+    return m_text;
 }
 
 } // namespace Zandrel

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "engine/model/TToolWindows.h"
+#include <QPointer>
 
 class QWidget;
 
@@ -11,14 +11,26 @@ class FormSetup;
 class FormText;
 class TProject;
 
-// Every project made from now on gets the "Text" and "Properties" windows.
-void UseToolWindowsForProjects();
-// From now on they belong to the owner (the main window), which shows them as its
-// own, docked or not, once it is shown itself.
-void OwnToolWindows(QWidget* owner);
+// A project's "Text" and "Properties" windows, views of its text and drawing values,
+// for as long as they live; the project outlives them. Without an owner they show at
+// once; an owner (the main window) shows them itself, as its layout has them: a window
+// it keeps hidden never shows on its own first, and one shown first and docked at once
+// races with the window manager, which may still frame it once it is in the dock.
+class ProjectWindows {
+public:
+    explicit ProjectWindows(TProject& project, QWidget* owner = nullptr);
+    ~ProjectWindows();
+    ProjectWindows(const ProjectWindows&) = delete;
+    ProjectWindows& operator=(const ProjectWindows&) = delete;
 
-// A project's tool windows as the windows they are.
-FormSetup* SettingsWindowOf(const TProject& project);
-FormText* TextWindowOf(const TProject& project);
+    FormSetup* Settings() const;
+    FormText* Text() const;
+    // Closes the settings window, then the text window; again when they go.
+    void Close();
+
+private:
+    QPointer<FormText> m_text;
+    QPointer<FormSetup> m_setup;
+};
 
 } // namespace Zandrel

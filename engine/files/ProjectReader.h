@@ -3,7 +3,7 @@
 
 #include "engine/model/TProject.h"
 #include "engine/model/TSymbol.h"
-#include "engine/model/TToolWindows.h"
+#include "engine/model/TDrawingValues.h"
 #include "engine/model/TView.h"
 #include "platform/Progress.h"
 #include "platform/Result.h"

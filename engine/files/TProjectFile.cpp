@@ -48,7 +48,7 @@ constexpr qint64 kMaxThumbnailBytes = qint64(8) << 20;
 
 TProjectFile::Snapshot TProjectFile::Take(TProject& project)
 {
-    return Snapshot{project.GetFormSetup()->GetValues(), project.GetContinuation(), project.GetView(),
+    return Snapshot{project.GetDrawingValues(), project.GetContinuation(), project.GetView(),
                     project.GetArray(), project.GetArrayList(), project.GetBitmap()};
 }
 
@@ -322,7 +322,7 @@ Result<TProjectFile::Opened> TProjectFile::Make(Kept kept, const QString& fileNa
     try {
         ProjectContents& contents = kept.contents;
         auto project = std::make_unique<TProject>(std::move(kept.canvas));
-        project->GetFormSetup()->SetValues(contents.settings);
+        project->SetDrawingValues(contents.settings);
         project->Restore(std::move(contents.pending), std::move(contents.finished), contents.continuation,
                          contents.view);
         return Opened{std::move(project), contents.replacedFamilies, contents.replacedCount, contents.fallbackFamily};

@@ -5,7 +5,7 @@
 #include "engine/model/ProjectLimits.h"
 #include "engine/model/TProject.h"
 #include "engine/model/TSymbol.h"
-#include "engine/model/TToolWindows.h"
+#include "engine/model/TDrawingValues.h"
 #include "engine/model/TView.h"
 #include "platform/Progress.h"
 #include "platform/Result.h"

@@ -28,8 +28,6 @@ struct Messages {
     Q_DECLARE_TR_FUNCTIONS(TProject)
 };
 
-TToolWindows* g_toolWindows = nullptr;
-
 QPoint Within(QPoint at)
 {
     const auto within = [](int value) { return int(std::clamp<std::int64_t>(value, -kMaxCoordinate, kMaxCoordinate)); };
@@ -76,28 +74,31 @@ TProject::TProject(QImage bmp)
     : m_width(std::abs(bmp.width()))
     , m_height(std::abs(bmp.height()))
     , m_bitmap(std::move(bmp))
-    , m_font(QStringLiteral("Arial"), 14.0f)
-    , m_brush(Qt::black)
-    , m_layout(10.0f)
+    , m_values(DefaultDrawingValues())
+    , m_font(m_values.family, float(m_values.size))
+    , m_brush(m_values.color)
+    , m_layout(float(m_values.kerning))
 {
-    if (!g_toolWindows)
-        qFatal("A project was made before the program said where its tool windows come from.");
-    m_formText = g_toolWindows->MakeText();
-    // The settings window already pushes a font and a spacing into this project while it is built.
-    m_formSetup = g_toolWindows->MakeSettings(*this);
-    m_font = m_formSetup->GetFont();
-    m_brush = m_formSetup->GetBrush();
-    m_layout.SetDistance(m_formSetup->GetKerning());
-    m_colorMode = EnumColorModeNormal;
-    m_lineMode = EnumLineModeNormal;
     m_history.SetBeforeEachStep([this] { m_painting.RefineAll(); });
 }
 
 TProject::~TProject() = default;
 
-void TProject::UseToolWindows(TToolWindows& windows)
+void TProject::SetDrawingValues(const TDrawingValues& values)
 {
-    g_toolWindows = &windows;
+    const TDrawingValues limited = Limited(values);
+    if (limited == m_values)
+        return;
+    if (limited.family != m_values.family || limited.size != m_values.size)
+        m_font = Font(limited.family, float(limited.size));
+    if (limited.color != m_values.color)
+        m_brush = QBrush(limited.color);
+    // Within a stroke the size modes change the spacing: only another kerning replaces it.
+    if (limited.kerning != m_values.kerning)
+        m_layout.SetDistance(float(limited.kerning));
+    m_values = limited;
+    if (m_valuesChanged)
+        m_valuesChanged();
 }
 
 void TProject::Restore(Stroke pending, std::vector<Stroke> finished, const Continuation& continuation,
@@ -120,12 +121,6 @@ void TProject::Paint(Graphics& g, const QRect& area)
 {
     if (m_painting.Paint(g, area) == TPainting::Tiles::LetGo)
         m_history.ForgetTiles();
-}
-
-void TProject::Close()
-{
-    m_formSetup->Close();
-    m_formText->Close();
 }
 
 TProject::Continuation TProject::GetContinuation() const
@@ -252,7 +247,7 @@ Status TProject::AddToArray(std::int32_t x, std::int32_t y)
     const std::int32_t count = static_cast<std::int32_t>(m_array.size());
     // Glyphs turn along the path, not along where the dynamics moved them.
     if (count <= 0) {
-        m_layout.StartStroke(m_formSetup->GetColor(), m_formSetup->GetKerning());
+        m_layout.StartStroke(m_values.color, float(m_values.kerning));
     } else if (count == 1) {
         TSymbol& only = m_array[0];
         const QPoint from = only.PathPoint();
@@ -267,8 +262,8 @@ Status TProject::AddToArray(std::int32_t x, std::int32_t y)
         angle = -GetAngle(lastAt.x(), lastAt.y(), at.x(), at.y());
     }
     QString character = TakeCharacter();
-    QBrush brush = m_layout.NextBrush(m_colorMode, m_brush);
-    Font font = m_layout.NextFont(m_lineMode, count, m_font, m_formSetup->GetFontHeight());
+    QBrush brush = m_layout.NextBrush(m_values.colorMode, m_brush);
+    Font font = m_layout.NextFont(m_values.lineMode, count, m_font, m_values.size);
     Append(MakeGlyph(std::move(character), at, angle, std::move(brush), font, VaryNext(m_layout)));
     return {};
 }
@@ -282,9 +277,9 @@ void TProject::Turn(TSymbol& glyph, float angle)
 
 TGlyphVariation TProject::VaryNext(const TStrokeLayout& layout) const
 {
-    if (m_style.dynamics.IsOff())
+    if (m_values.stroke.dynamics.IsOff())
         return TGlyphVariation();
-    return Vary(m_style.dynamics, m_pen, layout.GetContinuation().seed, m_array.size());
+    return Vary(m_values.stroke.dynamics, m_pen, layout.GetContinuation().seed, m_array.size());
 }
 
 TSymbol TProject::MakeGlyph(QString character, QPoint at, float angle, QBrush brush, const Font& font,
@@ -354,7 +349,7 @@ void TProject::Append(TSymbol glyph)
 
 void TProject::StartPath(QPointF at)
 {
-    m_letters.Start(m_view.ToCanvasF(at), m_style.tracking, m_style.smoothing);
+    m_letters.Start(m_view.ToCanvasF(at), m_values.stroke.tracking, m_values.stroke.smoothing);
 }
 
 Status TProject::ExtendPath(QPointF at)
@@ -375,29 +370,29 @@ Status TProject::LayAlongPath()
 {
     for (;;) {
         const std::int32_t count = static_cast<std::int32_t>(m_array.size());
-        const std::int32_t size = m_formSetup->GetFontHeight();
+        const std::int32_t size = m_values.size;
         // A new stroke's first glyph is measured as the stroke would start, but the
         // stroke starts only once the glyph is laid, inside the drag's history step.
         std::optional<TStrokeLayout> starting;
         if (count == 0) {
             starting = m_layout;
-            starting->StartStroke(m_formSetup->GetColor(), m_formSetup->GetKerning());
+            starting->StartStroke(m_values.color, float(m_values.kerning));
         }
         const TStrokeLayout& measuring = starting ? *starting : m_layout;
         // The glyph is spaced at the size the dynamics give it.
         const TGlyphVariation variation = VaryNext(measuring);
         const std::optional<TLetterSpacing::Placement> place = m_letters.Next(
-            PeekCharacter(), Zandrel::Varied(measuring.PeekFont(m_lineMode, count, m_font, size), variation));
+            PeekCharacter(), Zandrel::Varied(measuring.PeekFont(m_values.lineMode, count, m_font, size), variation));
         if (!place)
             return {};
         if (Status may = MayLay(); !may)
             return may;
         OpenDrag();
         if (count == 0)
-            m_layout.StartStroke(m_formSetup->GetColor(), m_formSetup->GetKerning());
+            m_layout.StartStroke(m_values.color, float(m_values.kerning));
         QString taken = TakeCharacter();
-        QBrush brush = m_layout.NextBrush(m_colorMode, m_brush);
-        const Font font = m_layout.NextFont(m_lineMode, count, m_font, size);
+        QBrush brush = m_layout.NextBrush(m_values.colorMode, m_brush);
+        const Font font = m_layout.NextFont(m_values.lineMode, count, m_font, size);
         m_letters.Laid(taken, Zandrel::Varied(font, variation), *place);
         Append(MakeGlyph(std::move(taken), place->anchor.toPoint(), place->angle, std::move(brush), font, variation));
     }
@@ -477,18 +472,18 @@ void TProject::ExchangeFinished(std::vector<Stroke>& strokes, std::vector<TilesU
 
 QString TProject::TakeCharacter()
 {
-    if (m_style.repeatText) {
-        QString character = m_formText->ReadCharacter();
+    if (m_values.stroke.repeatText) {
+        QString character = m_text.ReadCharacter();
         return character.isEmpty() ? QStringLiteral("*") : character;
     }
-    if (m_formText->GetCharacterCount() > 0)
-        return m_formText->GetCharacter();
+    if (m_text.GetCharacterCount() > 0)
+        return m_text.TakeCharacter();
     return QStringLiteral("*");
 }
 
 QString TProject::PeekCharacter() const
 {
-    const QString character = m_formText->PeekCharacter(m_style.repeatText);
+    const QString character = m_text.PeekCharacter(m_values.stroke.repeatText);
     return character.isEmpty() ? QStringLiteral("*") : character;
 }
 
@@ -506,31 +501,6 @@ float TProject::GetAngle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std:
                          std::int32_t x3, std::int32_t y3)
 {
     return TStrokeLayout::GetAngle(x1, y1, x2, y2, x3, y3);
-}
-
-void TProject::SetBrush(const QColor& color)
-{
-    m_brush = QBrush(color);
-}
-
-void TProject::SetFont(const Font& fnt)
-{
-    m_font = fnt;
-}
-
-void TProject::SetDistance(float kerning)
-{
-    m_layout.SetDistance(kerning);
-}
-
-void TProject::SetColorMode(EnumColorMode mode)
-{
-    m_colorMode = mode;
-}
-
-void TProject::SetLineMode(EnumLineMode mode)
-{
-    m_lineMode = mode;
 }
 
 void TProject::SetRandomSeed(std::uint32_t seed)

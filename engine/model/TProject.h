@@ -6,8 +6,9 @@
 #include "engine/layout/TLetterSpacing.h"
 #include "engine/layout/TStrokeLayout.h"
 #include "engine/model/Enums.h"
+#include "engine/model/TDrawingValues.h"
+#include "engine/model/TLayingText.h"
 #include "engine/model/TSymbol.h"
-#include "engine/model/TToolWindows.h"
 #include "engine/model/TView.h"
 #include "engine/paint/TGlyphLayer.h"
 #include "engine/paint/TPainting.h"
@@ -33,7 +34,7 @@ class Graphics;
 class TLayStep;
 
 // The one model object: the canvas, its view, the pending and finished
-// strokes, their history, the drawing settings and the two tool windows that supply them.
+// strokes, their history, the drawing values and the text that the glyphs are laid with.
 class TProject {
 public:
     // What the next glyph of the pending stroke starts from.
@@ -43,7 +44,7 @@ public:
 
     // A project on a blank white canvas of |x| × |y| pixels, or why that canvas could not be made.
     static Result<std::unique_ptr<TProject>> CreateBlank(std::int32_t x, std::int32_t y);
-    // A project whose canvas is the bitmap itself. Creates the tool windows, which show themselves.
+    // A project whose canvas is the bitmap itself, with the default drawing values.
     explicit TProject(QImage bmp);
     ~TProject();
     TProject(const TProject&) = delete;
@@ -53,8 +54,6 @@ public:
     // on and the view of a project as it was kept, and draws the glyph layers again.
     void Restore(Stroke pending, std::vector<Stroke> finished, const Continuation& continuation, const TView& view);
     Continuation GetContinuation() const;
-    // Closes the settings window, then the text window.
-    void Close();
     // The whole picture drawn glyph by glyph: the reference that Paint matches.
     void Draw(Graphics& g) const { m_painting.Draw(g); }
     // The same picture inside the area (drawing-area coordinates), from the painting's caches.
@@ -120,14 +119,17 @@ public:
     static float GetAngle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
                           std::int32_t x3, std::int32_t y3);
 
+    // The spacing of the Kerning spacing as the stroke being laid has it; each stroke starts from the kerning.
     float GetDistance() const { return m_layout.GetDistance(); }
-    void SetBrush(const QColor& color);
-    void SetFont(const Font& fnt);
-    void SetDistance(float kerning);
-    void SetColorMode(EnumColorMode mode);
-    void SetLineMode(EnumLineMode mode);
-    void SetStrokeStyle(const TStrokeStyle& style) { m_style = style; }
-    const TStrokeStyle& GetStrokeStyle() const { return m_style; }
+    void SetDistance(float distance) { m_layout.SetDistance(distance); }
+    const TDrawingValues& GetDrawingValues() const { return m_values; }
+    // Takes the values, limited to their ranges, for the glyphs laid from now on; a
+    // changed kerning is the spacing from now on. Tells the listener when they changed.
+    void SetDrawingValues(const TDrawingValues& values);
+    // Called after the drawing values changed, whoever changed them: a view of them listens.
+    void SetOnDrawingValuesChanged(std::function<void()> changed) { m_valuesChanged = std::move(changed); }
+    TLayingText& GetText() { return m_text; }
+    const TLayingText& GetText() const { return m_text; }
     // Restarts the sequence that the Random colour mode draws from.
     void SetRandomSeed(std::uint32_t seed);
 
@@ -151,16 +153,11 @@ public:
     // The glyphs of every stroke, pending and finished, and the points of their pens' traces.
     std::int64_t GetGlyphCount() const { return std::int64_t(m_array.size()) + m_finishedCount.glyphs; }
     std::int64_t GetTracePointCount() const { return m_pendingTracePoints + m_finishedCount.tracePoints; }
+    // The drawing values' font and brush, as the glyphs take them.
     const Font& GetFont() const { return m_font; }
     const QBrush& GetBrush() const { return m_brush; }
-    EnumColorMode GetColorMode() const { return m_colorMode; }
-    EnumLineMode GetLineMode() const { return m_lineMode; }
-    TCharacterSource* GetFormText() const { return m_formText.get(); }
-    TSettingsSource* GetFormSetup() const { return m_formSetup.get(); }
     // A pen moving without laying a glyph keeps no more samples than this until it lays one.
     static constexpr std::size_t kMaxTraceBetweenGlyphs = 65536;
-    // Where every project gets its tool windows from; the program sets it before it makes a project.
-    static void UseToolWindows(TToolWindows& windows);
 
     // For the history's steps: each changes the project through these and nothing else.
     TPainting& GetPainting() { return m_painting; }
@@ -225,19 +222,18 @@ private:
     // Kept as the strokes change, so that laying asks them at no cost.
     Count m_finishedCount;
     std::int64_t m_pendingTracePoints = 0;
+    TDrawingValues m_values;
+    // Resolved from the values when they are set.
     Font m_font;
     QBrush m_brush;
-    EnumColorMode m_colorMode = EnumColorModeNormal;
-    EnumLineMode m_lineMode = EnumLineModeNormal;
+    std::function<void()> m_valuesChanged;
+    TLayingText m_text;
     TStrokeLayout m_layout;
-    TStrokeStyle m_style;
     TLetterSpacing m_letters;
     TPenReading m_pen;
     // The pen's samples since the last glyph was laid, and when the drag was pressed.
     TPenTrace m_trace;
     std::int64_t m_pressTime = 0;
-    std::unique_ptr<TCharacterSource> m_formText;
-    std::unique_ptr<TSettingsSource> m_formSetup;
     TPainting m_painting{m_bitmap, m_array, m_arrayList, m_view};
     TLayStep* m_openDrag = nullptr;
     std::function<void()> m_dragChanged;

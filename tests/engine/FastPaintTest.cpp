@@ -5,12 +5,8 @@
 #include "platform/graphics/Graphics.h"
 #include "support/EngineFixtures.h"
 #include "support/PixelCompare.h"
-#include "tools/FormSetup.h"
-#include "tools/ToolWindows.h"
 
 #include <QPainter>
-#include <QRadioButton>
-#include <QSpinBox>
 
 #include <gtest/gtest.h>
 
@@ -61,7 +57,7 @@ public:
     // spacing, or along its path in the Letters spacing.
     void Drag(QPoint from, QPoint to, double bend)
     {
-        if (m_project.GetStrokeStyle().spacingMode == EnumSpacingModeLetters) {
+        if (m_project.GetDrawingValues().stroke.spacingMode == EnumSpacingModeLetters) {
             m_project.StartPath(from);
             for (int step = 1; step <= 200; step += 7) {
                 const double t = step / 200.0;
@@ -103,14 +99,19 @@ private:
     QImage m_image;
 };
 
-void SetSize(TProject& project, int points)
+void Choose(TProject& project, EnumColorMode mode)
 {
-    SettingsWindowOf(project)->findChild<QSpinBox*>(QStringLiteral("numericUpDown1"))->setValue(points);
+    ChangeValues(project, [mode](TDrawingValues& values) { values.colorMode = mode; });
 }
 
-void Choose(TProject& project, const char* radioButton)
+void Choose(TProject& project, EnumLineMode mode)
 {
-    SettingsWindowOf(project)->findChild<QRadioButton*>(QString::fromLatin1(radioButton))->click();
+    ChangeValues(project, [mode](TDrawingValues& values) { values.lineMode = mode; });
+}
+
+void Choose(TProject& project, EnumSpacingMode mode)
+{
+    ChangeValues(project, [mode](TDrawingValues& values) { values.stroke.spacingMode = mode; });
 }
 
 // A finished stroke along the canvas, then a pending one across it.
@@ -125,7 +126,7 @@ void FinishedAndPending(TProject& project, Screen& screen)
 // in rows that hardly overlap: where glyphs pile up, the layers' rounding adds up.
 void ManyGlyphsDrawnAgain(TProject& project, Screen& screen)
 {
-    Choose(project, "colorModeRandom");
+    Choose(project, EnumColorModeRandom);
     for (int i = 0; i < 24; ++i) {
         Drag(project, {40, 30 + 18 * i}, {586, 30 + 18 * i}, 39);
         project.FinishArray();
@@ -143,11 +144,11 @@ void ManyGlyphsDrawnAgain(TProject& project, Screen& screen)
 // them, undone and redone.
 void VariedTranslucentGlyphs(TProject& project, Screen& screen)
 {
-    FormSetup::Values values = SettingsWindowOf(project)->GetValues();
-    values.stroke.dynamics = TDynamics{{EnumPenSourceNone, 20, 100, 0}, {EnumPenSourcePressure, 25, 55, 0}, 40, 30, 6,
-                                       30, 25};
-    SettingsWindowOf(project)->SetValues(values);
-    SetSize(project, 30);
+    ChangeValues(project, [](TDrawingValues& values) {
+        values.stroke.dynamics = TDynamics{{EnumPenSourceNone, 20, 100, 0}, {EnumPenSourcePressure, 25, 55, 0}, 40, 30, 6,
+                                           30, 25};
+    });
+    UseSize(project, 30);
     screen.Drag({150, 120}, {450, 300}, -30);
     project.FinishArray();
     ASSERT_TRUE(project.WriteArrays());
@@ -217,18 +218,18 @@ INSTANTIATE_TEST_SUITE_P(
                   [](TProject&, Screen& screen) { screen.Drag({100, 150}, {500, 200}, 80); }},
         PaintCase{"finished_under_pending_gradient_modes",
                   [](TProject& project, Screen& screen) {
-                      Choose(project, "colorModeGradient");
-                      Choose(project, "lineModeGradient");
+                      Choose(project, EnumColorModeGradient);
+                      Choose(project, EnumLineModeGradient);
                       screen.Drag({150, 120}, {450, 300}, -60);
                       project.FinishArray();
                       screen.PaintAll();
-                      Choose(project, "lineModeNormal");
+                      Choose(project, EnumLineModeNormal);
                       screen.Drag({450, 120}, {150, 300}, 40);
                   }},
         PaintCase{"random_colours_begin_size_several_strokes",
                   [](TProject& project, Screen& screen) {
-                      Choose(project, "colorModeRandom");
-                      Choose(project, "lineModeBegin");
+                      Choose(project, EnumColorModeRandom);
+                      Choose(project, EnumLineModeBegin);
                       for (int i = 0; i < 4; ++i) {
                           screen.Drag({100 + 40 * i, 100 + 50 * i}, {560 - 30 * i, 140 + 60 * i}, 30);
                           project.FinishArray();
@@ -237,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
                   }},
         PaintCase{"large_glyphs_across_the_canvas_edges",
                   [](TProject& project, Screen& screen) {
-                      SetSize(project, 98);
+                      UseSize(project, 98);
                       screen.Drag({40, 60}, {620, 420}, 0);
                       project.FinishArray();
                       screen.PaintAll();
@@ -303,7 +304,7 @@ INSTANTIATE_TEST_SUITE_P(
                   true},
         PaintCase{"undo_redo_of_drags_finish_and_remove",
                   [](TProject& project, Screen& screen) {
-                      Choose(project, "lineModeBegin");
+                      Choose(project, EnumLineModeBegin);
                       screen.Drag({100, 200}, {300, 220}, 60);
                       screen.Drag({300, 220}, {500, 120}, -40);
                       screen.Undo();
@@ -340,7 +341,7 @@ INSTANTIATE_TEST_SUITE_P(
                   }},
         PaintCase{"undo_redo_of_cancel_and_render",
                   [](TProject& project, Screen& screen) {
-                      Choose(project, "colorModeGradient");
+                      Choose(project, EnumColorModeGradient);
                       FinishedAndPending(project, screen);
                       project.CancelArray();
                       screen.Paint(project.TakeChangedArea());
@@ -375,8 +376,8 @@ INSTANTIATE_TEST_SUITE_P(
         PaintCase{"many_glyphs_drawn_again_on_a_transparent_canvas", ManyGlyphsDrawnAgain, true},
         PaintCase{"letters_finished_under_pending",
                   [](TProject& project, Screen& screen) {
-                      Choose(project, "spacingLetters");
-                      Choose(project, "colorModeGradient");
+                      Choose(project, EnumSpacingModeLetters);
+                      Choose(project, EnumColorModeGradient);
                       screen.Drag({100, 150}, {500, 200}, 80);
                       project.FinishArray();
                       screen.Paint(project.TakeChangedArea());
@@ -441,8 +442,8 @@ INSTANTIATE_TEST_SUITE_P(
                   }},
         PaintCase{"render_undo_and_pan",
                   [](TProject& project, Screen& screen) {
-                      Choose(project, "colorModeGradient");
-                      SetSize(project, 40);
+                      Choose(project, EnumColorModeGradient);
+                      UseSize(project, 40);
                       screen.Drag({80, 100}, {560, 380}, 40);
                       project.FinishArray();
                       ASSERT_TRUE(project.WriteArrays());
@@ -456,7 +457,7 @@ INSTANTIATE_TEST_SUITE_P(
                   true},
         PaintCase{"letters_draw_finish_and_draw_across",
                   [](TProject& project, Screen& screen) {
-                      Choose(project, "spacingLetters");
+                      Choose(project, EnumSpacingModeLetters);
                       screen.Drag({60, 300}, {600, 260}, 60);
                       project.FinishArray();
                       screen.Drag({300, 40}, {340, 440}, -80);
@@ -645,9 +646,9 @@ TEST(LayerMemory, FollowsTheViewNotTheGlyphs)
         auto project = MakeProject(64, 48);
         UseFamily(*project, TestFamilies().front());
         Screen screen(*project);
-        SetSize(*project, c.size);
+        UseSize(*project, c.size);
         if (c.size == 200)
-            Choose(*project, "lineModeBegin");
+            Choose(*project, EnumLineModeBegin);
         for (int i = 0; i < 300; ++i) {
             SetText(*project, c.text);
             project->AddToArray(100 + (i % 20) * c.spacing, 100 + (i / 20) * c.spacing);
@@ -682,8 +683,8 @@ TEST(FastRender, PutsThePixelsOfTheGlyphsDrawnDirectly)
     project->SetRandomSeed(seed);
     SetText(*project, QStringLiteral("Render me into the canvas, every letter."));
     Screen screen(*project);
-    Choose(*project, "colorModeRandom");
-    SetSize(*project, 40);
+    Choose(*project, EnumColorModeRandom);
+    UseSize(*project, 40);
     screen.Drag({-20, 40}, {420, 260}, 60);
     project->FinishArray();
     screen.Drag({30, 280}, {380, 20}, -40);

@@ -2,11 +2,8 @@
 #include "engine/model/TProject.h"
 #include "platform/graphics/Graphics.h"
 #include "support/EngineFixtures.h"
-#include "tools/FormSetup.h"
-#include "tools/ToolWindows.h"
 
 #include <QPainter>
-#include <QRadioButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -85,9 +82,10 @@ TEST_P(History, UndoAndRedoWalkThroughEveryStateExactly)
     auto project = SmallCanvas(GetParam().transparent);
     Painted(*project, GetParam().ratio);
     SetText(*project, QStringLiteral("Undo brings every letter back. "));
-    SettingsWindowOf(*project)->findChild<QRadioButton*>(QStringLiteral("colorModeGradient"))->click();
-    if (GetParam().spacing == EnumSpacingModeLetters)
-        SettingsWindowOf(*project)->findChild<QRadioButton*>(QStringLiteral("spacingLetters"))->click();
+    ChangeValues(*project, [spacing = GetParam().spacing](TDrawingValues& values) {
+        values.colorMode = EnumColorModeGradient;
+        values.stroke.spacingMode = spacing;
+    });
     const std::vector<std::pair<QString, std::function<void(TProject&)>>> steps = {
         {"Draw", [](TProject& p) { Drag(p, {20, 40}, {200, 60}); }},
         {"Draw", [](TProject& p) { Drag(p, {200, 60}, {380, 200}); }},

@@ -262,7 +262,10 @@ TEST_P(ImageFiles, EitherOpenAsADrawableCanvasOrAreRefused)
 
     const QPoint corner(size.width() - 1, size.height() - 1);
     const QRgb cornerBefore = project.GetBitmap().pixel(corner);
-    project.SetFont(Font(QStringLiteral("DejaVu Sans"), 10.0f));
+    ChangeValues(project, [](TDrawingValues& values) {
+        values.family = QStringLiteral("DejaVu Sans");
+        values.size = 10;
+    });
     SetText(project, QStringLiteral("\u2588"));
     project.AddToArray(0, 0);
     project.FinishArray();

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/model/TProject.h"
 #include "support/EngineFixtures.h"
-#include "tools/FormSetup.h"
-#include "tools/ToolWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +15,10 @@ using namespace Testing;
 
 void UseStyle(TProject& project, EnumSpacingMode spacing, const TDynamics& dynamics)
 {
-    FormSetup::Values values = SettingsWindowOf(project)->GetValues();
+    TDrawingValues values = project.GetDrawingValues();
     values.stroke.spacingMode = spacing;
     values.stroke.dynamics = dynamics;
-    SettingsWindowOf(project)->SetValues(values);
+    project.SetDrawingValues(values);
 }
 
 using Glyph = std::tuple<QString, int, int, float, float, QRgb>;
@@ -45,7 +43,7 @@ TEST(PenDynamics, RisingPressureGrowsTheGlyphsAndTheirOpacity)
         SCOPED_TRACE(spacing == EnumSpacingModeKerning ? "kerning" : "letters");
         auto project = MakeProject(900, 300);
         SetText(*project, QString(60, QLatin1Char('o')));
-        SettingsWindowOf(*project)->SetValues(FormSetup::Values{TestFamilies()[0], 40, QColor(20, 40, 200), 12,
+        project->SetDrawingValues(TDrawingValues{TestFamilies()[0], 40, QColor(20, 40, 200), 12,
                                                                 EnumColorModeNormal, EnumLineModeNormal});
         UseStyle(*project, spacing, dynamics);
         PenDrag(*project, {20, 150}, {880, 150}, 120, 0.2, 1.0);

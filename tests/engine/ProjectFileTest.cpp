@@ -7,8 +7,6 @@
 #include "support/InflateBomb.h"
 #include "support/ProjectArchive.h"
 #include "support/Sanitizers.h"
-#include "tools/FormSetup.h"
-#include "tools/ToolWindows.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -56,7 +54,7 @@ struct Kept {
     QImage canvas;
     std::vector<GlyphState> pending;
     std::vector<std::vector<GlyphState>> finished;
-    FormSetup::Values settings;
+    TDrawingValues settings;
     std::tuple<QPoint, std::int32_t, float, float, std::uint32_t> continuation;
     std::tuple<QPoint, double> view;
 
@@ -69,7 +67,7 @@ Kept KeptOf(TProject& project)
     Kept kept{project.GetBitmap(),
               StateOf(project.GetArray()),
               {},
-              SettingsWindowOf(project)->GetValues(),
+              project.GetDrawingValues(),
               {c.lastPoint, c.lastBrush, c.distance, c.lineSizeFactor, c.seed},
               {project.GetView().GetOrigin(), project.GetView().GetZoom()}};
     for (const Stroke& stroke : project.GetArrayList())
@@ -111,8 +109,7 @@ TEST_P(ProjectRoundTrip, OpensAsItWasSaved)
     // The same strokes every run: the glyphs' variation comes from their strokes' seeds.
     original->SetRandomSeed(2026);
     SetText(*original, QStringLiteral("Projects keep every stroke, ünïcödé, 字 and 😀 too. "));
-    SettingsWindowOf(*original)
-        ->SetValues(FormSetup::Values{family, 25, QColor(200, 30, 90), 7, c.colorMode, c.sizeMode, c.stroke});
+    original->SetDrawingValues(TDrawingValues{family, 25, QColor(200, 30, 90), 7, c.colorMode, c.sizeMode, c.stroke});
     original->ZoomAbout(c.zoom, QPoint(130, 70));
     const auto drag = [&c](TProject& project, QPoint from, QPoint to) {
         if (c.pen)
@@ -212,10 +209,10 @@ Parts SavedParts(const QTemporaryDir& dir)
     Drag(*project, {5, 5}, {50, 30}, 12);
     project->FinishArray();
     // The pending glyphs turned and moved by the dynamics and laid by a pen: they keep four values more.
-    FormSetup::Values values = SettingsWindowOf(*project)->GetValues();
+    TDrawingValues values = project->GetDrawingValues();
     values.stroke.dynamics.angleJitter = 10;
     values.stroke.dynamics.offsetJitter = 3;
-    SettingsWindowOf(*project)->SetValues(values);
+    project->SetDrawingValues(values);
     PenDrag(*project, {5, 30}, {50, 5}, 12, 0.5, 1.0);
     const QString file = dir.filePath(QStringLiteral("valid.zandrel"));
     EXPECT_TRUE(TProjectFile::Save(*project, file));
@@ -401,10 +398,10 @@ void ThumbnailsOf(bool transparent)
     QImage translucent(1200, 800, QImage::Format_ARGB32_Premultiplied);
     translucent.fill(QColor(20, 140, 60, 90));
     auto project = transparent ? std::make_unique<TProject>(translucent) : MakeProject(1200, 800);
-    FormSetup::Values values = SettingsWindowOf(*project)->GetValues();
+    TDrawingValues values = project->GetDrawingValues();
     values.size = 60;
     values.color = Qt::darkBlue;
-    SettingsWindowOf(*project)->SetValues(values);
+    project->SetDrawingValues(values);
     SetText(*project, QStringLiteral("Zandrel Zandrel Zandrel"));
     Drag(*project, {100, 150}, {1100, 350}, 30);
     project->FinishArray();
@@ -566,8 +563,7 @@ TEST(ProjectFileSettings, FilesWithoutTheStrokeStyleOpenWithTheDefault)
     ASSERT_TRUE(WriteFile(file, ProjectArchive(Json(json), parts.canvas)));
     Result<TProjectFile::Opened> opened = TProjectFile::Open(file);
     ASSERT_TRUE(opened) << opened.ErrorMessage().toStdString();
-    EXPECT_EQ(opened.Value().project->GetStrokeStyle(), TStrokeStyle());
-    EXPECT_EQ(SettingsWindowOf(*opened.Value().project)->GetValues().stroke, TStrokeStyle());
+    EXPECT_EQ(opened.Value().project->GetDrawingValues().stroke, TStrokeStyle());
 }
 
 // A finished stroke without glyphs shows nothing: it is not kept, and Remove Last

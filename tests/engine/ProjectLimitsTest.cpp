@@ -114,7 +114,6 @@ TEST_P(ProjectLimits, AtTheLimitItOpensAgainAndPastItNothingIsWritten)
         EXPECT_EQ(tracePoints, writtenPoints);
         std::printf("[ figures  ] %s: written and opened in %lld ms, %lld bytes\n", c.name,
                     static_cast<long long>(clock.elapsed()), static_cast<long long>(QFile(file).size()));
-        opened.Value().project->Close();
     }
     const QByteArray before = Bytes(file);
     const Status past = TProjectFile::Write(c.make(1), file);
@@ -157,7 +156,6 @@ void ExpectSavedAndOpened(TProject& project)
     EXPECT_EQ(opened.Value().project->GetGlyphCount(), project.GetGlyphCount());
     EXPECT_EQ(opened.Value().project->GetTracePointCount(), project.GetTracePointCount());
     EXPECT_EQ(opened.Value().project->GetArrayList().size(), project.GetArrayList().size());
-    opened.Value().project->Close();
 }
 
 struct LayingCase {
@@ -177,9 +175,9 @@ TEST_P(ProjectLaying, StopsAtTheGlyphLimitAndTheDragEnds)
     // Off the canvas, where painting them costs nothing.
     project->Restore({}, {Copies(kMaxProjectGlyphs - 3, SmallGlyph(-900, -900))}, project->GetContinuation(),
                      project->GetView());
-    TStrokeStyle style = project->GetStrokeStyle();
-    style.spacingMode = GetParam().spacing;
-    project->SetStrokeStyle(style);
+    TDrawingValues values = project->GetDrawingValues();
+    values.stroke.spacingMode = GetParam().spacing;
+    project->SetDrawingValues(values);
     std::vector<Status> laid;
     const bool letters = GetParam().spacing == EnumSpacingModeLetters;
     if (letters)
@@ -203,7 +201,6 @@ TEST_P(ProjectLaying, StopsAtTheGlyphLimitAndTheDragEnds)
     EXPECT_TRUE(project->AddToArray(100, 100)) << "room again after the undo";
     project->EndDrag();
     EXPECT_EQ(project->GetGlyphCount(), kMaxProjectGlyphs - 2);
-    project->Close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Spacings, ProjectLaying,
@@ -229,7 +226,6 @@ TEST(ProjectFinishing, StopsAtTheStrokeLimit)
     EXPECT_TRUE(project->FinishArray());
     EXPECT_EQ(project->GetArrayList().size(), std::size_t(kMaxFinishedStrokes));
     EXPECT_TRUE(project->GetArray().empty());
-    project->Close();
 }
 
 // A pen's samples are kept up to the points a project may hold; the glyphs are laid all the same.
@@ -245,7 +241,6 @@ TEST(ProjectTracing, KeepsPenSamplesUpToTheLimit)
     ExpectSavedAndOpened(*project);
     project->GetHistory()->undo();
     EXPECT_EQ(project->GetTracePointCount(), kMaxTracePoints - 5);
-    project->Close();
 }
 
 // However far the view is moved from the canvas, the view, the glyphs laid and
@@ -262,7 +257,6 @@ TEST(ProjectFar, FarFromTheCanvasWhatIsLaidIsKept)
     EXPECT_EQ(project->GetArray().front().GetX(), -kMaxCoordinate);
     EXPECT_EQ(project->GetArray().front().GetY(), kMaxCoordinate);
     ExpectSavedAndOpened(*project);
-    project->Close();
 }
 
 QByteArray JsonOf(const TProjectFile::Snapshot& snapshot)
@@ -352,7 +346,6 @@ TEST(ProjectLimitsBytes, AMillionTurnedGlyphsAreWrittenAndOpened)
     Result<TProjectFile::Opened> opened = TProjectFile::Open(file);
     ASSERT_TRUE(opened) << opened.ErrorMessage().toStdString();
     EXPECT_EQ(opened.Value().project->GetGlyphCount(), kMaxProjectGlyphs);
-    opened.Value().project->Close();
 }
 
 // Numbers are written in the shortest form that reads back as the very value the
@@ -406,7 +399,6 @@ TEST(ProjectLimitsNumbers, ShortestFormsReadBackExactly)
     EXPECT_EQ(bits(project.GetContinuation().distance), bits(0.1f));
     EXPECT_EQ(bits(project.GetContinuation().lineSizeFactor), bits(1.0e30f));
     EXPECT_EQ(project.GetView().GetZoom(), 0.1 + 1.0e-17);
-    opened.Value().project->Close();
 }
 
 } // namespace

@@ -112,7 +112,6 @@ int MeasureWrites(const WriteMemoryCase& c)
             within = false;
         }
     }
-    project->Close();
     std::fprintf(stderr, within ? "within bound\n" : "past the bound\n");
     return within ? 0 : 1;
 }

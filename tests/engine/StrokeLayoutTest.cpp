@@ -1,13 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/model/TProject.h"
-#include "platform/widgets/ColorButton.h"
 #include "support/EngineFixtures.h"
-#include "tools/FormSetup.h"
-#include "tools/FormText.h"
-#include "tools/ToolWindows.h"
 
 #include <QFile>
-#include <QSpinBox>
 
 #include <gtest/gtest.h>
 
@@ -74,10 +69,20 @@ protected:
     void SetUp() override
     {
         project = MakeProject(2000, 2000);
-        setup = SettingsWindowOf(*project);
     }
 
-    void SetColor(QColor color) { setup->findChild<ColorButton*>(QStringLiteral("button1"))->SetBackColor(color); }
+    void SetColor(QColor color)
+    {
+        ChangeValues(*project, [color](TDrawingValues& values) { values.color = color; });
+    }
+    void SetColorMode(EnumColorMode mode)
+    {
+        ChangeValues(*project, [mode](TDrawingValues& values) { values.colorMode = mode; });
+    }
+    void SetLineMode(EnumLineMode mode)
+    {
+        ChangeValues(*project, [mode](TDrawingValues& values) { values.lineMode = mode; });
+    }
 
     void Lay(int glyphs)
     {
@@ -90,14 +95,13 @@ protected:
     const TSymbol& Glyph(int oneBased) const { return project->GetArray().at(oneBased - 1); }
 
     std::unique_ptr<TProject> project;
-    FormSetup* setup = nullptr;
     int next = 10;
 };
 
 TEST_F(StrokeLayout, BeginModeStartsLargeThenKeepsTheSeventhSpacing)
 {
     project->SetDistance(50.0f);
-    project->SetLineMode(EnumLineModeBegin);
+    SetLineMode(EnumLineModeBegin);
     const float sizes[] = {98, 84, 70, 56, 42, 28, 14};
     const float spacings[] = {32.67f, 28.0f, 23.33f, 18.67f, 14.0f, 9.33f, 4.67f};
     for (int i = 0; i < 7; ++i) {
@@ -113,7 +117,7 @@ TEST_F(StrokeLayout, BeginModeStartsLargeThenKeepsTheSeventhSpacing)
 
 TEST_F(StrokeLayout, GradientSizeGrowsByATenthPerGlyphUpToItsBound)
 {
-    project->SetLineMode(EnumLineModeGradient);
+    SetLineMode(EnumLineModeGradient);
     const float sizes[] = {14.0f, 15.4f, 16.8f, 18.2f, 19.6f, 21.0f};
     const float spacings[] = {4.67f, 5.13f, 5.6f, 6.07f, 6.53f, 7.0f};
     for (int i = 0; i < 6; ++i) {
@@ -123,7 +127,7 @@ TEST_F(StrokeLayout, GradientSizeGrowsByATenthPerGlyphUpToItsBound)
     }
 
     // A long stroke stops growing at 1400 points, and the spacing follows the bound.
-    setup->findChild<QSpinBox*>(QStringLiteral("numericUpDown1"))->setValue(200);
+    UseSize(*project, 200);
     Lay(80);
     EXPECT_EQ(project->GetArray().back().GetFont().GetSize(), 1400.0f);
     EXPECT_NEAR(project->GetDistance(), 466.67f, 0.005f);
@@ -131,7 +135,7 @@ TEST_F(StrokeLayout, GradientSizeGrowsByATenthPerGlyphUpToItsBound)
 
 TEST_F(StrokeLayout, GradientColourCountsUpByFiveAndWrapsToOpaque)
 {
-    project->SetColorMode(EnumColorModeGradient);
+    SetColorMode(EnumColorModeGradient);
     SetColor(Qt::black);
     Lay(53);
     EXPECT_EQ(Glyph(1).GetBrush().color().rgba(), 0xFF000000u);
@@ -155,7 +159,7 @@ TEST_F(StrokeLayout, GradientColourCountsUpByFiveAndWrapsToOpaque)
 
 TEST_F(StrokeLayout, RandomColoursAreOpaqueAndNeverWhite)
 {
-    project->SetColorMode(EnumColorModeRandom);
+    SetColorMode(EnumColorModeRandom);
     Lay(3000);
     std::set<QRgb> seen;
     for (const TSymbol& glyph : project->GetArray()) {
@@ -170,14 +174,14 @@ TEST_F(StrokeLayout, RandomColoursAreOpaqueAndNeverWhite)
 TEST_F(StrokeLayout, ModesSwitchedMidStrokeContinueFromTheStoredState)
 {
     Lay(10);
-    project->SetLineMode(EnumLineModeGradient);
+    SetLineMode(EnumLineModeGradient);
     Lay(1);
     EXPECT_EQ(Glyph(11).GetFont().GetSize(), 14.0f);
 
     project->CancelArray();
-    project->SetLineMode(EnumLineModeNormal);
+    SetLineMode(EnumLineModeNormal);
     Lay(3);
-    project->SetLineMode(EnumLineModeBegin);
+    SetLineMode(EnumLineModeBegin);
     Lay(1);
     EXPECT_EQ(Glyph(4).GetFont().GetSize(), 56.0f);
 }
@@ -190,7 +194,7 @@ TEST_F(StrokeLayout, StrokeStartTakesTheKerningAgain)
     EXPECT_EQ(project->GetDistance(), 99.0f);
     project->FinishArray();
     Lay(1);
-    EXPECT_EQ(project->GetDistance(), setup->GetKerning());
+    EXPECT_EQ(project->GetDistance(), float(project->GetDrawingValues().kerning));
 }
 
 struct CharacterCase {
@@ -225,13 +229,13 @@ TEST(TakingCharacters, EachGlyphTakesOneWholeCharacterFromTheFront)
 }
 
 // Unicode's own test of user-perceived characters, every case a text box can hold
-// (none with control characters), taken one character at a time from the "Text" window.
+// (none with control characters), taken one character at a time from the text to lay.
 TEST(TakingCharacters, EveryCaseOfUnicodesGraphemeBreakTestComesOutWhole)
 {
     QFile cases(QStringLiteral("/usr/share/unicode/auxiliary/GraphemeBreakTest.txt"));
     ASSERT_TRUE(cases.open(QIODevice::ReadOnly | QIODevice::Text)) << "installed by the unicode-data package";
     auto project = MakeProject(10, 10);
-    FormText* box = TextWindowOf(*project);
+    TLayingText& box = project->GetText();
     int checked = 0;
     while (!cases.atEnd()) {
         const QString line = QString::fromUtf8(cases.readLine()).section(QLatin1Char('#'), 0, 0).trimmed();
@@ -255,8 +259,8 @@ TEST(TakingCharacters, EveryCaseOfUnicodesGraphemeBreakTestComesOutWhole)
             continue;
         SetText(*project, clusters.join(QString()));
         QStringList taken;
-        while (box->GetCharacterCount() > 0 && taken.size() <= clusters.size())
-            taken << box->GetCharacter();
+        while (box.GetCharacterCount() > 0 && taken.size() <= clusters.size())
+            taken << box.TakeCharacter();
         EXPECT_EQ(taken, clusters) << qPrintable(line);
         ++checked;
     }
@@ -270,14 +274,14 @@ TEST(TakingCharacters, AMillionCharacterLineIsTakenFromItsFront)
     for (int i = 0; i < 100'000; ++i)
         text += QStringLiteral("Zandrel ab");
     SetText(*project, text);
-    FormText* box = TextWindowOf(*project);
+    TLayingText& box = project->GetText();
     for (int i = 0; i < 12; ++i)
         project->AddToArray(10 + i, 10);
     QString laid;
     for (const TSymbol& glyph : project->GetArray())
         laid += glyph.GetSymbol();
     EXPECT_EQ(laid, QStringLiteral("Zandrel abZa"));
-    EXPECT_EQ(box->GetCharacterCount(), 1'000'000 - 12);
+    EXPECT_EQ(box.GetCharacterCount(), 1'000'000 - 12);
     EXPECT_EQ(Text(*project), text.mid(12));
 }
 
@@ -290,16 +294,16 @@ TEST(RepeatText, CyclesThroughTheKeptTextOrUsesItUp)
             SCOPED_TRACE(std::string(repeat ? "repeat, " : "used up, ") + (spacing ? "letters" : "kerning"));
             auto project = MakeProject(400, 100);
             SetText(*project, QStringLiteral("ab"));
-            FormSetup::Values values = SettingsWindowOf(*project)->GetValues();
+            TDrawingValues values = project->GetDrawingValues();
             values.stroke = TStrokeStyle{spacing, 0, 0, repeat};
-            SettingsWindowOf(*project)->SetValues(values);
+            project->SetDrawingValues(values);
             Drag(*project, {10, 50}, {390, 50}, 40);
             QStringList laid;
             for (const TSymbol& glyph : project->GetArray())
                 laid << glyph.GetSymbol();
             ASSERT_GE(laid.size(), 5);
             EXPECT_EQ(laid.mid(0, 5), repeat ? QStringList({"a", "b", "a", "b", "a"}) : QStringList({"a", "b", "*", "*", "*"}));
-            EXPECT_EQ(TextWindowOf(*project)->GetText(), repeat ? QStringLiteral("ab") : QString());
+            EXPECT_EQ(Text(*project), repeat ? QStringLiteral("ab") : QString());
         }
 }
 
@@ -311,9 +315,9 @@ TEST(LettersSpacing, LaysAlongThePathInCanvasCoordinatesAsOneStep)
     for (const double zoom : {1.0, 2.0}) {
         auto project = MakeProject(800, 400);
         SetText(*project, QStringLiteral("AVATAR WAVY To"));
-        FormSetup::Values values = SettingsWindowOf(*project)->GetValues();
+        TDrawingValues values = project->GetDrawingValues();
         values.stroke.spacingMode = EnumSpacingModeLetters;
-        SettingsWindowOf(*project)->SetValues(values);
+        project->SetDrawingValues(values);
         project->ZoomAbout(zoom, QPoint(0, 0));
         const auto shown = [zoom](double x, double y) { return QPointF(x * zoom, y * zoom); };
         project->StartPath(shown(20, 200));

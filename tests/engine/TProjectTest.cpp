@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/model/TProject.h"
 #include "platform/graphics/Font.h"
+#include "platform/graphics/FontFamilies.h"
 #include "platform/io/Bitmap.h"
 #include "support/EngineFixtures.h"
-#include "tools/FormSetup.h"
-#include "tools/ToolWindows.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,13 +25,16 @@ const QString kBlock = QStringLiteral("\u2588");
 std::unique_ptr<TProject> BlockProject(int width, int height)
 {
     auto project = MakeProject(width, height);
-    project->SetFont(Font(QStringLiteral("DejaVu Sans"), 40.0f));
+    ChangeValues(*project, [](TDrawingValues& values) {
+        values.family = QStringLiteral("DejaVu Sans");
+        values.size = 40;
+    });
     return project;
 }
 
 void LayBlock(TProject& project, int x, int y, QColor color)
 {
-    project.SetBrush(color);
+    ChangeValues(project, [color](TDrawingValues& values) { values.color = color; });
     SetText(project, kBlock);
     project.AddToArray(x, y);
 }
@@ -49,16 +51,20 @@ TEST(TProject, BlankCanvasTakesTheAbsoluteSizeAndStartsAtTheOrigin)
     EXPECT_EQ(project->GetBitmap().pixel(299, 199), kWhite);
 }
 
-TEST(TProject, TakesItsStartSettingsFromTheSettingsWindow)
+TEST(TProject, StartsWithTheFirstInstalledFamilyAt14PointsInBlack)
 {
     auto project = MakeProject(10, 10);
-    const FormSetup& setup = *SettingsWindowOf(*project);
-    EXPECT_EQ(project->GetFont().GetFamily(), setup.GetFont().GetFamily());
+    const TDrawingValues& values = project->GetDrawingValues();
+    EXPECT_EQ(values.family, InstalledFamilies().front());
+    EXPECT_EQ(project->GetFont().GetFamily(), values.family);
     EXPECT_EQ(project->GetFont().GetSize(), 14.0f);
     EXPECT_EQ(project->GetBrush().color(), QColor(Qt::black));
-    EXPECT_EQ(project->GetDistance(), setup.GetKerning());
-    EXPECT_EQ(project->GetColorMode(), EnumColorModeNormal);
-    EXPECT_EQ(project->GetLineMode(), EnumLineModeNormal);
+    // A third of the font's height, computed here apart from the values' own rule.
+    EXPECT_EQ(values.kerning, Font(values.family, 14.0f).GetHeight() / 3);
+    EXPECT_EQ(project->GetDistance(), float(values.kerning));
+    EXPECT_EQ(values.colorMode, EnumColorModeNormal);
+    EXPECT_EQ(values.lineMode, EnumLineModeNormal);
+    EXPECT_EQ(values.stroke, TStrokeStyle());
 }
 
 TEST(TProject, CanvasThatCannotBeAllocatedIsRefusedWithItsSize)
@@ -122,8 +128,10 @@ TEST(TProjectDraw, LaterGlyphsSetBrushAndKeepTheirOwnColour)
     LayBlock(*project, 60, 100, Qt::red);
     project->FinishArray();
     LayBlock(*project, 200, 100, Qt::green);
-    project->SetBrush(Qt::blue);
-    project->SetFont(Font(QStringLiteral("DejaVu Sans"), 5.0f));
+    ChangeValues(*project, [](TDrawingValues& values) {
+        values.color = Qt::blue;
+        values.size = 5;
+    });
     const QImage screen = PaintProject(*project, QSize(300, 200));
     EXPECT_EQ(screen.pixel(60, 100), qRgb(255, 0, 0));
     EXPECT_EQ(screen.pixel(200, 100), qRgb(0, 255, 0));

@@ -4,8 +4,6 @@
 #include "platform/graphics/FontFamilies.h"
 #include "support/EngineFixtures.h"
 #include "support/PixelCompare.h"
-#include "tools/FormSetup.h"
-#include "tools/ToolWindows.h"
 
 #include <QFile>
 #include <QFontMetricsF>
@@ -45,13 +43,13 @@ std::unique_ptr<TProject> EveryMode(bool transparent, const QString& family)
         {EnumColorModeNormal, EnumLineModeBegin, {390, 290}, {200, 250}},
     };
     for (const auto& [colorMode, sizeMode, from, to] : strokes) {
-        SettingsWindowOf(*project)->SetValues(FormSetup::Values{family, 14, QColor(170, 20, 60), 6, colorMode, sizeMode});
+        project->SetDrawingValues(TDrawingValues{family, 14, QColor(170, 20, 60), 6, colorMode, sizeMode});
         Drag(*project, from, to, 14);
         project->FinishArray();
     }
     // Translucent glyphs, varied in size, angle, place and colour.
     const TDynamics varied{{EnumPenSourceNone, 20, 100, 0}, {EnumPenSourcePressure, 30, 60, 0}, 30, 25, 5, 25, 20};
-    SettingsWindowOf(*project)->SetValues(FormSetup::Values{family, 22, QColor(20, 120, 160), 12, EnumColorModeNormal,
+    project->SetDrawingValues(TDrawingValues{family, 22, QColor(20, 120, 160), 12, EnumColorModeNormal,
                                                             EnumLineModeNormal, TStrokeStyle{{}, 0, 0, false, varied}});
     PenDrag(*project, {420, 60}, {600, 440}, 20, 0.2, 1.0);
     project->FinishArray();
@@ -134,7 +132,7 @@ TEST(VectorExport, GlyphsAsTextNameTheirFont)
     ASSERT_FALSE(families.isEmpty()) << "no test family installed (./scripts/install-deps.sh test installs them)";
     const QString family = families.front();
     auto project = EveryMode(false, family);
-    ASSERT_EQ(SettingsWindowOf(*project)->GetValues().family, family);
+    ASSERT_EQ(project->GetDrawingValues().family, family);
     const QString svg = dir.filePath(QStringLiteral("text.svg"));
     const QString pdf = dir.filePath(QStringLiteral("text.pdf"));
     ASSERT_TRUE(TVectorExport::Save(*project, svg, TVectorExport::Format::Svg, TVectorExport::Glyphs::Text));

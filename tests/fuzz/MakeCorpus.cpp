@@ -7,19 +7,16 @@
 #include "engine/model/TProject.h"
 #include "FuzzSupport.h"
 #include "support/ProjectArchive.h"
-#include "tools/FormText.h"
-#include "tools/ToolWindows.h"
 
-#include <QApplication>
 #include <QBuffer>
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
 #include <QImageWriter>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
-#include <QPlainTextEdit>
 
 #include <cstdio>
 #include <map>
@@ -77,15 +74,16 @@ Seeds ImageSeeds()
 QByteArray SavedProject(int width, int height, const QString& folder)
 {
     auto project = TProject::CreateBlank(width, height).TakeValue();
-    TextWindowOf(*project)->findChild<QPlainTextEdit*>()->setPlainText(QStringLiteral("fuzz ✓"));
+    project->GetText().SetText(QStringLiteral("fuzz ✓"));
     for (int i = 0; i < 6; ++i)
         project->AddToArray(5 + 6 * i, 5 + 3 * i);
     project->FinishArray();
-    TStrokeStyle style;
-    style.dynamics.angleJitter = 20;
-    style.dynamics.offsetJitter = 3;
-    style.dynamics.size = {EnumPenSourcePressure, 50, 100, 0};
-    project->SetStrokeStyle(style);
+    TDrawingValues values = project->GetDrawingValues();
+    values.stroke = TStrokeStyle();
+    values.stroke.dynamics.angleJitter = 20;
+    values.stroke.dynamics.offsetJitter = 3;
+    values.stroke.dynamics.size = {EnumPenSourcePressure, 50, 100, 0};
+    project->SetDrawingValues(values);
     project->StartPen(TPenSample{{30, 25}, 0, 0.4, QPointF(10, -5)});
     for (int i = 0; i < 4; ++i) {
         project->MovePen(TPenSample{{30.0 - 6 * i, 25.5}, 8 * i, 0.4 + 0.1 * i, QPointF(10, -5)});
@@ -95,7 +93,6 @@ QByteArray SavedProject(int width, int height, const QString& folder)
     const QString file = folder + QStringLiteral("/saved.zandrel");
     if (!TProjectFile::Save(*project, file))
         std::abort();
-    project->Close();
     QFile saved(file);
     if (!saved.open(QIODevice::ReadOnly))
         std::abort();
@@ -168,8 +165,7 @@ bool WriteSeeds(const QString& folder, const Seeds& seeds)
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    UseToolWindowsForProjects();
+    QGuiApplication application(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
         return 2;

@@ -7,9 +7,8 @@
 #include "engine/model/ProjectLimits.h"
 #include "engine/model/TProject.h"
 #include "FuzzSupport.h"
-#include "tools/ToolWindows.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 
 #include <cstdint>
 #include <cstdlib>
@@ -26,9 +25,8 @@ QString g_inputPath;
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* application = new QApplication(*argc, *argv);
+    static QGuiApplication* application = new QGuiApplication(*argc, *argv);
     (void)application;
-    UseToolWindowsForProjects();
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     g_inputPath = WorkFile(QStringLiteral("input.zandrel"));
     return 0;
@@ -54,6 +52,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         glyphs += stroke.size();
     if (glyphs > std::size_t(kMaxProjectGlyphs) || project.GetArrayList().size() > std::size_t(kMaxFinishedStrokes))
         std::abort();
-    project.Close();
     return 0;
 }

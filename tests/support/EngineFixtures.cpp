@@ -1,14 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/EngineFixtures.h"
-#include "tools/ToolWindows.h"
 
 #include "platform/graphics/Graphics.h"
 #include "support/PixelCompare.h"
-#include "tools/FormSetup.h"
-#include "tools/FormText.h"
 
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -24,11 +20,24 @@ std::unique_ptr<TProject> MakeProject(int width, int height)
     return created.TakeValue();
 }
 
+void ChangeValues(TProject& project, const std::function<void(TDrawingValues&)>& change)
+{
+    TDrawingValues values = project.GetDrawingValues();
+    change(values);
+    project.SetDrawingValues(values);
+}
+
 void UseFamily(TProject& project, const QString& family)
 {
-    FormSetup::Values values = SettingsWindowOf(project)->GetValues();
-    values.family = family;
-    SettingsWindowOf(project)->SetValues(values);
+    ChangeValues(project, [&family](TDrawingValues& values) { values.family = family; });
+}
+
+void UseSize(TProject& project, int points)
+{
+    ChangeValues(project, [points](TDrawingValues& values) {
+        values.size = points;
+        values.kerning = DerivedKerning(values.family, points);
+    });
 }
 
 std::uint32_t RandomSeed()
@@ -40,12 +49,12 @@ std::uint32_t RandomSeed()
 
 void SetText(TProject& project, const QString& text)
 {
-    TextWindowOf(project)->findChild<QPlainTextEdit*>(QStringLiteral("richTextBox1"))->setPlainText(text);
+    project.GetText().SetText(text);
 }
 
 QString Text(const TProject& project)
 {
-    return TextWindowOf(project)->GetText();
+    return project.GetText().GetText();
 }
 
 namespace {
@@ -100,7 +109,7 @@ void DragAlong(TProject& project, QPoint from, QPoint to, int steps, const std::
     const auto at = [&](int step) {
         return QPoint(from.x() + (to.x() - from.x()) * step / steps, from.y() + (to.y() - from.y()) * step / steps);
     };
-    if (project.GetStrokeStyle().spacingMode == EnumSpacingModeLetters) {
+    if (project.GetDrawingValues().stroke.spacingMode == EnumSpacingModeLetters) {
         pen(0, from);
         project.StartPath(from);
         for (int step = 1; step < steps; ++step) {

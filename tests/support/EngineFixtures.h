@@ -12,14 +12,19 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 namespace Zandrel::Testing {
 
 std::unique_ptr<TProject> MakeProject(int width, int height);
-// Chooses the family in the project's "Properties" window, as the user would.
+// Changes the project's drawing values as |change| does.
+void ChangeValues(TProject& project, const std::function<void(TDrawingValues&)>& change);
+// Chooses the family for the glyphs laid from now on.
 void UseFamily(TProject& project, const QString& family);
+// Chooses the size in points, which sets the kerning derived from it, as choosing it in "Properties" does.
+void UseSize(TProject& project, int points);
 // A seed for the Random colour mode: ZANDREL_TEST_SEED when set, otherwise a new
 // one each run. Tests print it when they fail, so that a failure can be repeated.
 std::uint32_t RandomSeed();

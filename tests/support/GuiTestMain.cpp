@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-// Tests of the engine's own units, on Qt's offscreen platform with no widgets at all.
+// Tests of the engine, on Qt's offscreen platform with no widgets at all.
 int main(int argc, char** argv)
 {
     Zandrel::Testing::UseEnglishLocale();

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/EnglishLocale.h"
 #include "support/Modal.h"
-#include "tools/ToolWindows.h"
 
 #include <QApplication>
 #include <QDir>
@@ -34,7 +33,7 @@ class FreshSettings : public testing::EmptyTestEventListener {
 
 } // namespace
 
-// Engine and widget tests run on Qt's offscreen platform: real widgets, no display.
+// Widget tests run on Qt's offscreen platform: real widgets, no display.
 // Its options (a screen of another DPI, say) may be given in QT_QPA_PLATFORM.
 int main(int argc, char** argv)
 {
@@ -49,7 +48,6 @@ int main(int argc, char** argv)
     qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
     testing::InitGoogleTest(&argc, argv);
     QApplication application(argc, argv);
-    Zandrel::UseToolWindowsForProjects();
     QCoreApplication::setOrganizationName(QStringLiteral("zandrel-tests"));
     QCoreApplication::setApplicationName(QStringLiteral("zandrel-tests"));
     // After the printer: the end of a test reaches the listeners last to first, so

@@ -9,9 +9,9 @@
 #include "support/EngineFixtures.h"
 #include "support/Modal.h"
 #include "support/ProjectArchive.h"
+#include "support/WindowsOf.h"
 #include "tools/FormSetup.h"
 #include "tools/FormText.h"
-#include "tools/ToolWindows.h"
 #include "widgets/CommandsFixture.h"
 
 #include <QApplication>
@@ -673,13 +673,13 @@ TEST_F(Commands, RecentFilesKeepTheLastEight)
 // used, the last folder and the tool windows' places are there at the next start.
 TEST_F(Commands, SettingsAreRememberedBetweenStarts)
 {
-    EXPECT_TRUE(SettingsWindowOf(project())->GetValues() == MakeProject(10, 10)->GetFormSetup()->GetValues());
+    EXPECT_TRUE(SettingsWindowOf(project())->GetValues() == MakeProject(10, 10)->GetDrawingValues());
     const FormSetup::Values used{InstalledFamilies().last(), 40, QColor(10, 120, 200), 9, EnumColorModeRandom,
                                  EnumLineModeBegin,
                                  TStrokeStyle{EnumSpacingModeLetters, -7, 35, true,
                                               TDynamics{{EnumPenSourceTilt, 5, 300, -40}, {EnumPenSourceSpeed, 90, 10, 60},
                                                         12, 34, 56, 78, 90}}};
-    SettingsWindowOf(project())->SetValues(used);
+    project().SetDrawingValues(used);
     // The tool windows are shown with the main window, and only a window shown is moved by the user.
     form->show();
     // The first move of a tool window is taken for the window manager's framing,

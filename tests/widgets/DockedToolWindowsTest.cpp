@@ -4,9 +4,9 @@
 #include "platform/SettingsKeys.h"
 #include "platform/widgets/ToolWindow.h"
 #include "support/Modal.h"
+#include "support/WindowsOf.h"
 #include "tools/FormSetup.h"
 #include "tools/FormText.h"
-#include "tools/ToolWindows.h"
 
 #include <QApplication>
 #include <QDir>

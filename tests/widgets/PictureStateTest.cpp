@@ -2,8 +2,8 @@
 #include "engine/model/TProject.h"
 #include "platform/widgets/DrawingArea.h"
 #include "tools/FormSetup.h"
-#include "tools/ToolWindows.h"
 #include "widgets/CommandsFixture.h"
+#include "support/WindowsOf.h"
 
 #include <QAction>
 #include <QMenu>

@@ -5,8 +5,8 @@
 #include "platform/widgets/DrawingArea.h"
 #include "support/PixelCompare.h"
 #include "support/Modal.h"
+#include "support/WindowsOf.h"
 #include "tools/FormSetup.h"
-#include "tools/ToolWindows.h"
 
 #include <QApplication>
 #include <QMenu>

@@ -5,9 +5,9 @@
 #include "platform/widgets/DrawingArea.h"
 #include "support/EngineFixtures.h"
 #include "support/Modal.h"
+#include "support/WindowsOf.h"
 #include "tools/FormSetup.h"
 #include "tools/FormText.h"
-#include "tools/ToolWindows.h"
 
 #include <QAbstractButton>
 #include <QAction>

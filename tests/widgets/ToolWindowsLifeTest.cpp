@@ -26,7 +26,8 @@ using namespace Testing;
 TEST(ToolWindows, NoCaptionIsClipped)
 {
     auto project = MakeProject(10, 10);
-    for (const QWidget* control : SettingsWindowOf(*project)->findChildren<QWidget*>()) {
+    const ProjectWindows windows(*project);
+    for (const QWidget* control : windows.Settings()->findChildren<QWidget*>()) {
         if (qobject_cast<const QLabel*>(control) || qobject_cast<const QRadioButton*>(control)) {
             EXPECT_LE(control->sizeHint().width(), control->width()) << qPrintable(control->objectName());
         }
@@ -37,8 +38,9 @@ TEST(ToolWindows, NoCaptionIsClipped)
 TEST(ToolWindows, OnlyTheProjectClosesThemSettingsFirst)
 {
     auto project = MakeProject(10, 10);
-    FormSetup* setup = SettingsWindowOf(*project);
-    FormText* text = TextWindowOf(*project);
+    ProjectWindows windows(*project);
+    FormSetup* setup = windows.Settings();
+    FormText* text = windows.Text();
     EXPECT_TRUE(setup->windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_TRUE(text->windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(text->windowFlags() & Qt::WindowMinMaxButtonsHint);
@@ -65,7 +67,7 @@ TEST(ToolWindows, OnlyTheProjectClosesThemSettingsFirst)
     } recorder(hidden);
     setup->installEventFilter(&recorder);
     text->installEventFilter(&recorder);
-    project->Close();
+    windows.Close();
     EXPECT_EQ(hidden, (std::vector<QString>{"FormSetup", "FormText"}));
     EXPECT_FALSE(setup->isVisible());
     EXPECT_FALSE(text->isVisible());
@@ -76,7 +78,8 @@ TEST(ToolWindows, OnlyTheProjectClosesThemSettingsFirst)
 TEST(ToolWindows, TextBoxUndoBringsBackTypingButNotCharactersOnTheCanvas)
 {
     auto project = MakeProject(100, 100);
-    auto* box = Control<QPlainTextEdit>(TextWindowOf(*project), "richTextBox1");
+    const ProjectWindows windows(*project);
+    auto* box = Control<QPlainTextEdit>(windows.Text(), "richTextBox1");
     box->setFocus();
     QTest::keyClicks(box, QStringLiteral("Hello"));
     project->AddToArray(10, 10);
@@ -98,7 +101,8 @@ TEST(ToolWindows, TextBoxUndoBringsBackTypingButNotCharactersOnTheCanvas)
 TEST(ToolWindows, TextBoxFillsTheTextWindowAfterEveryResize)
 {
     auto project = MakeProject(10, 10);
-    FormText* text = TextWindowOf(*project);
+    const ProjectWindows windows(*project);
+    FormText* text = windows.Text();
     EXPECT_EQ(text->windowTitle(), QStringLiteral("Text"));
     auto* box = Control<QPlainTextEdit>(text, "richTextBox1");
     for (const QSize& size : {QSize(300, 100), QSize(800, 600), QSize(120, 90)}) {

@@ -2,8 +2,8 @@
 #include "platform/SettingsKeys.h"
 #include "tools/FormSetup.h"
 #include "tools/FormText.h"
-#include "tools/ToolWindows.h"
 #include "widgets/CommandsFixture.h"
+#include "support/WindowsOf.h"
 
 #include <QAction>
 #include <QDockWidget>

@@ -39,7 +39,8 @@ protected:
     void SetUp() override
     {
         project = MakeProject(100, 100);
-        setup = SettingsWindowOf(*project);
+        windows = std::make_unique<ProjectWindows>(*project);
+        setup = windows->Settings();
         family = Control<QComboBox>(setup, "comboBox1");
         size = Control<QSpinBox>(setup, "numericUpDown1");
         kerning = Control<QSpinBox>(setup, "numericUpDown2");
@@ -48,6 +49,7 @@ protected:
     int DerivedKerning() const { return setup->GetFont().GetHeight() / 3; }
 
     std::unique_ptr<TProject> project;
+    std::unique_ptr<ProjectWindows> windows;
     FormSetup* setup = nullptr;
     QComboBox* family = nullptr;
     QSpinBox* size = nullptr;
@@ -133,24 +135,24 @@ TEST_F(SettingsWindow, StrokePageShowsAndPushesTheStrokeStyle)
     EXPECT_EQ(smoothing->value(), 30) << "a normal hand's letters stay readable";
     EXPECT_EQ(std::pair(smoothing->minimum(), smoothing->maximum()), std::pair(0, 100));
     EXPECT_FALSE(repeat->isChecked());
-    EXPECT_EQ(project->GetStrokeStyle(), TStrokeStyle());
+    EXPECT_EQ(project->GetDrawingValues().stroke, TStrokeStyle());
 
     letters->click();
     tracking->setValue(15);
     smoothing->setValue(40);
     repeat->click();
     const TStrokeStyle chosen{EnumSpacingModeLetters, 15, 40, true};
-    EXPECT_EQ(project->GetStrokeStyle(), chosen);
+    EXPECT_EQ(project->GetDrawingValues().stroke, chosen);
     EXPECT_EQ(setup->GetValues().stroke, chosen);
 
     FormSetup::Values values = setup->GetValues();
     values.stroke = TStrokeStyle{EnumSpacingModeKerning, 500, -3, false};
-    setup->SetValues(values);
+    project->SetDrawingValues(values);
     EXPECT_TRUE(kerningSpacing->isChecked());
     EXPECT_EQ(tracking->value(), 200);
     EXPECT_EQ(smoothing->value(), 0);
     EXPECT_FALSE(repeat->isChecked());
-    EXPECT_EQ(project->GetStrokeStyle(), (TStrokeStyle{EnumSpacingModeKerning, 200, 0, false}));
+    EXPECT_EQ(project->GetDrawingValues().stroke, (TStrokeStyle{EnumSpacingModeKerning, 200, 0, false}));
 }
 
 // The family's own name of a name that Qt may give with its foundry, "Family [Foundry]".
@@ -339,7 +341,7 @@ TEST_F(SettingsWindow, EveryControlIsExplainedAndTheSpacingGreysOutWhatItIgnores
     expectEnabled(false, "Kerning chosen again");
     FormSetup::Values values = setup->GetValues();
     values.stroke.spacingMode = EnumSpacingModeLetters;
-    setup->SetValues(values);
+    project->SetDrawingValues(values);
     expectEnabled(true, "Letters set with the values");
     EXPECT_TRUE(Control<QWidget>(setup, "trackingUpDown")->toolTip().contains(QStringLiteral("Letters")));
 }
@@ -405,12 +407,14 @@ TEST_F(SettingsWindow, EachRadioButtonPushesOnlyItsOwnMode)
         button->parentWidget()->show();
         QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, button->height() / 2));
         EXPECT_TRUE(button->isChecked()) << c.button;
-        EXPECT_EQ(project->GetColorMode(), c.colorMode) << c.button;
-        EXPECT_EQ(project->GetLineMode(), c.lineMode) << c.button;
+        EXPECT_EQ(project->GetDrawingValues().colorMode, c.colorMode) << c.button;
+        EXPECT_EQ(project->GetDrawingValues().lineMode, c.lineMode) << c.button;
     }
-    project->SetLineMode(EnumLineModeBegin);
-    Control<QRadioButton>(setup, "lineModeNormal")->click();
-    EXPECT_EQ(project->GetLineMode(), EnumLineModeBegin);
+    // A mode set in the project shows, and clicking its checked button pushes nothing else.
+    ChangeValues(*project, [](TDrawingValues& values) { values.lineMode = EnumLineModeBegin; });
+    EXPECT_TRUE(Control<QRadioButton>(setup, "lineModeBegin")->isChecked());
+    Control<QRadioButton>(setup, "lineModeBegin")->click();
+    EXPECT_EQ(project->GetDrawingValues().lineMode, EnumLineModeBegin);
 }
 
 } // namespace
