@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTest>
+#include <QTextCursor>
 
 #include <gtest/gtest.h>
 
@@ -96,6 +97,27 @@ TEST(ToolWindows, TextBoxUndoBringsBackTypingButNotCharactersOnTheCanvas)
         << "the box loses the characters taken once laying pauses";
     QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(box->toPlainText(), QStringLiteral("lo"));
+}
+
+// The box shows the project's text to lay and edits it: a text set in the project
+// shows, and what is typed is what the project lays.
+TEST(ToolWindows, TextBoxShowsAndEditsTheProjectsText)
+{
+    auto project = MakeProject(100, 100);
+    SetText(*project, QStringLiteral("ab"));
+    const ProjectWindows windows(*project);
+    auto* box = Control<QPlainTextEdit>(windows.Text(), "richTextBox1");
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("ab"));
+    box->setFocus();
+    box->moveCursor(QTextCursor::End);
+    QTest::keyClicks(box, QStringLiteral("c"));
+    EXPECT_EQ(Text(*project), QStringLiteral("abc"));
+    project->AddToArray(10, 10);
+    EXPECT_EQ(project->GetArray().back().GetSymbol(), QStringLiteral("a"));
+    SetText(*project, QStringLiteral("xyz"));
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("xyz"));
+    project->AddToArray(30, 10);
+    EXPECT_EQ(project->GetArray().back().GetSymbol(), QStringLiteral("x")) << "a new text is laid from its start";
 }
 
 TEST(ToolWindows, TextBoxFillsTheTextWindowAfterEveryResize)

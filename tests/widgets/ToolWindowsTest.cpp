@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace Zandrel {
@@ -83,6 +84,36 @@ TEST_F(SettingsWindow, SizeChangePushesTheFontAndReplacesAHandSetKerning)
     EXPECT_EQ(project->GetFont().GetSize(), 60.0f);
     EXPECT_EQ(kerning->value(), DerivedKerning());
     EXPECT_EQ(project->GetDistance(), static_cast<float>(DerivedKerning()));
+}
+
+// Values set in the project from elsewhere (a project file opened, the remembered
+// settings) show in the window, which pushes nothing back: not the kerning that a
+// size chosen in it would derive, nor a family of its own.
+TEST_F(SettingsWindow, ShowsTheProjectsValuesWithoutPushingThemBack)
+{
+    const QString last = InstalledFamilies().last();
+    TDrawingValues values{last, 60, QColor(10, 20, 30), 5, EnumColorModeRandom, EnumLineModeBegin,
+                          TStrokeStyle{EnumSpacingModeLetters, 12, 40, true}};
+    values.stroke.dynamics.opacity = {EnumPenSourceTilt, 30, 90, -20};
+    values.stroke.dynamics.hueJitter = 15;
+    project->SetDrawingValues(values);
+    EXPECT_EQ(project->GetDrawingValues(), values);
+    EXPECT_EQ(setup->GetValues(), values);
+    EXPECT_EQ(family->currentText(), last);
+    EXPECT_EQ(size->value(), 60);
+    EXPECT_EQ(kerning->value(), 5) << "not the kerning derived from 60 points";
+    EXPECT_TRUE(Control<QRadioButton>(setup, "colorModeRandom")->isChecked());
+    EXPECT_TRUE(Control<QCheckBox>(setup, "repeatText")->isChecked());
+    EXPECT_EQ(project->GetDistance(), 5.0f);
+    EXPECT_EQ(project->GetFont().GetFamily(), last);
+    EXPECT_EQ(project->GetBrush().color(), QColor(10, 20, 30));
+
+    // An edit in the window goes into the project, and only what it changes.
+    size->setValue(30);
+    values.size = 30;
+    values.kerning = std::clamp(Font(last, 30.0f).GetHeight() / 3, 1, 200);
+    EXPECT_EQ(project->GetDrawingValues(), values);
+    EXPECT_EQ(setup->GetValues(), values);
 }
 
 TEST_F(SettingsWindow, KerningIsPushedOnlyWhenTheDerivedValueChanges)
