@@ -8,6 +8,7 @@ namespace Zandrel {
 TLayStep::TLayStep(TProject& project)
     : m_project(project)
     , m_first(project.GetArray().size())
+    , m_firstDrag(project.GetArray().Source().drags.size())
     , m_continuation(project.GetContinuation())
 {
     if (m_first > 0)
@@ -18,7 +19,7 @@ void TLayStep::Undo()
 {
     m_project.DragUndone(*this);
     QRect changed = ChangedBounds();
-    m_undoneGlyphs = m_project.TakePendingFrom(m_first);
+    m_undoneGlyphs = m_project.TakePendingFrom(m_first, m_firstDrag);
     ExchangeState();
     changed |= ChangedBounds();
     ExchangeTiles(changed);

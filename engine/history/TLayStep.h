@@ -32,6 +32,8 @@ private:
 
     TProject& m_project;
     std::size_t m_first;
+    // Where the drag's source goes among the pending stroke's drags.
+    std::size_t m_firstDrag;
     // The angle of the glyph before the drag's first, which laying that glyph re-aimed.
     float m_turnedAngle = 0.0f;
     TProject::Continuation m_continuation;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/layout/TDynamics.h"
 
+#include "engine/layout/StrokeRandom.h"
 #include "engine/model/DrawingLimits.h"
 
 #include <algorithm>
@@ -18,12 +19,7 @@ enum Channel : std::uint64_t { Size, Angle, Across, Hue, Lightness, kChannels };
 // turning a glyph again all find it as it was.
 double Uniform(std::uint32_t seed, std::size_t index, Channel channel)
 {
-    // SplitMix64's finaliser over the glyph's place in the sequence.
-    std::uint64_t z = (std::uint64_t(seed) << 32) ^ (std::uint64_t(index) * kChannels + channel);
-    z += 0x9E3779B97F4A7C15ull;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    z ^= z >> 31;
+    const std::uint64_t z = StrokeRandom((std::uint64_t(seed) << 32) ^ (std::uint64_t(index) * kChannels + channel));
     return double(z >> 11) * (2.0 / double(1ull << 53)) - 1.0;
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/layout/TStrokeLayout.h"
 
+#include "engine/layout/StrokeRandom.h"
 #include "engine/model/DrawingLimits.h"
 #include "engine/model/Geometry.h"
 #include "platform/graphics/Color.h"
@@ -38,7 +39,7 @@ float AngleOf(std::int32_t dx, std::int32_t dy)
 
 } // namespace
 
-TStrokeLayout::TStrokeLayout(float distance) : m_random(std::random_device{}()), m_seeds(std::random_device{}())
+TStrokeLayout::TStrokeLayout(float distance)
 {
     m_state.distance = distance;
 }
@@ -54,21 +55,15 @@ float TStrokeLayout::GetAngle(std::int32_t x1, std::int32_t y1, std::int32_t x2,
     return AngleOf((x2 - x1) + (x3 - x2), (y1 - y2) + (y2 - y3));
 }
 
-void TStrokeLayout::StartStroke(const QColor& color, float kerning)
+void TStrokeLayout::StartStroke(const QColor& color, float kerning, std::uint32_t seed)
 {
     m_state.lastBrush = ToArgb(color);
     m_state.distance = kerning;
     m_state.lineSizeFactor = 1.0f;
-    m_state.seed = static_cast<std::uint32_t>(m_seeds());
+    m_state.seed = seed;
 }
 
-void TStrokeLayout::SetRandomSeed(std::uint32_t seed)
-{
-    m_random.seed(seed);
-    m_seeds.seed(~seed);
-}
-
-QBrush TStrokeLayout::NextBrush(EnumColorMode mode, const QBrush& current)
+QBrush TStrokeLayout::NextBrush(EnumColorMode mode, const QBrush& current, std::size_t count)
 {
     switch (mode) {
     case EnumColorModeGradient: {
@@ -79,8 +74,9 @@ QBrush TStrokeLayout::NextBrush(EnumColorMode mode, const QBrush& current)
         return brush;
     }
     case EnumColorModeRandom: {
-        std::uniform_int_distribution<std::int32_t> channels(0, 0xFFFFFF - 1);
-        const std::int32_t n = channels(m_random);
+        // Apart from the variation's numbers: the seed's high half is turned over.
+        const std::uint64_t key = (std::uint64_t(~m_state.seed) << 32) ^ std::uint64_t(count);
+        const auto n = static_cast<std::int32_t>(StrokeRandom(key) % 0xFFFFFFu);
         return QBrush(FromArgb(WrappingAdd(n, 0xFF000000u)));
     }
     default:

@@ -9,7 +9,7 @@
 #include <QPoint>
 
 #include <cstdint>
-#include <random>
+#include <cstddef>
 
 namespace Zandrel {
 
@@ -39,11 +39,12 @@ public:
                           std::int32_t y3);
 
     // A new stroke starts its gradient at the colour, its spacing at the kerning and
-    // a variation sequence of its own.
-    void StartStroke(const QColor& color, float kerning);
-    // The next glyph's brush in the colour mode: the current brush, the gradient's
-    // next colour, or a random opaque colour.
-    QBrush NextBrush(EnumColorMode mode, const QBrush& current);
+    // its random colours and variation at its seed.
+    void StartStroke(const QColor& color, float kerning, std::uint32_t seed);
+    // The brush of the stroke's glyph after |count| glyphs in the colour mode: the
+    // current brush, the gradient's next colour, or an opaque colour at random from
+    // the stroke's seed, never white.
+    QBrush NextBrush(EnumColorMode mode, const QBrush& current, std::size_t count);
     // The font of the stroke's glyph after |count| glyphs in the size mode, from the
     // current font and the settings' size in points; the Gradient and Begin modes
     // set the spacing after it.
@@ -59,14 +60,9 @@ public:
     void SetDistance(float distance) { m_state.distance = distance; }
     const Continuation& GetContinuation() const { return m_state; }
     void ExchangeContinuation(Continuation& other) { std::swap(m_state, other); }
-    // Restarts the Random colour mode's sequence and the strokes' seeds.
-    void SetRandomSeed(std::uint32_t seed);
 
 private:
     Continuation m_state;
-    std::mt19937 m_random;
-    // Apart from the colours', so that a stroke's start does not change the colours a seed gives.
-    std::mt19937 m_seeds;
 };
 
 } // namespace Zandrel

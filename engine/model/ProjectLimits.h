@@ -14,6 +14,9 @@ constexpr std::int64_t kMaxProjectGlyphs = 1'000'000;
 constexpr std::int64_t kMaxFinishedStrokes = 100'000;
 // Points of the pens' traces, 16 bytes each in memory.
 constexpr std::int64_t kMaxTracePoints = 4'000'000;
+// The pointer's events that strokes keep to be laid again, 72 bytes each in memory;
+// past them a stroke keeps only its glyphs, as a stroke from an older file does.
+constexpr std::int64_t kMaxStrokeEvents = 2'000'000;
 // The longest user-perceived character a glyph shows, in 16-bit units: a longer
 // cluster (a letter with dozens of marks stacked on it) is laid in pieces.
 constexpr std::int64_t kMaxGlyphText = 64;

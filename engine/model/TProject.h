@@ -4,6 +4,7 @@
 #include "engine/history/THistory.h"
 #include "engine/layout/TDynamics.h"
 #include "engine/layout/TLetterSpacing.h"
+#include "engine/layout/TStrokeLaying.h"
 #include "engine/layout/TStrokeLayout.h"
 #include "engine/model/Enums.h"
 #include "engine/model/TDrawingValues.h"
@@ -25,6 +26,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -88,26 +90,30 @@ public:
     // Draws the finished strokes into the canvas and forgets them; on failure both stay as they were.
     Status WriteArrays();
 
-    // Lays a glyph; the glyphs laid until EndDrag are one step of the history. A
-    // project with all the glyphs it may have lays none: why, instead; the drag
-    // goes on and ends as any other.
+    // The brush's drag, as the drawing area reports the pointer or the pen: the
+    // press, each move, the release. A drag lays along its path in the Letters
+    // spacing and by the kerning otherwise, whichever the values said at its press;
+    // the glyphs it lays are one step of the history. A project with all the glyphs
+    // it may have lays none: why, instead; the drag goes on and ends as any other.
+    Status Press(const TPenSample& sample);
+    Status DragTo(const TPenSample& sample);
+    Status Release(const TPenSample& sample);
+    // What the drag is made of, for whoever drives it apart from the drawing area,
+    // at drawing-area points: a glyph due at the point, whatever the kerning; the
+    // Letters spacing's path started, extended and released (which ends the drag);
+    // the pen's (or the pointer's) pressure, tilt and speed, which the dynamics
+    // read, at the press and at each move. A pen's samples are also kept with the
+    // glyphs laid after them (TSymbol::GetTrace), up to the points a project may hold.
     Status AddToArray(std::int32_t x, std::int32_t y);
+    void StartPath(QPointF at);
+    Status ExtendPath(QPointF at);
+    Status EndPath(QPointF at);
+    void StartPen(const TPenSample& sample);
+    void MovePen(const TPenSample& sample);
     void EndDrag();
     // Called at each change a drag makes, each glyph it lays and its end: the
     // history hears of a drag only once, when it lays its first glyph.
     void SetOnDragChange(std::function<void()> changed) { m_dragChanged = std::move(changed); }
-    // The Letters spacing's drag, at drawing-area points: the press starts a path,
-    // each move extends it and lays the glyphs it has room for, the release lays
-    // the glyphs up to its end and ends the drag; where the glyphs run out, why.
-    void StartPath(QPointF at);
-    Status ExtendPath(QPointF at);
-    Status EndPath(QPointF at);
-    // The pen's (or the pointer's) pressure, tilt and speed, which the dynamics read:
-    // at the press of a drag, and at each move, whether or not a glyph is laid. A
-    // pen's samples are kept with the glyphs laid after them (TSymbol::GetTrace), up
-    // to the points a project may hold.
-    void StartPen(const TPenSample& sample);
-    void MovePen(const TPenSample& sample);
     QUndoStack* GetHistory() { return m_history.Stack(); }
     // The pixels the history keeps, and their bound.
     qint64 GetHistoryBytes() const { return m_history.Bytes(); }
@@ -120,8 +126,8 @@ public:
                           std::int32_t x3, std::int32_t y3);
 
     // The spacing of the Kerning spacing as the stroke being laid has it; each stroke starts from the kerning.
-    float GetDistance() const { return m_layout.GetDistance(); }
-    void SetDistance(float distance) { m_layout.SetDistance(distance); }
+    float GetDistance() const { return m_laying.Layout().GetDistance(); }
+    void SetDistance(float distance);
     const TDrawingValues& GetDrawingValues() const { return m_values; }
     // Takes the values, limited to their ranges, for the glyphs laid from now on; a
     // changed kerning is the spacing from now on. Tells the listener when they changed.
@@ -130,8 +136,8 @@ public:
     void SetOnDrawingValuesChanged(std::function<void()> changed) { m_valuesChanged = std::move(changed); }
     TLayingText& GetText() { return m_text; }
     const TLayingText& GetText() const { return m_text; }
-    // Restarts the sequence that the Random colour mode draws from.
-    void SetRandomSeed(std::uint32_t seed);
+    // Restarts the sequence that gives each new stroke its seed.
+    void SetRandomSeed(std::uint32_t seed) { m_seeds.seed(~seed); }
 
     std::int32_t GetX() const { return m_view.GetOrigin().x(); }
     std::int32_t GetY() const { return m_view.GetOrigin().y(); }
@@ -153,6 +159,8 @@ public:
     // The glyphs of every stroke, pending and finished, and the points of their pens' traces.
     std::int64_t GetGlyphCount() const { return std::int64_t(m_array.size()) + m_finishedCount.glyphs; }
     std::int64_t GetTracePointCount() const { return m_pendingTracePoints + m_finishedCount.tracePoints; }
+    // The pointer's events that the strokes keep to be laid again.
+    std::int64_t GetStrokeEventCount() const { return m_pendingEvents + m_finishedCount.events; }
     // The drawing values' font and brush, as the glyphs take them.
     const Font& GetFont() const { return m_font; }
     const QBrush& GetBrush() const { return m_brush; }
@@ -167,14 +175,17 @@ public:
     void ExchangePending(Stroke& glyphs)
     {
         std::swap(m_array, glyphs);
-        m_pendingTracePoints = Count::Of(m_array).tracePoints;
+        const Count count = Count::Of(m_array);
+        m_pendingTracePoints = count.tracePoints;
+        m_pendingEvents = count.events;
     }
-    // Takes the pending glyphs from the index on off the stroke; and puts glyphs back at its end.
-    Stroke TakePendingFrom(std::size_t first);
+    // Takes the pending glyphs from the index on off the stroke, and its drags from
+    // the drag's index on; and puts them back at its end.
+    Stroke TakePendingFrom(std::size_t first, std::size_t firstDrag);
     void AppendPending(Stroke glyphs);
     // Turns the pending glyph at the index to the angle, and gives the angle it had.
     float TurnPending(std::size_t index, float angle);
-    void ExchangeContinuation(Continuation& other) { m_layout.ExchangeContinuation(other); }
+    void ExchangeContinuation(Continuation& other) { m_laying.Layout().ExchangeContinuation(other); }
     // The step that records the open drag was undone: the next glyph starts another.
     void DragUndone(const TLayStep& step);
     // The pending stroke becomes the last finished one, with the tiles it was drawn over; and back.
@@ -190,6 +201,7 @@ private:
     struct Count {
         std::int64_t glyphs = 0;
         std::int64_t tracePoints = 0;
+        std::int64_t events = 0;
         static Count Of(const Stroke& stroke);
         Count& operator+=(const Count& other);
         Count& operator-=(const Count& other);
@@ -203,14 +215,20 @@ private:
     void OpenDrag();
     // A glyph is added to the pending stroke; the one that can no longer turn is drawn for good.
     void Append(TSymbol glyph);
-    void Trace(const TPenSample& sample);
-    Status LayAlongPath();
+    void Trace(const TPenSample& canvasSample);
     void Turn(TSymbol& glyph, float angle);
-    // What the dynamics make of the pending stroke's next glyph, in the layout's stroke.
-    TGlyphVariation VaryNext(const TStrokeLayout& layout) const;
-    // A glyph laid at the path's point and direction, as the variation moves, turns, sizes and colours it.
-    static TSymbol MakeGlyph(QString character, QPoint at, float angle, QBrush brush, const Font& font,
-                             const TGlyphVariation& variation);
+    // The values a glyph laid now takes, with the spacing as it is.
+    TDragValues CurrentValues() const;
+    // The laying hears the event at the canvas point, and the pending stroke's source keeps it.
+    void Hear(TStrokeEvent::Kind kind, const TPenSample& canvasSample);
+    // The laying takes the values as they are now, and the drag's source keeps them.
+    void ValuesChangedInDrag();
+    // Lays the glyphs the laying has room for after an event that can lay them.
+    Status LayDue();
+    // The drag's source joins the pending stroke's, when it laid glyphs and the stroke may keep it.
+    void CloseSourceDrag();
+    // The pointer's and the pen's samples in canvas coordinates, at full precision.
+    TPenSample ToCanvas(const TPenSample& sample) const;
 
     TView m_view;
     std::int32_t m_width;
@@ -222,15 +240,23 @@ private:
     // Kept as the strokes change, so that laying asks them at no cost.
     Count m_finishedCount;
     std::int64_t m_pendingTracePoints = 0;
+    std::int64_t m_pendingEvents = 0;
     TDrawingValues m_values;
     // Resolved from the values when they are set.
     Font m_font;
     QBrush m_brush;
     std::function<void()> m_valuesChanged;
     TLayingText m_text;
-    TStrokeLayout m_layout;
-    TLetterSpacing m_letters;
-    TPenReading m_pen;
+    TStrokeLaying m_laying;
+    // Gives each new stroke its seed.
+    std::mt19937 m_seeds{std::random_device{}()};
+    std::uint64_t m_lastStrokeId = 0;
+    // The open drag: whether it goes along its path, what it heard so far and
+    // whether its stroke may keep that (ProjectLimits.h).
+    bool m_dragOpen = false;
+    bool m_dragAlongPath = false;
+    bool m_dragKept = true;
+    TStrokeDrag m_drag;
     // The pen's samples since the last glyph was laid, and when the drag was pressed.
     TPenTrace m_trace;
     std::int64_t m_pressTime = 0;

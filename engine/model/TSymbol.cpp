@@ -118,6 +118,18 @@ Stroke::Glyphs& Stroke::Own()
     return *m_glyphs;
 }
 
+TStrokeSource& Stroke::OwnSource()
+{
+    if (!m_source) {
+        m_source = std::make_shared<TStrokeSource>();
+    } else if (m_source.use_count() != 1) {
+        m_source = std::make_shared<TStrokeSource>(*m_source);
+    } else {
+        std::atomic_thread_fence(std::memory_order_acquire);
+    }
+    return *m_source;
+}
+
 QRect BoundsOf(const Stroke& stroke)
 {
     QRect bounds;

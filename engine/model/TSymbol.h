@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/layout/TPenReading.h"
+#include "engine/model/TStrokeSource.h"
 #include "platform/graphics/Font.h"
 
 #include <QBrush>
@@ -99,10 +100,11 @@ private:
     QRect m_bounds;
 };
 
-// The glyphs of one stroke, in the order they were laid. Copies share the glyphs
-// until one of them is changed, so that a snapshot of a project's strokes costs
-// nothing, whatever their number, and keeps them as they were while the project
-// goes on. Only a change through a stroke copies the glyphs, when others share them.
+// The glyphs of one stroke, in the order they were laid, with what made them and
+// which stroke it is. Copies share the glyphs and the source until one of them is
+// changed, so that a snapshot of a project's strokes costs nothing, whatever their
+// number, and keeps them as they were while the project goes on. Only a change
+// through a stroke copies what it changes, when others share it.
 class Stroke {
 public:
     using Glyphs = std::vector<TSymbol>;
@@ -144,7 +146,11 @@ public:
     }
     void pop_back() { Own().pop_back(); }
     void reserve(std::size_t count) { Own().reserve(count); }
-    void clear() { m_glyphs.reset(); }
+    void clear()
+    {
+        m_glyphs.reset();
+        m_source.reset();
+    }
     iterator erase(const_iterator first, const_iterator last) { return Own().erase(first, last); }
     template <typename Iterator>
     iterator insert(const_iterator at, Iterator first, Iterator last)
@@ -152,13 +158,25 @@ public:
         return Own().insert(at, first, last);
     }
 
+    // What made the stroke; unknown for a stroke that keeps only its glyphs.
+    const TStrokeSource& Source() const { return m_source ? *m_source : kNoSource; }
+    // The source, this stroke's alone, to add to.
+    TStrokeSource& OwnSource();
+    void SetSource(TStrokeSource source) { m_source = std::make_shared<TStrokeSource>(std::move(source)); }
+    // Which of a project's strokes this is: it stays as the stroke grows, is finished, undone or redone.
+    std::uint64_t Id() const { return m_id; }
+    void SetId(std::uint64_t id) { m_id = id; }
+
 private:
     const Glyphs& Read() const { return m_glyphs ? *m_glyphs : kNoGlyphs; }
     // The glyphs, this stroke's alone.
     Glyphs& Own();
 
     std::shared_ptr<Glyphs> m_glyphs;
+    std::shared_ptr<TStrokeSource> m_source;
+    std::uint64_t m_id = 0;
     static inline const Glyphs kNoGlyphs;
+    static inline const TStrokeSource kNoSource{0, {}, false};
 };
 
 // Every pixel the stroke's glyphs can touch, in canvas coordinates.

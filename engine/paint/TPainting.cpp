@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/paint/TPainting.h"
 
+#include "engine/layout/TStrokeLaying.h"
+
 #include "engine/paint/TileGrid.h"
 #include "platform/graphics/Graphics.h"
 
@@ -16,7 +18,7 @@ namespace Zandrel {
 namespace {
 
 // Laying a glyph re-aims the one before it, so the last two glyphs of the pending stroke can still turn.
-constexpr std::size_t kTurningGlyphs = 2;
+constexpr std::size_t kTurningGlyphs = TStrokeLaying::kTurningGlyphs;
 
 } // namespace
 

@@ -19,7 +19,7 @@ TEST(TStrokeLayout, BeginModeShrinksTheFirstSevenGlyphsAndTheirSpacing)
 {
     TStrokeLayout layout(10.0f);
     const Font current(TestFamilies().front(), 14.0f);
-    layout.StartStroke(Qt::black, 7.0f);
+    layout.StartStroke(Qt::black, 7.0f, 1);
     EXPECT_EQ(layout.GetDistance(), 7.0f);
     const std::vector<float> sizes = {98, 84, 70, 56, 42, 28, 14, 14, 14};
     const std::vector<float> spacings = {32.67f, 28.0f, 23.33f, 18.67f, 14.0f, 9.33f, 4.67f, 4.67f, 4.67f};
@@ -35,7 +35,7 @@ TEST(TStrokeLayout, GradientSizeGrowsByATenthEachGlyphUpToTheLargestSize)
 {
     TStrokeLayout layout(10.0f);
     const Font current(TestFamilies().front(), 200.0f);
-    layout.StartStroke(Qt::black, 7.0f);
+    layout.StartStroke(Qt::black, 7.0f, 1);
     float last = 0.0f;
     // The factor grows by 0.1 a glyph: seven times the size after some sixty glyphs.
     for (int count = 0; count < 80; ++count) {
@@ -47,33 +47,38 @@ TEST(TStrokeLayout, GradientSizeGrowsByATenthEachGlyphUpToTheLargestSize)
     }
     EXPECT_EQ(last, kMaxGlyphSize);
     // A new stroke starts again at the settings' size.
-    layout.StartStroke(Qt::black, 7.0f);
+    layout.StartStroke(Qt::black, 7.0f, 1);
     EXPECT_EQ(layout.NextFont(EnumLineModeGradient, 0, current, 200).GetSize(), 200.0f);
 }
 
 TEST(TStrokeLayout, GradientColourStepsAndWrapsIntoOpaqueColours)
 {
     TStrokeLayout layout(10.0f);
-    layout.StartStroke(QColor::fromRgba(0xFFFFFFFEu), 7.0f);
+    layout.StartStroke(QColor::fromRgba(0xFFFFFFFEu), 7.0f, 1);
     const QBrush current(Qt::red);
-    EXPECT_EQ(layout.NextBrush(EnumColorModeGradient, current).color().rgba(), 0xFFFFFFFEu);
-    EXPECT_EQ(layout.NextBrush(EnumColorModeGradient, current).color().rgba(), 0xFF000003u);
-    EXPECT_EQ(layout.NextBrush(EnumColorModeGradient, current).color().rgba(), 0xFF000008u);
-    EXPECT_EQ(layout.NextBrush(EnumColorModeNormal, current).color(), QColor(Qt::red));
+    EXPECT_EQ(layout.NextBrush(EnumColorModeGradient, current, 0).color().rgba(), 0xFFFFFFFEu);
+    EXPECT_EQ(layout.NextBrush(EnumColorModeGradient, current, 1).color().rgba(), 0xFF000003u);
+    EXPECT_EQ(layout.NextBrush(EnumColorModeGradient, current, 2).color().rgba(), 0xFF000008u);
+    EXPECT_EQ(layout.NextBrush(EnumColorModeNormal, current, 3).color(), QColor(Qt::red));
 }
 
 TEST(TStrokeLayout, RandomColoursAreOpaqueAndFollowTheSeed)
 {
     TStrokeLayout first(10.0f);
     TStrokeLayout second(10.0f);
-    first.SetRandomSeed(2026);
-    second.SetRandomSeed(2026);
-    for (int i = 0; i < 200; ++i) {
-        const QColor colour = first.NextBrush(EnumColorModeRandom, QBrush()).color();
+    TStrokeLayout other(10.0f);
+    first.StartStroke(Qt::black, 7.0f, 2026);
+    second.StartStroke(Qt::black, 7.0f, 2026);
+    other.StartStroke(Qt::black, 7.0f, 2027);
+    int differing = 0;
+    for (std::size_t i = 0; i < 200; ++i) {
+        const QColor colour = first.NextBrush(EnumColorModeRandom, QBrush(), i).color();
         EXPECT_EQ(colour.alpha(), 255);
         EXPECT_NE(colour.rgba(), 0xFFFFFFFFu) << "never white";
-        EXPECT_EQ(second.NextBrush(EnumColorModeRandom, QBrush()).color(), colour);
+        EXPECT_EQ(second.NextBrush(EnumColorModeRandom, QBrush(), i).color(), colour);
+        differing += other.NextBrush(EnumColorModeRandom, QBrush(), i).color() != colour;
     }
+    EXPECT_GT(differing, 190) << "another seed gives other colours";
 }
 
 TEST(TStrokeLayout, OffsetIsMeasuredFromTheGlyphLaidLast)
