@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The drawing area's gestures: laying glyphs with the left button, panning with
-// the right one or the scrollbars, the context menu, the wheel and zoom.
+// The drawing area's gestures: the left button's drag goes to the text brush, the
+// right one's to panning (a click opens the context menu); the scrollbars, the
+// wheel and zoom.
 #include "app/Form1.h"
-#include "engine/model/Geometry.h"
 #include "engine/model/TProject.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/widgets/BusyCursor.h"
@@ -38,14 +38,6 @@ void ShowAlong(QScrollBar* bar, int value, int extent, int page)
     bar->setValue(value);
 }
 
-TPenSample SampleOf(const MouseEventArgs& e)
-{
-    return TPenSample{e.Position, e.Time, e.Pressure, e.Tilt};
-}
-
-// A right press and release closer than this open the context menu.
-constexpr float kClickDistance = 3.0f;
-
 } // namespace
 
 void Form1::pictureBox1_Paint(Graphics& g, const QRect& area)
@@ -57,9 +49,9 @@ void Form1::pictureBox1_Paint(Graphics& g, const QRect& area)
         refining->start();
 }
 
-void Form1::LayGlyph(const MouseEventArgs& e)
+void Form1::ShowLaid(const Status& laid)
 {
-    ShowRefusal(project->AddToArray(e.X, e.Y));
+    ShowRefusal(laid);
     ShowCommandStates();
     // Only the glyphs that changed are painted again, so drawing stays instant on a full canvas.
     pictureBox1->update(project->TakeChangedArea());
@@ -71,18 +63,12 @@ void Form1::pictureBox1_MouseDown(const MouseEventArgs& e)
         return;
     if (e.Button == MouseButton::Left) {
         mouse.SetLMB(true);
-        project->StartPen(SampleOf(e));
-        // The spacing stays the one the drag started with, whatever the settings do meanwhile.
-        dragAlongPath = project->GetDrawingValues().stroke.spacingMode == EnumSpacingModeLetters;
-        if (dragAlongPath) {
-            project->StartPath(e.Position);
-            return;
-        }
-        LayGlyph(e);
+        brushTool->Press(e);
     }
     if (e.Button == MouseButton::Right) {
         mouse.SetRMB(true);
         mouse.SetRMBDown(e.X, e.Y);
+        panTool->Press(e);
     }
 }
 
@@ -92,23 +78,9 @@ void Form1::pictureBox1_MouseMove(const MouseEventArgs& e)
         return;
     mouse.SetPosition(e.X, e.Y);
     if (mouse.GetLMB())
-        project->MovePen(SampleOf(e));
-    if (mouse.GetLMB() && dragAlongPath) {
-        ShowRefusal(project->ExtendPath(e.Position));
-        ShowCommandStates();
-        pictureBox1->update(project->TakeChangedArea());
-        return;
-    }
-    if (mouse.GetLMB()) {
-        const float distance = project->GetOffsetFromLastPoint(e.X, e.Y);
-        if (distance > project->GetDistance())
-            LayGlyph(e);
-        return;
-    }
-    if (mouse.GetRMB()) {
-        const QPoint offset = mouse.GetOffset();
-        Pan(offset.x(), offset.y());
-    }
+        brushTool->Move(e);
+    else if (mouse.GetRMB())
+        panTool->Move(e);
 }
 
 void Form1::Pan(int dx, int dy)
@@ -194,21 +166,22 @@ void Form1::pictureBox1_MouseUp(const MouseEventArgs& e)
         return;
     if (e.Button == MouseButton::Left) {
         mouse.SetLMB(false);
-        if (std::exchange(dragAlongPath, false)) {
-            ShowRefusal(project->EndPath(e.Position));
-            ShowCommandStates();
-            pictureBox1->update(project->TakeChangedArea());
-        }
-        project->EndDrag();
+        brushTool->Release(e);
     }
     if (e.Button != MouseButton::Right)
         return;
     mouse.SetRMB(false);
-    if (mouse.GetLMB())
-        return;
-    const QPoint pressed = mouse.GetRMBDown();
-    if (Length(std::int64_t(pressed.x()) - e.X, std::int64_t(pressed.y()) - e.Y) < kClickDistance)
-        contextMenu1->popup(pictureBox1->mapToGlobal(QPoint(e.X, e.Y)));
+    // With the left button still down, the right one's click is no click.
+    if (!mouse.GetLMB())
+        panTool->Release(e);
+}
+
+void Form1::MakeCanvasTools()
+{
+    brushTool = std::make_unique<TextBrushTool>([this] { return project.get(); },
+                                                [this](const Status& laid) { ShowLaid(laid); });
+    panTool = std::make_unique<PanTool>(mouse, [this](QPoint offset) { Pan(offset.x(), offset.y()); },
+                                        [this](QPoint at) { contextMenu1->popup(pictureBox1->mapToGlobal(at)); });
 }
 
 } // namespace Zandrel

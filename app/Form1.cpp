@@ -48,6 +48,7 @@ QList<QKeySequence> KeysFor(QKeySequence::StandardKey command, const QList<QKeyS
 Form1::Form1(const std::optional<QString>& picture)
 {
     InitializeComponent();
+    MakeCanvasTools();
     project = nullptr;
     if (picture) {
         const Status opened = OpenFile(*picture);

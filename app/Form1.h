@@ -2,6 +2,8 @@
 #pragma once
 
 #include "app/TMouseLogic.h"
+#include "app/tools/PanTool.h"
+#include "app/tools/TextBrushTool.h"
 #include "platform/Result.h"
 #include "platform/io/Bitmap.h"
 
@@ -109,7 +111,9 @@ private:
     void ShowFailure(const Status& failed);
     // A command that did nothing says why in the status bar, and the work goes on.
     void ShowRefusal(const Status& done);
-    void LayGlyph(const MouseEventArgs& e);
+    // What a drag's event laid: a refusal said, the commands' states and the changed area shown.
+    void ShowLaid(const Status& laid);
+    void MakeCanvasTools();
     // Moves the view by the offset (drawing-area pixels), as right-dragging and the scrollbars do.
     void Pan(int dx, int dy);
     // Zooms about the point of the drawing area.
@@ -141,8 +145,9 @@ private:
     void menuItem10_Click();
 
     TMouseLogic mouse;
-    // Whether the left-button drag lays glyphs along its path (the Letters spacing).
-    bool dragAlongPath = false;
+    // What the left and the right button's drags do over the drawing area.
+    std::unique_ptr<CanvasTool> brushTool;
+    std::unique_ptr<CanvasTool> panTool;
     std::unique_ptr<TProject> project;
     // Views of the project, which go before it.
     std::unique_ptr<ProjectWindows> toolWindows;
