@@ -2,7 +2,7 @@
 #include "app/Autosave.h"
 
 #include "engine/files/TProjectFile.h"
-#include "engine/model/TProject.h"
+#include "engine/project/TProject.h"
 #include "platform/io/FileTargets.h"
 
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 // right one's to panning (a click opens the context menu); the scrollbars, the
 // wheel and zoom.
 #include "app/Form1.h"
-#include "engine/model/TProject.h"
+#include "engine/project/TProject.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/widgets/BusyCursor.h"
 #include "platform/widgets/DrawingArea.h"

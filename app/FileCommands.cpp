@@ -11,7 +11,7 @@
 #include "app/ToolWindowDocks.h"
 #include "engine/files/TProjectFile.h"
 #include "engine/files/TVectorExport.h"
-#include "engine/model/TProject.h"
+#include "engine/project/TProject.h"
 #include "platform/graphics/FontFamilies.h"
 #include "platform/io/Bitmap.h"
 #include "platform/widgets/BusyCursor.h"

@@ -5,7 +5,7 @@
 #include "app/Busily.h"
 #include "app/Preferences.h"
 #include "app/ToolWindowDocks.h"
-#include "engine/model/TProject.h"
+#include "engine/project/TProject.h"
 #include "engine/paint/TPainting.h"
 #include "platform/widgets/AutoScale.h"
 #include "platform/widgets/DrawingArea.h"

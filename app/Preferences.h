@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "engine/model/TDrawingValues.h"
+#include "engine/document/TDrawingValues.h"
 
 #include <QString>
 #include <QStringList>

@@ -8,8 +8,8 @@
 // the project: "glyphs" (1,000,000 glyphs) or "pen" (4,000,000 pen samples).
 
 #include "engine/files/TProjectFile.h"
-#include "engine/model/ProjectLimits.h"
-#include "engine/model/TProject.h"
+#include "engine/core/ProjectLimits.h"
+#include "engine/project/TProject.h"
 
 #include <QGuiApplication>
 #include <QFile>

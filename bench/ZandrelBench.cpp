@@ -9,7 +9,7 @@
 #include "engine/files/TProjectFile.h"
 #include "engine/files/TThumbnail.h"
 #include "engine/files/TVectorExport.h"
-#include "engine/model/TProject.h"
+#include "engine/project/TProject.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/io/Bitmap.h"
 #include "platform/io/ZipReader.h"

@@ -2,7 +2,7 @@
 #include "tools/FormSetup.h"
 
 #include "engine/layout/TPath.h"
-#include "engine/model/TProject.h"
+#include "engine/project/TProject.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/FontFamilies.h"
 #include "platform/widgets/AutoScale.h"

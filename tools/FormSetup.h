@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "engine/model/DrawingLimits.h"
-#include "engine/model/Enums.h"
-#include "engine/model/TDrawingValues.h"
+#include "engine/core/DrawingLimits.h"
+#include "engine/core/Enums.h"
+#include "engine/document/TDrawingValues.h"
 #include "platform/graphics/Font.h"
 #include "platform/widgets/ToolWindow.h"
 

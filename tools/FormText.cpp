@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/FormText.h"
 
-#include "engine/model/TLayingText.h"
+#include "engine/document/TLayingText.h"
 #include "platform/widgets/AutoScale.h"
 
 #include <QEvent>

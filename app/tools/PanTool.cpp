@@ -2,7 +2,7 @@
 #include "app/tools/PanTool.h"
 
 #include "app/TMouseLogic.h"
-#include "engine/model/Geometry.h"
+#include "engine/core/Geometry.h"
 
 #include <cstdint>
 #include <utility>

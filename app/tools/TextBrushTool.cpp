@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/tools/TextBrushTool.h"
 
-#include "engine/model/TProject.h"
+#include "engine/project/TProject.h"
 
 #include <utility>
 

@@ -2,9 +2,9 @@
 #include "engine/files/ProjectReader.h"
 
 #include "engine/files/TProjectFile.h"
-#include "engine/model/DrawingLimits.h"
-#include "engine/model/ProjectLimits.h"
-#include "engine/model/Enums.h"
+#include "engine/core/DrawingLimits.h"
+#include "engine/core/ProjectLimits.h"
+#include "engine/core/Enums.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/FontFamilies.h"
 

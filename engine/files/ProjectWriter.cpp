@@ -2,7 +2,7 @@
 #include "engine/files/ProjectWriter.h"
 
 #include "engine/files/JsonText.h"
-#include "engine/model/Enums.h"
+#include "engine/core/Enums.h"
 #include "platform/graphics/Color.h"
 
 #include <array>

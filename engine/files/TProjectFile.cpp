@@ -5,9 +5,9 @@
 #include "engine/files/ProjectWriter.h"
 #include "engine/files/TThumbnail.h"
 
-#include "engine/model/DrawingLimits.h"
-#include "engine/model/ProjectLimits.h"
-#include "engine/model/TProject.h"
+#include "engine/core/DrawingLimits.h"
+#include "engine/core/ProjectLimits.h"
+#include "engine/project/TProject.h"
 #include "platform/io/AtomicFile.h"
 #include "platform/io/Bitmap.h"
 #include "platform/io/FreedMemory.h"

@@ -2,11 +2,11 @@
 #pragma once
 
 #include "engine/files/ProjectReader.h"
-#include "engine/model/ProjectLimits.h"
-#include "engine/model/TProject.h"
-#include "engine/model/TSymbol.h"
-#include "engine/model/TDrawingValues.h"
-#include "engine/model/TView.h"
+#include "engine/core/ProjectLimits.h"
+#include "engine/project/TProject.h"
+#include "engine/document/TSymbol.h"
+#include "engine/document/TDrawingValues.h"
+#include "engine/document/TView.h"
 #include "platform/Progress.h"
 #include "platform/Result.h"
 #include "platform/io/FileTargets.h"

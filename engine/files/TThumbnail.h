@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "engine/model/TSymbol.h"
+#include "engine/document/TSymbol.h"
 
 #include <QImage>
 

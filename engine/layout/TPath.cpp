@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/layout/TPath.h"
 
-#include "engine/model/DrawingLimits.h"
+#include "engine/core/DrawingLimits.h"
 
 #include <algorithm>
 #include <cmath>

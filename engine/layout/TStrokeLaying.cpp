@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/layout/TStrokeLaying.h"
 
-#include "engine/model/ProjectLimits.h"
+#include "engine/core/ProjectLimits.h"
 
 #include <QtMath>
 

@@ -2,8 +2,8 @@
 #include "engine/layout/TStrokeLayout.h"
 
 #include "engine/layout/StrokeRandom.h"
-#include "engine/model/DrawingLimits.h"
-#include "engine/model/Geometry.h"
+#include "engine/core/DrawingLimits.h"
+#include "engine/core/Geometry.h"
 #include "platform/graphics/Color.h"
 
 #include <algorithm>

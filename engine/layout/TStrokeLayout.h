@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "engine/model/Enums.h"
+#include "engine/core/Enums.h"
 #include "platform/graphics/Font.h"
 
 #include <QBrush>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "engine/model/TSymbol.h"
-#include "engine/model/TView.h"
+#include "engine/document/TSymbol.h"
+#include "engine/document/TView.h"
 #include "engine/paint/TCanvasLevels.h"
 #include "engine/paint/TGlyphLayer.h"
 #include "engine/paint/TViewCache.h"

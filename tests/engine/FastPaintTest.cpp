@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/files/TProjectFile.h"
-#include "engine/model/TProject.h"
+#include "engine/project/TProject.h"
 #include "engine/paint/TileGrid.h"
 #include "platform/graphics/Graphics.h"
 #include "support/EngineFixtures.h"

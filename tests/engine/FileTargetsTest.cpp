@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/files/TProjectFile.h"
 #include "engine/files/TVectorExport.h"
-#include "engine/model/TProject.h"
+#include "engine/project/TProject.h"
 #include "platform/io/AtomicFile.h"
 #include "platform/io/Bitmap.h"
 #include "platform/io/FileTargets.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/model/TProject.h"
+#include "engine/project/TProject.h"
 #include "platform/graphics/Graphics.h"
 #include "support/EngineFixtures.h"
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/files/TProjectFile.h"
-#include "engine/model/DrawingLimits.h"
-#include "engine/model/ProjectLimits.h"
-#include "engine/model/TProject.h"
+#include "engine/core/DrawingLimits.h"
+#include "engine/core/ProjectLimits.h"
+#include "engine/project/TProject.h"
 #include "support/EngineFixtures.h"
 #include "support/ProjectArchive.h"
 #include "support/Sanitizers.h"

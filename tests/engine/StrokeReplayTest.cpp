@@ -2,8 +2,8 @@
 // A stroke keeps what made it: laying its source again gives exactly the glyphs
 // that drawing it laid, whatever the spacing, modes, dynamics, device and view.
 #include "engine/layout/TStrokeLaying.h"
-#include "engine/model/ProjectLimits.h"
-#include "engine/model/TProject.h"
+#include "engine/core/ProjectLimits.h"
+#include "engine/project/TProject.h"
 #include "support/EngineFixtures.h"
 #include "support/Families.h"
 #include "support/Sanitizers.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/layout/TDynamics.h"
+#include "engine/layout/TGlyphVariation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/model/TSymbol.h"
+#include "engine/document/TSymbol.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Graphics.h"
 #include "support/EngineFixtures.h"

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/files/TVectorExport.h"
-#include "engine/model/TProject.h"
+#include "engine/project/TProject.h"
 #include "platform/graphics/FontFamilies.h"
 #include "support/EngineFixtures.h"
 #include "support/PixelCompare.h"

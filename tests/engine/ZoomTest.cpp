@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/model/TView.h"
+#include "engine/document/TView.h"
 #include "engine/paint/TCanvasLevels.h"
 #include "support/EngineFixtures.h"
 

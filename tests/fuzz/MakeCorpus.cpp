@@ -4,7 +4,7 @@
 // Usage: zandrel_fuzz_corpus FOLDER (tests/fuzz/corpus in the source tree).
 
 #include "engine/files/TProjectFile.h"
-#include "engine/model/TProject.h"
+#include "engine/project/TProject.h"
 #include "FuzzSupport.h"
 #include "support/ProjectArchive.h"
 

@@ -4,8 +4,8 @@
 // thumbnail, as a file manager asks for it, is refused with the file's name or fits.
 
 #include "engine/files/TProjectFile.h"
-#include "engine/model/ProjectLimits.h"
-#include "engine/model/TProject.h"
+#include "engine/core/ProjectLimits.h"
+#include "engine/project/TProject.h"
 #include "FuzzSupport.h"
 
 #include <QGuiApplication>

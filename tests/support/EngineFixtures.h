@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "engine/model/TProject.h"
+#include "engine/project/TProject.h"
 #include "support/Families.h"
 #include "support/PixelCompare.h"
 

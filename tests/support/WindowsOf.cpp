@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/WindowsOf.h"
 
-#include "engine/model/TProject.h"
+#include "engine/project/TProject.h"
 #include "tools/FormSetup.h"
 #include "tools/FormText.h"
 

@@ -3,7 +3,7 @@
 #include "app/Form1.h"
 #include "app/RecoveryDialog.h"
 #include "engine/files/TProjectFile.h"
-#include "engine/model/TProject.h"
+#include "engine/project/TProject.h"
 #include "platform/io/FileLock.h"
 #include "support/EngineFixtures.h"
 #include "support/Modal.h"

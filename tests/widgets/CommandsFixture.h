@@ -2,7 +2,7 @@
 #pragma once
 
 #include "app/Form1.h"
-#include "engine/model/TProject.h"
+#include "engine/project/TProject.h"
 #include "platform/widgets/DrawingArea.h"
 #include "support/Modal.h"
 

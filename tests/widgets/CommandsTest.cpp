@@ -2,7 +2,7 @@
 #include "app/Form1.h"
 #include "app/Preferences.h"
 #include "engine/files/TProjectFile.h"
-#include "engine/model/TProject.h"
+#include "engine/project/TProject.h"
 #include "platform/graphics/FontFamilies.h"
 #include "platform/SettingsKeys.h"
 #include "platform/widgets/DrawingArea.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Form1.h"
-#include "engine/model/ProjectLimits.h"
-#include "engine/model/TProject.h"
+#include "engine/core/ProjectLimits.h"
+#include "engine/project/TProject.h"
 #include "platform/widgets/DrawingArea.h"
 #include "support/Families.h"
 #include "support/Modal.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Form1.h"
 #include "app/LongWork.h"
-#include "engine/model/TProject.h"
+#include "engine/project/TProject.h"
 #include "support/Modal.h"
 
 #include <QAction>

@@ -3,7 +3,7 @@
 #include "app/Form1.h"
 #include "app/Preferences.h"
 #include "engine/files/TProjectFile.h"
-#include "engine/model/TProject.h"
+#include "engine/project/TProject.h"
 #include "platform/SettingsKeys.h"
 #include "support/EngineFixtures.h"
 #include "support/Modal.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/model/TProject.h"
+#include "engine/project/TProject.h"
 #include "platform/widgets/DrawingArea.h"
 #include "tools/FormSetup.h"
 #include "widgets/CommandsFixture.h"

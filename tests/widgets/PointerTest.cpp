@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Form1.h"
-#include "engine/model/TProject.h"
+#include "engine/project/TProject.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/widgets/DrawingArea.h"
 #include "support/PixelCompare.h"

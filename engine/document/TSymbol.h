@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "engine/layout/TPenReading.h"
-#include "engine/model/TStrokeSource.h"
+#include "engine/core/PenSample.h"
+#include "engine/document/TStrokeSource.h"
 #include "platform/graphics/Font.h"
 
 #include <QBrush>

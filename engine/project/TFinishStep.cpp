@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/history/TFinishStep.h"
+#include "engine/project/TFinishStep.h"
 
-#include "engine/model/TProject.h"
+#include "engine/project/TProject.h"
 
 namespace Zandrel {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/history/TCancelStep.h"
+#include "engine/project/TCancelStep.h"
 
 namespace Zandrel {
 

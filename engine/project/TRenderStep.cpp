@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/history/TRenderStep.h"
+#include "engine/project/TRenderStep.h"
 
 #include "engine/paint/TileGrid.h"
 #include "platform/graphics/Graphics.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/model/TDrawingValues.h"
+#include "engine/document/TDrawingValues.h"
 
 #include "platform/graphics/Font.h"
 #include "platform/graphics/FontFamilies.h"

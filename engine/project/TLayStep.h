@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/history/TStep.h"
-#include "engine/model/TProject.h"
+#include "engine/project/TProject.h"
 #include "engine/paint/TGlyphLayer.h"
 
 #include <cstddef>

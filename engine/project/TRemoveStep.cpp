@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/history/TRemoveStep.h"
+#include "engine/project/TRemoveStep.h"
 
 #include <tuple>
 #include <utility>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/layout/TDynamics.h"
+#include "engine/layout/TGlyphVariation.h"
 
 #include "engine/layout/StrokeRandom.h"
-#include "engine/model/DrawingLimits.h"
+#include "engine/core/DrawingLimits.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/history/TLayStep.h"
+#include "engine/project/TLayStep.h"
 
 #include <utility>
 

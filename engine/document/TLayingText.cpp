@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/model/TLayingText.h"
+#include "engine/document/TLayingText.h"
 
-#include "engine/model/ProjectLimits.h"
+#include "engine/core/ProjectLimits.h"
 #include "platform/graphics/Graphemes.h"
 
 #include <QTextCursor>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "engine/layout/TPenReading.h"
-#include "engine/model/TDrawingValues.h"
+#include "engine/core/PenSample.h"
+#include "engine/document/TDrawingValues.h"
 
 #include <QPointF>
 #include <QString>

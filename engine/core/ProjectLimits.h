@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "engine/layout/TPenReading.h"
+#include "engine/core/PenSample.h"
 
 #include <cstdint>
 
