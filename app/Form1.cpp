@@ -11,7 +11,6 @@
 #include "platform/widgets/DrawingArea.h"
 #include "platform/widgets/Menus.h"
 #include "platform/widgets/PlaceWhenFramed.h"
-#include "tools/FormSetup.h"
 #include "tools/ToolWindows.h"
 
 #include <QApplication>

@@ -73,9 +73,9 @@ QAction* ToolWindowDocks::AddShownItem(QMenu* viewMenu, const QString& caption, 
     return item;
 }
 
-void ToolWindowDocks::Adopt(const ProjectWindows& project)
+void ToolWindowDocks::Adopt(const ProjectWindows& shown)
 {
-    const std::pair<Place*, ToolWindow*> windows[] = {{&m_setup, project.Settings()}, {&m_text, project.Text()}};
+    const std::pair<Place*, ToolWindow*> windows[] = {{&m_setup, shown.Settings()}, {&m_text, shown.Text()}};
     for (auto [place, window] : windows) {
         if (place->window == window)
             continue;

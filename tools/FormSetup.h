@@ -7,7 +7,6 @@
 #include "platform/graphics/Font.h"
 #include "platform/widgets/ToolWindow.h"
 
-#include <QBrush>
 #include <QColor>
 
 #include <array>
