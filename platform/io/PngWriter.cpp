@@ -35,6 +35,10 @@ constexpr int kLevel = 6;
 // Pieces of about this many bytes of filtered rows: large enough that starting each
 // without the previous one's history costs next to nothing in file size.
 constexpr qint64 kPieceBytes = qint64(1) << 21;
+// And at least this many rows, however wide: a piece's first row is not predicted
+// from the row above it and compresses a little worse, so no more than one row in
+// this many.
+constexpr int kLeastPieceRows = 16;
 constexpr unsigned kMaxThreads = 16;
 
 QString OutOfMemory()
@@ -334,7 +338,8 @@ Status WritePng(const QImage& image, QIODevice& device, const Progress& progress
         return header;
 
     const qint64 rowBytes = qint64(image.width()) * (image.hasAlphaChannel() ? 4 : 3) + 1;
-    const int rowsPerPiece = int(std::clamp<qint64>(kPieceBytes / rowBytes, 1, image.height()));
+    const int rowsPerPiece =
+        int(std::min<qint64>(std::max<qint64>(kPieceBytes / rowBytes, kLeastPieceRows), image.height()));
     const int pieces = (image.height() + rowsPerPiece - 1) / rowsPerPiece;
     const unsigned helpers = std::min({std::max(std::thread::hardware_concurrency(), 1u), kMaxThreads,
                                        unsigned(pieces)}) - 1;

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QtEndian>
 
+#include <algorithm>
 #include <vector>
 
 namespace Zandrel::Testing {
@@ -50,14 +51,19 @@ inline std::vector<qint64> ChunkOffsets(const std::vector<Chunk>& chunks)
     return offsets;
 }
 
-// The file without chunks of the type.
+// The file without chunks of the type, every other byte as it was, checksums and all.
 inline QByteArray Without(const QByteArray& png, const char* type)
 {
-    std::vector<Chunk> kept;
-    for (const Chunk& chunk : Chunks(png))
-        if (chunk.type != type)
-            kept.push_back(chunk);
-    return Assembled(kept);
+    QByteArray kept = png.left(8);
+    qsizetype at = 8;
+    for (; at + 12 <= png.size();) {
+        const qsizetype length = qFromBigEndian<quint32>(png.constData() + at);
+        const qsizetype size = std::min<qsizetype>(12 + length, png.size() - at);
+        if (png.mid(at + 4, 4) != type)
+            kept += png.mid(at, size);
+        at += size;
+    }
+    return kept + png.mid(at);
 }
 
 } // namespace Zandrel::Testing
