@@ -9,7 +9,6 @@
 #include <QColorSpace>
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <functional>
 
@@ -42,12 +41,6 @@ std::optional<Result<QImage>> InPieces(QByteArray png)
     return ReadPngInPieces(buffer);
 }
 
-QByteArray IndexPayload(const Index& index)
-{
-    const std::vector<std::uint8_t> payload = PngPieceIndex::Encode(index);
-    return QByteArray(reinterpret_cast<const char*>(payload.data()), qsizetype(payload.size()));
-}
-
 std::size_t Find(const std::vector<Chunk>& chunks, const char* type, int nth = 0)
 {
     for (std::size_t i = 0; i < chunks.size(); ++i)
@@ -66,7 +59,7 @@ Index IndexOf(const std::vector<Chunk>& chunks)
 
 void SetIndex(std::vector<Chunk>& chunks, const Index& index)
 {
-    chunks[Find(chunks, PngPieceIndex::kType)].payload = IndexPayload(index);
+    chunks[Find(chunks, PngPieceIndex::kType)].payload = Testing::IndexPayload(index);
 }
 
 // Puts a chunk before the one at |at|, moving the index's offsets past it.
@@ -88,86 +81,6 @@ qsizetype ChecksumAt(const QByteArray& png, const char* type, int nth = 0)
     const std::size_t i = Find(chunks, type, nth);
     return qsizetype(Testing::ChunkOffsets(chunks)[i]) + 8 + chunks[i].payload.size();
 }
-
-// Rows of width × height RGB pixels, a vertical gradient, filtered Up but the
-// first, compressed by zlib in pieces starting at the bytes given, each an IDAT
-// chunk, and listed in an index: pieces as another writer might make them.
-struct HandMade {
-    int width = 240;
-    int height = 90;
-    std::vector<qsizetype> starts;
-    // Each piece from an empty history and ended by a full flush, or by a sync flush that keeps the history.
-    bool independent = true;
-    // Whether the first row of each piece is filtered Up too, from the row before it.
-    bool upAtStarts = false;
-
-    QImage Image() const
-    {
-        QImage image(width, height, QImage::Format_RGB32);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                image.setPixel(x, y, qRgb(x * 5 % 256, y * 3 % 256, (x + y) % 256));
-        return image;
-    }
-
-    QByteArray Png() const
-    {
-        const QImage image = Image();
-        const qsizetype rowBytes = 1 + qsizetype(width) * 3;
-        QByteArray filtered;
-        QByteArray above(rowBytes - 1, '\0');
-        for (int y = 0; y < height; ++y) {
-            QByteArray row;
-            for (int x = 0; x < width; ++x) {
-                const QRgb pixel = image.pixel(x, y);
-                row += char(qRed(pixel));
-                row += char(qGreen(pixel));
-                row += char(qBlue(pixel));
-            }
-            const bool startsPiece = std::find(starts.begin(), starts.end(), y * rowBytes) != starts.end();
-            const bool up = y > 0 && (upAtStarts || !startsPiece);
-            filtered += char(up ? 2 : 0);
-            for (qsizetype i = 0; i < row.size(); ++i)
-                filtered += up ? char(row[i] - above[i]) : row[i];
-            above = row;
-        }
-        z_stream stream{};
-        deflateInit2(&stream, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-        std::vector<Chunk> chunks = {{"IHDR", Testing::PngHeader(quint32(width), quint32(height), 8, 2)}};
-        Index index;
-        qint64 offset = 8 + 25;
-        for (std::size_t k = 0; k < starts.size(); ++k) {
-            const bool last = k + 1 == starts.size();
-            const qsizetype end = last ? filtered.size() : starts[k + 1];
-            if (independent && k > 0)
-                deflateReset(&stream);
-            QByteArray out(int(deflateBound(&stream, uLong(end - starts[k]))) + 64, '\0');
-            stream.next_in = reinterpret_cast<Bytef*>(filtered.data() + starts[k]);
-            stream.avail_in = uInt(end - starts[k]);
-            stream.next_out = reinterpret_cast<Bytef*>(out.data());
-            stream.avail_out = uInt(out.size());
-            deflate(&stream, last ? Z_FINISH : independent ? Z_FULL_FLUSH : Z_SYNC_FLUSH);
-            out.truncate(out.size() - qsizetype(stream.avail_out));
-            if (k == 0)
-                out.prepend("\x78\x9c", 2);
-            if (last) {
-                QByteArray adler(4, '\0');
-                qToBigEndian<quint32>(quint32(adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(
-                                                                                  filtered.constData()),
-                                                      uInt(filtered.size()))),
-                                      adler.data());
-                out += adler;
-            }
-            index.push_back({std::uint32_t(starts[k] / rowBytes), std::uint32_t(offset)});
-            offset += 12 + out.size();
-            chunks.push_back({"IDAT", out});
-        }
-        deflateEnd(&stream);
-        chunks.push_back({PngPieceIndex::kType, IndexPayload(index)});
-        chunks.push_back({"IEND", QByteArray()});
-        return Testing::Assembled(chunks);
-    }
-};
 
 // Damaged indexes, indexes that are not true of the file, and pieces that are
 // not what an index says, whoever wrote them: the file opens as it opens read as
@@ -196,7 +109,7 @@ TEST(PngPieces, UntrueIndexesLeaveTheFileToOneStream)
     auto payloadOf = [](const char* type, int nth, std::function<void(QByteArray&)> change) -> Edit {
         return [=](std::vector<Chunk>& chunks) { change(chunks[Find(chunks, type, nth)].payload); };
     };
-    auto handMade = [](HandMade made) -> Damage { return [made](QByteArray& png) { png = made.Png(); }; };
+    auto handMade = [](Testing::HandMadePieces made) -> Damage { return [made](QByteArray& png) { png = made.Png(); }; };
     const qsizetype row = 1 + 240 * 3;
     struct Case {
         const char* name;
@@ -282,7 +195,7 @@ TEST(PngPieces, UntrueIndexesLeaveTheFileToOneStream)
     }
     // The hand-made files are what they say, read by Qt alone.
     for (const bool independent : {true, false}) {
-        const HandMade made{240, 90, {0, 30 * row, 60 * row}, independent};
+        const Testing::HandMadePieces made{240, 90, {0, 30 * row, 60 * row}, independent};
         const QImage byQt = QImage::fromData(made.Png(), "png");
         EXPECT_TRUE(byQt.convertToFormat(QImage::Format_RGB32) == made.Image());
     }
