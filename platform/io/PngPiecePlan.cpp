@@ -3,6 +3,7 @@
 
 #include "platform/io/Bitmap.h"
 #include "platform/io/PngPieceIndex.h"
+#include "platform/io/PngReaderInput.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -34,12 +35,6 @@ constexpr qint64 kMostPieceBytes = qint64(16) << 20;
 bool IsHeaderMetadata(const QByteArray& type)
 {
     return type == "iCCP" || type == "sRGB" || type == "gAMA" || type == "cHRM" || type == "pHYs";
-}
-
-// Text, which the image does not keep (PngReaderInput leaves it out).
-bool IsText(const QByteArray& type)
-{
-    return type == "tEXt" || type == "zTXt" || type == "iTXt";
 }
 
 quint32 ChunkCrc(const QByteArray& typeAndPayload)
@@ -188,7 +183,7 @@ int ZlibWindowBits(const std::uint8_t header[2])
 
 std::optional<PngPiecePlan> PlanPngPieces(QIODevice& file)
 {
-    if (file.isSequential() || !file.seek(0) || file.read(kSignatureSize) != QByteArray(kSignature, kSignatureSize))
+    if (file.isSequential() || !file.seek(0) || !PngReaderInput::IsPng(file.read(kSignatureSize)))
         return std::nullopt;
     ChunkWalk walk(file);
     walk.StartAt(kSignatureSize);
@@ -222,7 +217,8 @@ std::optional<PngPiecePlan> PlanPngPieces(QIODevice& file)
             }
             chunkStarts.push_back(walk.At());
             dataEnd = walk.End();
-        } else if (IsText(type)) {
+        } else if (PngReaderInput::IsText(type)) {
+            // Text is no part of the image, read in pieces or not.
             continue;
         } else if (before && IsHeaderMetadata(type)) {
             const std::optional<QByteArray> chunk = walk.Whole();
