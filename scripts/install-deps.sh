@@ -25,13 +25,14 @@ fonts-dejavu-core"
 # X server, window manager and input for the end-to-end tests; an X server with a
 # test pen (Xorg's dummy video and inputtest input drivers, and the pen's protocol
 # header); the desktop's own validators and MIME database tools (shared-mime-info, and GIO's
-# type detection) for the install test; independent SVG, PDF and ZIP readers; a headless
+# type detection) for the install test; independent SVG, PDF, ZIP and PNG readers (Pillow, pngcheck); a headless
 # Wayland compositor with its keyboard, screenshot and control tools; clang with
 # libFuzzer and the sanitizers' runtime for the fuzzers (16: the first whose C++20
 # reads Debian 12's standard ranges), and LLVM's tools, whose symbolizer names the
 # lines in the sanitizers' reports.
 test="fonts-liberation fonts-urw-base35 fontconfig unicode-data xvfb xauth xdotool openbox xserver-xorg-core xserver-xorg-video-dummy
 xserver-xorg-dev desktop-file-utils appstream shared-mime-info libglib2.0-bin librsvg2-bin poppler-utils unzip
+python3-pil pngcheck
 sway wtype grim
 clang-16 libclang-rt-16-dev llvm-16"
 # The JPEG tools that the benchmarks compare with.

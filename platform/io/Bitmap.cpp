@@ -9,6 +9,7 @@
 #include "platform/io/ImageCompleteness.h"
 #include "platform/io/JpegReader.h"
 #include "platform/io/JpegWriter.h"
+#include "platform/io/PngPieceReader.h"
 #include "platform/io/PngReaderInput.h"
 #include "platform/io/PngWriter.h"
 
@@ -136,8 +137,15 @@ Result<QImage> LoadBitmap(const QString& fileName)
 Result<QImage> ReadBitmap(QIODevice& file, const Progress& progress)
 {
     std::optional<PngReaderInput> png;
-    if (PngReaderInput::IsPng(file.peek(8)))
+    if (PngReaderInput::IsPng(file.peek(8))) {
+        // Our own PNGs are decoded on every core; any other, or one whose pieces are
+        // not what they claim, is read as one stream from its start.
+        if (std::optional<Result<QImage>> pieces = ReadPngInPieces(file, progress))
+            return std::move(*pieces);
+        if (!file.isSequential())
+            file.seek(0);
         png.emplace(file, progress);
+    }
     // Data past a PNG's rows ends its file wherever the reader had got to, header or pixels.
     auto pastRows = [&png] { return png && png->RunsPastItsRows(); };
     const QString pastRowsReason = Messages::tr("its pixel data goes on past its last row.");

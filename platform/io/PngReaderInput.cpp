@@ -18,17 +18,17 @@ constexpr qint64 kChunkHeaderSize = 8;
 constexpr qint64 kChecksumSize = 4;
 constexpr quint32 kImageHeaderSize = 13;
 
-bool IsText(const QByteArray& type)
-{
-    return type == "tEXt" || type == "zTXt" || type == "iTXt";
-}
-
 } // namespace
 
 PngReaderInput::PngReaderInput(QIODevice& source, Progress progress)
     : m_source(source), m_progress(std::move(progress))
 {
     open(QIODevice::ReadOnly);
+}
+
+bool PngReaderInput::IsText(const QByteArray& type)
+{
+    return type == "tEXt" || type == "zTXt" || type == "iTXt";
 }
 
 bool PngReaderInput::IsPng(const QByteArray& start)

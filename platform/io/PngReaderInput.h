@@ -32,6 +32,8 @@ public:
     bool isSequential() const override { return true; }
 
     static bool IsPng(const QByteArray& start);
+    // Whether chunks of the type are text, which the device leaves out.
+    static bool IsText(const QByteArray& type);
     // The size the header at the file's start declares, read from its first 24
     // bytes; empty if they are not a PNG's.
     static QSize DeclaredSize(const QByteArray& start);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/io/PngWriter.h"
 
+#include "platform/io/PngPieceIndex.h"
+
 #include <QColorSpace>
 #include <QCoreApplication>
 
@@ -33,6 +35,10 @@ constexpr int kLevel = 6;
 // Pieces of about this many bytes of filtered rows: large enough that starting each
 // without the previous one's history costs next to nothing in file size.
 constexpr qint64 kPieceBytes = qint64(1) << 21;
+// And at least this many rows, however wide: a piece's first row is not predicted
+// from the row above it and compresses a little worse, so no more than one row in
+// this many.
+constexpr int kLeastPieceRows = 16;
 constexpr unsigned kMaxThreads = 16;
 
 QString OutOfMemory()
@@ -190,21 +196,21 @@ Deflated PieceEncoder::Encoded(int piece)
     std::array<std::uint8_t*, 4> candidates{};
     for (int f = 0; f < 4; ++f)
         candidates[std::size_t(f)] = m_candidates.data() + std::size_t(f) * std::size_t(n);
-    // The row before the piece is needed to predict from; zeros before the first.
+    // Each piece is unfiltered without the one before: its first row predicts from
+    // nothing above, as the image's first does, and past the image's first row takes
+    // None or Sub, the filters that read no row above.
     std::uint8_t* above = m_candidates.data() + std::size_t(4) * std::size_t(n);
     std::uint8_t* row = m_candidates.data() + std::size_t(5) * std::size_t(n);
-    if (first == 0)
-        std::fill_n(above, n, 0);
-    else
-        PixelBytes(first - 1, above);
+    std::fill_n(above, n, 0);
     std::uint8_t* out = m_filtered.data();
     for (int y = first; y < end; ++y) {
         PixelBytes(y, row);
         Filter(row, above, n, bpp, candidates);
+        const int filters = y == first && first > 0 ? 1 : 4;
         // Ties go to the simpler filter, None first, as libpng decides.
         int chosen = 0;
         std::uint32_t best = Cost(row, n);
-        for (int f = 0; f < 4; ++f)
+        for (int f = 0; f < filters; ++f)
             if (const std::uint32_t cost = Cost(candidates[std::size_t(f)], n); cost < best) {
                 best = cost;
                 chosen = f + 1;
@@ -215,8 +221,9 @@ Deflated PieceEncoder::Encoded(int piece)
         std::swap(row, above);
     }
 
-    // Raw deflate, ended by a flush to a byte boundary so that the next piece can
-    // follow it; the last piece ends the stream. zlib fails only for want of memory.
+    // Raw deflate from an empty history, ended by a full flush to a byte boundary, so
+    // that the next piece can follow it and each inflates on its own; the last piece
+    // ends the stream. zlib fails only for want of memory.
     if (!m_started) {
         if (deflateInit2(&m_stream, kLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_FILTERED) != Z_OK)
             throw std::bad_alloc();
@@ -231,24 +238,27 @@ Deflated PieceEncoder::Encoded(int piece)
     m_stream.avail_in = uInt(m_filtered.size());
     m_stream.next_out = m_output.data();
     m_stream.avail_out = uInt(m_output.size());
-    const int flushed = deflate(&m_stream, last ? Z_FINISH : Z_SYNC_FLUSH);
+    const int flushed = deflate(&m_stream, last ? Z_FINISH : Z_FULL_FLUSH);
     if (flushed != (last ? Z_STREAM_END : Z_OK) || m_stream.avail_in != 0)
         throw std::bad_alloc();
     result.bytes.assign(m_output.data(), m_output.data() + (m_output.size() - m_stream.avail_out));
     return result;
 }
 
-// Writes chunks, noting the first failed write.
+// Writes chunks, noting the first failed write and counting the bytes.
 class ChunkWriter {
 public:
     explicit ChunkWriter(QIODevice& device) : m_device(device) {}
 
     bool Failed() const { return m_failed; }
+    // Bytes written so far: where the next chunk begins.
+    qint64 Written() const { return m_written; }
 
     void Raw(const void* data, qint64 size)
     {
         if (!m_failed && m_device.write(static_cast<const char*>(data), size) != size)
             m_failed = true;
+        m_written += size;
     }
     void Chunk(const char type[4], const std::uint8_t* data, std::size_t size)
     {
@@ -271,6 +281,7 @@ public:
 private:
     QIODevice& m_device;
     bool m_failed = false;
+    qint64 m_written = 0;
 };
 
 Status WriteHeader(const QImage& image, ChunkWriter& writer)
@@ -327,7 +338,8 @@ Status WritePng(const QImage& image, QIODevice& device, const Progress& progress
         return header;
 
     const qint64 rowBytes = qint64(image.width()) * (image.hasAlphaChannel() ? 4 : 3) + 1;
-    const int rowsPerPiece = int(std::clamp<qint64>(kPieceBytes / rowBytes, 1, image.height()));
+    const int rowsPerPiece =
+        int(std::min<qint64>(std::max<qint64>(kPieceBytes / rowBytes, kLeastPieceRows), image.height()));
     const int pieces = (image.height() + rowsPerPiece - 1) / rowsPerPiece;
     const unsigned helpers = std::min({std::max(std::thread::hardware_concurrency(), 1u), kMaxThreads,
                                        unsigned(pieces)}) - 1;
@@ -369,6 +381,7 @@ Status WritePng(const QImage& image, QIODevice& device, const Progress& progress
     }
 
     Status status;
+    std::vector<PngPieceIndex::Piece> index;
     PieceEncoder encoder(image, rowsPerPiece);
     uLong adler = adler32(0, nullptr, 0);
     static const std::uint8_t kZlibHeader[] = {0x78, 0x9C};
@@ -397,6 +410,8 @@ Status WritePng(const QImage& image, QIODevice& device, const Progress& progress
             PutBigEndian(trailer, std::uint32_t(adler));
             bytes.insert(bytes.end(), std::begin(trailer), std::end(trailer));
         }
+        if (writer.Written() <= PngPieceIndex::kMostValue)
+            index.push_back({std::uint32_t(piece * rowsPerPiece), std::uint32_t(writer.Written())});
         writer.Chunk("IDAT", bytes.data(), bytes.size());
         if (writer.Failed())
             status = Error{device.errorString()};
@@ -412,6 +427,11 @@ Status WritePng(const QImage& image, QIODevice& device, const Progress& progress
         thread.join();
     if (!status)
         return status;
+    // A file too large for the index to say where its last pieces start is read as one stream.
+    if (index.size() == std::size_t(pieces)) {
+        const std::vector<std::uint8_t> payload = PngPieceIndex::Encode(index);
+        writer.Chunk(PngPieceIndex::kType, payload.data(), payload.size());
+    }
     writer.Chunk("IEND", nullptr, 0);
     if (writer.Failed())
         return Error{device.errorString()};

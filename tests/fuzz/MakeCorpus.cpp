@@ -6,6 +6,9 @@
 #include "engine/files/TProjectFile.h"
 #include "engine/project/TProject.h"
 #include "FuzzSupport.h"
+#include "platform/io/PngPieceIndex.h"
+#include "platform/io/PngWriter.h"
+#include "support/PngPieces.h"
 #include "support/ProjectArchive.h"
 
 #include <QBuffer>
@@ -38,6 +41,43 @@ QByteArray Encode(const QImage& image, const char* format)
     return bytes;
 }
 
+QByteArray WrittenByUs(const QImage& image)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    if (!WritePng(image, buffer))
+        std::abort();
+    return buffer.data();
+}
+
+// PNGs in pieces with their index: ours, of one piece and of two; small ones in
+// three pieces as another writer might make them, and the same with pieces that
+// are not what the index says; an index whose checksum is wrong.
+void AddPieceSeeds(Seeds& seeds, const QImage& picture)
+{
+    seeds[QStringLiteral("pieces.png")] = WrittenByUs(picture.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    QImage wide(1000, 1100, QImage::Format_RGB32);
+    wide.fill(Qt::white);
+    QPainter painter(&wide);
+    painter.fillRect(100, 600, 700, 300, Qt::blue);
+    painter.end();
+    seeds[QStringLiteral("pieces-two.png")] = WrittenByUs(wide);
+    const qsizetype row = 1 + 240 * 3;
+    seeds[QStringLiteral("pieces-three.png")] = HandMadePieces{240, 90, {0, 30 * row, 60 * row}}.Png();
+    seeds[QStringLiteral("pieces-referring-back.png")] = HandMadePieces{240, 90, {0, 30 * row, 60 * row}, false}.Png();
+    seeds[QStringLiteral("pieces-first-row-up.png")] =
+        HandMadePieces{240, 90, {0, 30 * row, 60 * row}, true, true}.Png();
+    seeds[QStringLiteral("pieces-inside-a-row.png")] = HandMadePieces{240, 90, {0, 30 * row + 7, 60 * row}}.Png();
+    std::vector<Chunk> chunks = Chunks(seeds[QStringLiteral("pieces-two.png")]);
+    for (Chunk& chunk : chunks)
+        if (chunk.type == PngPieceIndex::kType)
+            chunk.payload[15] = char(chunk.payload[15] + 1);
+    seeds[QStringLiteral("pieces-row-past-a-piece.png")] = Assembled(chunks);
+    QByteArray damaged = seeds[QStringLiteral("pieces.png")];
+    damaged[damaged.size() - 13] = char(damaged[damaged.size() - 13] ^ 1);
+    seeds[QStringLiteral("pieces-index-checksum.png")] = damaged;
+}
+
 // Small pictures in every format the loader treats on its own, and a few others.
 Seeds ImageSeeds()
 {
@@ -66,6 +106,7 @@ Seeds ImageSeeds()
     QByteArray oriented = Encode(picture, "jpeg");
     oriented.insert(2, QByteArray::fromHex("ffe10024457869660000" "49492a00080000000100120103000100000006000000000000000000"));
     seeds[QStringLiteral("oriented.jpeg")] = oriented;
+    AddPieceSeeds(seeds, picture);
     return seeds;
 }
 
