@@ -143,13 +143,16 @@ bool PieceWork::Run(const Progress& progress)
     while (!m_failed && !m_cancelled && m_done < pieces) {
         if (!ReadNext(lock) && !DecodeNext(decoder, lock))
             m_changed.wait(lock);
-        if (m_done > told && progress) {
-            told = m_done;
+        // One report a piece, however many the helpers finished meanwhile: a caller
+        // that stops at a report finds it at the same place every time.
+        bool goOn = true;
+        while (progress && goOn && told < m_done) {
+            const std::size_t done = ++told;
             lock.unlock();
-            const bool goOn = progress(double(told) / double(pieces));
+            goOn = progress(double(done) / double(pieces));
             lock.lock();
-            m_cancelled = m_cancelled || !goOn;
         }
+        m_cancelled = m_cancelled || !goOn;
     }
     // Helpers waiting for pieces to be read learn that no more will be.
     lock.unlock();

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -104,7 +105,9 @@ class ProjectRoundTrip : public testing::TestWithParam<RoundTrip> {};
 TEST_P(ProjectRoundTrip, OpensAsItWasSaved)
 {
     const RoundTrip& c = GetParam();
-    const QString family = QString::fromLatin1(c.family);
+    // A family that is not installed is not offered: the project keeps the one it has.
+    const QString named = QString::fromLatin1(c.family);
+    const QString family = QFontDatabase::hasFamily(named) ? named : DefaultDrawingValues().family;
     auto original = SmallCanvas(c.transparent, family);
     // The same strokes every run: the glyphs' variation comes from their strokes' seeds.
     original->SetRandomSeed(2026);
