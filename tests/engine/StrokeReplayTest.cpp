@@ -201,6 +201,31 @@ TEST(StrokeReplay, UndoAndRedoKeepTheSourceWithTheGlyphs)
     EXPECT_NE(project->GetArray().Source().seed, project->GetArrayList().back().Source().seed);
 }
 
+// An undo in the middle of a drag takes the drag's glyphs and what it heard; the
+// rest of that drag lays nothing, and a redo brings back a stroke that lays as it shows.
+TEST(StrokeReplay, UndoWithinADragEndsTheDrag)
+{
+    auto project = MakeProject(800, 400);
+    SetText(*project, QString(100, QLatin1Char('x')));
+    project->Press(Mouse(QPointF(10, 100), 0));
+    project->Release(Mouse(QPointF(10, 100), 5));
+    project->Press(Mouse(QPointF(100, 100), 10));
+    for (int x = 110; x <= 300; x += 10)
+        project->DragTo(Mouse(QPointF(x, 100), x));
+    const std::size_t laid = project->GetArray().size();
+    ASSERT_GT(laid, 10u);
+    project->GetHistory()->undo();
+    EXPECT_EQ(project->GetArray().size(), 1u);
+    for (int x = 310; x <= 400; x += 10)
+        project->DragTo(Mouse(QPointF(x, 100), x));
+    project->Release(Mouse(QPointF(400, 100), 500));
+    EXPECT_EQ(project->GetArray().size(), 1u) << "the undone drag lays no more";
+    ExpectSameGlyphs(project->GetArray(), LayStroke(project->GetArray().Source()));
+    project->GetHistory()->redo();
+    EXPECT_EQ(project->GetArray().size(), laid);
+    ExpectSameGlyphs(project->GetArray(), LayStroke(project->GetArray().Source()));
+}
+
 // The Kerning spacing's rule is the layout's: a drag lays where it has moved
 // farther than the kerning, and a drag that lays nothing leaves no source behind.
 TEST(StrokeReplay, TheKerningRuleLaysWherePointerMovedFartherThanTheKerning)
