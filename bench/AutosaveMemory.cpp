@@ -7,8 +7,8 @@
 // where project_mb is what the project took when it was made. The argument chooses
 // the project: "glyphs" (1,000,000 glyphs) or "pen" (4,000,000 pen samples).
 
-#include "engine/files/TProjectFile.h"
 #include "engine/core/ProjectLimits.h"
+#include "engine/files/TProjectFile.h"
 #include "engine/project/TProject.h"
 
 #include <QGuiApplication>

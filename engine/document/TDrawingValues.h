@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "engine/document/TDynamics.h"
 #include "engine/core/DrawingLimits.h"
 #include "engine/core/Enums.h"
+#include "engine/document/TDynamics.h"
 
 #include <QColor>
 #include <QString>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/files/ProjectReader.h"
 
-#include "engine/files/TProjectFile.h"
 #include "engine/core/DrawingLimits.h"
-#include "engine/core/ProjectLimits.h"
 #include "engine/core/Enums.h"
+#include "engine/core/ProjectLimits.h"
+#include "engine/files/TProjectFile.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/FontFamilies.h"
 

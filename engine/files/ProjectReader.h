@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "engine/project/TProject.h"
-#include "engine/document/TSymbol.h"
 #include "engine/document/TDrawingValues.h"
+#include "engine/document/TSymbol.h"
 #include "engine/document/TView.h"
+#include "engine/project/TProject.h"
 #include "platform/Progress.h"
 #include "platform/Result.h"
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/files/ProjectWriter.h"
 
-#include "engine/files/JsonText.h"
 #include "engine/core/Enums.h"
+#include "engine/files/JsonText.h"
 #include "platform/graphics/Color.h"
 
 #include <array>

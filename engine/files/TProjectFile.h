@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "engine/files/ProjectReader.h"
 #include "engine/core/ProjectLimits.h"
-#include "engine/project/TProject.h"
-#include "engine/document/TSymbol.h"
 #include "engine/document/TDrawingValues.h"
+#include "engine/document/TSymbol.h"
 #include "engine/document/TView.h"
+#include "engine/files/ProjectReader.h"
+#include "engine/project/TProject.h"
+#include "platform/io/FileTargets.h"
 #include "platform/Progress.h"
 #include "platform/Result.h"
-#include "platform/io/FileTargets.h"
 
 #include <QImage>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/layout/TGlyphVariation.h"
 
-#include "engine/layout/StrokeRandom.h"
 #include "engine/core/DrawingLimits.h"
+#include "engine/layout/StrokeRandom.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "engine/document/TStrokeSource.h"
+#include "engine/document/TSymbol.h"
 #include "engine/layout/TGlyphVariation.h"
 #include "engine/layout/TLetterSpacing.h"
 #include "engine/layout/TPenReading.h"
 #include "engine/layout/TStrokeLayout.h"
-#include "engine/document/TStrokeSource.h"
-#include "engine/document/TSymbol.h"
 
 #include <QPoint>
 #include <QPointF>

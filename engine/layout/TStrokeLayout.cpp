@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/layout/TStrokeLayout.h"
 
-#include "engine/layout/StrokeRandom.h"
 #include "engine/core/DrawingLimits.h"
 #include "engine/core/Geometry.h"
+#include "engine/layout/StrokeRandom.h"
 #include "platform/graphics/Color.h"
 
 #include <algorithm>

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "engine/history/TStep.h"
-#include "engine/project/TProject.h"
 #include "engine/paint/TGlyphLayer.h"
+#include "engine/project/TProject.h"
 
 #include <cstddef>
 

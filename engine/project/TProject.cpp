@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/project/TProject.h"
 
+#include "engine/core/ProjectLimits.h"
 #include "engine/project/TCancelStep.h"
 #include "engine/project/TFinishStep.h"
 #include "engine/project/TLayStep.h"
 #include "engine/project/TRemoveStep.h"
 #include "engine/project/TRenderStep.h"
-#include "engine/core/ProjectLimits.h"
 #include "platform/io/Bitmap.h"
 
 #include <QCoreApplication>

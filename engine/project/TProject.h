@@ -1,16 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "engine/history/THistory.h"
-#include "engine/layout/TGlyphVariation.h"
-#include "engine/layout/TLetterSpacing.h"
-#include "engine/layout/TStrokeLaying.h"
-#include "engine/layout/TStrokeLayout.h"
 #include "engine/core/Enums.h"
 #include "engine/document/TDrawingValues.h"
 #include "engine/document/TLayingText.h"
 #include "engine/document/TSymbol.h"
 #include "engine/document/TView.h"
+#include "engine/history/THistory.h"
+#include "engine/layout/TStrokeLaying.h"
+#include "engine/layout/TStrokeLayout.h"
 #include "engine/paint/TGlyphLayer.h"
 #include "engine/paint/TPainting.h"
 #include "platform/graphics/Font.h"

@@ -2,8 +2,8 @@
 // The project's drags: what the pointer and the pen report becomes canvas points
 // here, once, and the stroke laying lays the glyphs from them, keeping with the
 // pending stroke what it heard, so that the stroke can be laid again.
-#include "engine/project/TLayStep.h"
 #include "engine/core/ProjectLimits.h"
+#include "engine/project/TLayStep.h"
 #include "engine/project/TProject.h"
 
 #include <QCoreApplication>

@@ -2,9 +2,9 @@
 #pragma once
 
 #include "engine/history/TStep.h"
-#include "engine/project/TProject.h"
 #include "engine/paint/TCanvasPatches.h"
 #include "engine/paint/TGlyphLayer.h"
+#include "engine/project/TProject.h"
 #include "platform/Result.h"
 
 namespace Zandrel {

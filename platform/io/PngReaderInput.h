@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/Progress.h"
 #include "platform/io/PngRowData.h"
+#include "platform/Progress.h"
 
 #include <QByteArray>
 #include <QIODevice>

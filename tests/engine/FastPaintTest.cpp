@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/files/TProjectFile.h"
-#include "engine/project/TProject.h"
 #include "engine/paint/TileGrid.h"
+#include "engine/project/TProject.h"
 #include "platform/graphics/Graphics.h"
 #include "support/EngineFixtures.h"
 #include "support/PixelCompare.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/files/TProjectFile.h"
 #include "engine/core/DrawingLimits.h"
 #include "engine/core/ProjectLimits.h"
+#include "engine/files/TProjectFile.h"
 #include "engine/project/TProject.h"
 #include "support/EngineFixtures.h"
 #include "support/ProjectArchive.h"

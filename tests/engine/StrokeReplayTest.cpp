@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A stroke keeps what made it: laying its source again gives exactly the glyphs
 // that drawing it laid, whatever the spacing, modes, dynamics, device and view.
-#include "engine/layout/TStrokeLaying.h"
 #include "engine/core/ProjectLimits.h"
+#include "engine/layout/TStrokeLaying.h"
 #include "engine/project/TProject.h"
 #include "support/EngineFixtures.h"
 #include "support/Families.h"

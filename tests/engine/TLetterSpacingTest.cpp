@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/document/TSymbol.h"
 #include "engine/layout/TLetterSpacing.h"
 #include "engine/layout/TPath.h"
-#include "engine/document/TSymbol.h"
 #include "platform/graphics/Font.h"
 #include "support/Families.h"
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/layout/TStrokeLayout.h"
 #include "engine/core/DrawingLimits.h"
+#include "engine/layout/TStrokeLayout.h"
 #include "platform/graphics/Color.h"
 #include "support/Families.h"
 

@@ -3,8 +3,8 @@
 // without a crash, a sanitizer report or a project beyond its limits; each file's
 // thumbnail, as a file manager asks for it, is refused with the file's name or fits.
 
-#include "engine/files/TProjectFile.h"
 #include "engine/core/ProjectLimits.h"
+#include "engine/files/TProjectFile.h"
 #include "engine/project/TProject.h"
 #include "FuzzSupport.h"
 

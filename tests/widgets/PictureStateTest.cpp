@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/project/TProject.h"
 #include "platform/widgets/DrawingArea.h"
+#include "support/WindowsOf.h"
 #include "tools/FormSetup.h"
 #include "widgets/CommandsFixture.h"
-#include "support/WindowsOf.h"
 
 #include <QAction>
 #include <QMenu>

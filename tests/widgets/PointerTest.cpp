@@ -3,8 +3,8 @@
 #include "engine/project/TProject.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/widgets/DrawingArea.h"
-#include "support/PixelCompare.h"
 #include "support/Modal.h"
+#include "support/PixelCompare.h"
 #include "support/WindowsOf.h"
 #include "tools/FormSetup.h"
 
