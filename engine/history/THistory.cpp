@@ -70,12 +70,16 @@ void THistory::KeepWithinBound()
         return;
     // QUndoStack cannot drop its oldest commands, so it is filled again with the newer ones.
     const bool clean = m_stack.isClean();
-    std::vector<std::pair<std::shared_ptr<TStep>, QString>> newer;
+    // The list is kept from one refill to the next: a fresh one, a large block made
+    // while many small ones were just freed, made the allocator tidy its free lists
+    // for milliseconds.
+    std::vector<std::pair<std::shared_ptr<TStep>, QString>>& newer = m_refill;
     for (int i = oldestKept; i < m_stack.count(); ++i)
         newer.emplace_back(CommandAt(m_stack, i).Step(), m_stack.text(i));
     m_stack.clear();
     for (auto& [step, name] : newer)
         m_stack.push(new StepCommand(std::move(step), name, m_beforeEachStep));
+    newer.clear();
     // A saved state among the forgotten steps can no longer be reached.
     if (clean)
         m_stack.setClean();

@@ -8,6 +8,8 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace Zandrel {
 
@@ -37,6 +39,7 @@ private:
     std::function<void()> m_beforeEachStep;
     QUndoStack m_stack;
     qint64 m_maxBytes = kMaxBytes;
+    std::vector<std::pair<std::shared_ptr<TStep>, QString>> m_refill;
 };
 
 } // namespace Zandrel
