@@ -4,7 +4,9 @@
 // line per write:
 //   SCENARIO write=N project_mb=P rss_before_mb=B peak_mb=H rss_after_mb=A
 //            extra_peak_ratio=(H-B)/P kept_ratio=(A-B)/P write_ms=W write_cpu_ms=C
-// where project_mb is what the project took when it was made. The argument chooses
+//            all_cpu_ms=U file_mb=F
+// where project_mb is what the project took when it was made, C the time of the
+// writing thread's core and U that of every core the process used meanwhile. The argument chooses
 // the project: "glyphs" (1,000,000 glyphs) or "pen" (4,000,000 pen samples).
 
 #include "engine/files/TProjectFile.h"
@@ -91,6 +93,8 @@ int Measure(const char* name, int glyphs, int tracePoints)
         ResetPeak();
         timespec wall;
         clock_gettime(CLOCK_MONOTONIC, &wall);
+        timespec all;
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &all);
         double cpuMs = 0;
         QFuture<Status> written = QtConcurrent::run([snapshot = TProjectFile::Take(*project), &file, &cpuMs]() mutable {
             timespec cpu;
@@ -103,6 +107,7 @@ int Measure(const char* name, int glyphs, int tracePoints)
         });
         written.waitForFinished();
         const double ms = Milliseconds(CLOCK_MONOTONIC, wall);
+        const double allCpuMs = Milliseconds(CLOCK_PROCESS_CPUTIME_ID, all);
         const double peak = StatusMegabytes("VmHWM:");
         const double after = StatusMegabytes("VmRSS:");
         if (!written.result()) {
@@ -110,9 +115,9 @@ int Measure(const char* name, int glyphs, int tracePoints)
             return 1;
         }
         std::printf("%s write=%d project_mb=%.1f rss_before_mb=%.1f peak_mb=%.1f rss_after_mb=%.1f "
-                    "extra_peak_ratio=%.3f kept_ratio=%.3f write_ms=%.0f write_cpu_ms=%.0f file_mb=%.1f\n",
+                    "extra_peak_ratio=%.3f kept_ratio=%.3f write_ms=%.0f write_cpu_ms=%.0f all_cpu_ms=%.0f file_mb=%.1f\n",
                     name, write, projectMb, before, peak, after, (peak - before) / projectMb,
-                    (after - before) / projectMb, ms, cpuMs, double(QFile(file).size()) / (1 << 20));
+                    (after - before) / projectMb, ms, cpuMs, allCpuMs, double(QFile(file).size()) / (1 << 20));
         std::fflush(stdout);
     }
     project->Close();
