@@ -4,13 +4,25 @@
 // line per write:
 //   SCENARIO write=N project_mb=P rss_before_mb=B peak_mb=H rss_after_mb=A
 //            extra_peak_ratio=(H-B)/P kept_ratio=(A-B)/P write_ms=W write_cpu_ms=C
-// where project_mb is what the project took when it was made. The argument chooses
+//            all_cpu_ms=U file_mb=F
+// where project_mb is what the project took when it was made, C the time of the
+// writing thread's core and U that of every core the process used meanwhile.
+// "stages" times the parts of the million glyphs' write one after the other, each
+// as the write does it:
+//   autosave_stages_1000000_glyphs json_ms=J deflate_ms=D thumbnail_ms=T pngs_ms=P
+// the JSON made and handed on, the same pieces deflated at zlib's default level,
+// the kept thumbnail drawn, and the canvas's and the thumbnail's PNGs encoded. The argument chooses
 // the project: "glyphs" (1,000,000 glyphs) or "pen" (4,000,000 pen samples).
 
 #include "engine/core/ProjectLimits.h"
+#include "engine/files/ProjectWriter.h"
 #include "engine/files/TProjectFile.h"
+#include "engine/files/TThumbnail.h"
 #include "engine/project/TProject.h"
+#include "platform/io/Bitmap.h"
 
+#include <QBuffer>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -20,6 +32,8 @@
 #include <ctime>
 #include <memory>
 #include <vector>
+
+#include <zlib.h>
 
 namespace Zandrel {
 namespace {
@@ -90,6 +104,8 @@ int Measure(const char* name, int glyphs, int tracePoints)
         ResetPeak();
         timespec wall;
         clock_gettime(CLOCK_MONOTONIC, &wall);
+        timespec all;
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &all);
         double cpuMs = 0;
         QFuture<Status> written = QtConcurrent::run([snapshot = TProjectFile::Take(*project), &file, &cpuMs]() mutable {
             timespec cpu;
@@ -102,6 +118,7 @@ int Measure(const char* name, int glyphs, int tracePoints)
         });
         written.waitForFinished();
         const double ms = Milliseconds(CLOCK_MONOTONIC, wall);
+        const double allCpuMs = Milliseconds(CLOCK_PROCESS_CPUTIME_ID, all);
         const double peak = StatusMegabytes("VmHWM:");
         const double after = StatusMegabytes("VmRSS:");
         if (!written.result()) {
@@ -109,11 +126,52 @@ int Measure(const char* name, int glyphs, int tracePoints)
             return 1;
         }
         std::printf("%s write=%d project_mb=%.1f rss_before_mb=%.1f peak_mb=%.1f rss_after_mb=%.1f "
-                    "extra_peak_ratio=%.3f kept_ratio=%.3f write_ms=%.0f write_cpu_ms=%.0f file_mb=%.1f\n",
+                    "extra_peak_ratio=%.3f kept_ratio=%.3f write_ms=%.0f write_cpu_ms=%.0f all_cpu_ms=%.0f file_mb=%.1f\n",
                     name, write, projectMb, before, peak, after, (peak - before) / projectMb,
-                    (after - before) / projectMb, ms, cpuMs, double(QFile(file).size()) / (1 << 20));
+                    (after - before) / projectMb, ms, cpuMs, allCpuMs, double(QFile(file).size()) / (1 << 20));
         std::fflush(stdout);
     }
+    return 0;
+}
+
+int MeasureStages(const char* name, int glyphs)
+{
+    std::unique_ptr<TProject> project = BigProject(glyphs, 0);
+    const TProjectFile::Snapshot snapshot = TProjectFile::Take(*project);
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<QByteArray> pieces;
+    WriteProjectJson(snapshot, [&pieces](QByteArrayView piece) { pieces.emplace_back(piece.toByteArray()); }, {});
+    const qint64 jsonMs = clock.restart();
+    // As the archive's entry deflates it: raw deflate, zlib's default level and memory.
+    z_stream stream{};
+    deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(1 << 16, Qt::Uninitialized);
+    for (std::size_t i = 0; i <= pieces.size(); ++i) {
+        const bool last = i == pieces.size();
+        stream.next_in = last ? nullptr : reinterpret_cast<Bytef*>(pieces[i].data());
+        stream.avail_in = last ? 0 : uInt(pieces[i].size());
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(out.data());
+            stream.avail_out = uInt(out.size());
+            deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
+        } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    const qint64 deflateMs = clock.restart();
+    const QImage thumbnail =
+        TThumbnail::Draw(snapshot.canvas, snapshot.pending, snapshot.finished, TThumbnail::kKeptSide);
+    const qint64 thumbnailMs = clock.restart();
+    for (const QImage* image : {&snapshot.canvas, &thumbnail}) {
+        QBuffer png;
+        png.open(QIODevice::WriteOnly);
+        if (!WriteLosslessImage(*image, png, ImageFileFormat::Png))
+            return 1;
+    }
+    const qint64 pngsMs = clock.elapsed();
+    std::printf("%s json_ms=%lld deflate_ms=%lld thumbnail_ms=%lld pngs_ms=%lld\n", name, jsonMs, deflateMs,
+                thumbnailMs, pngsMs);
+    project->Close();
     return 0;
 }
 
@@ -126,6 +184,8 @@ int main(int argc, char** argv)
     int qtArgc = 1;
     QGuiApplication application(qtArgc, argv);
     const QByteArray which = argc > 1 ? QByteArray(argv[1]) : QByteArray("glyphs");
+    if (which == "stages")
+        return Zandrel::MeasureStages("autosave_stages_1000000_glyphs", int(Zandrel::kMaxProjectGlyphs));
     if (which == "pen")
         return Zandrel::Measure("autosave_4000000_pen_samples", int(Zandrel::kMaxTracePoints / 100), 100);
     return Zandrel::Measure("autosave_1000000_glyphs", int(Zandrel::kMaxProjectGlyphs), 0);

@@ -25,6 +25,8 @@
 #include <new>
 #include <optional>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -124,7 +126,20 @@ Status TProjectFile::Write(const Snapshot& snapshot, const QString& fileName, Li
     // file may have it is only counted, to say how much it would take, and the
     // archive is given up.
     qint64 jsonBytes = 0;
+    const QImage& canvas = snapshot.canvas;
     const Status written = WriteAtomically(fileName, [&](QIODevice& device) -> Status {
+        // The thumbnail is drawn on other threads while the JSON is made and deflated on
+        // this one; a write that ends early stops it and waits for it.
+        QImage thumbnail;
+        const auto draw = [&](std::stop_token stop) {
+            thumbnail = TThumbnail::Draw(canvas, snapshot.pending, snapshot.finished, TThumbnail::kKeptSide, stop);
+        };
+        std::jthread drawing;
+        try {
+            drawing = std::jthread(draw);
+        } catch (const std::system_error&) {
+            // Without a thread it is drawn after the JSON, on this one.
+        }
         ZipWriter archive(device);
         const Status json = archive.AddDeflated(kJsonEntry, [&](QIODevice& entry) -> Status {
             bool failed = false;
@@ -143,13 +158,14 @@ Status TProjectFile::Write(const Snapshot& snapshot, const QString& fileName, Li
             return json;
         if (jsonBytes > kMaxJsonBytes)
             return Error{TooLong(jsonBytes)};
-        const QImage& canvas = snapshot.canvas;
-        const QImage thumbnail =
-            TThumbnail::Draw(canvas, snapshot.pending, snapshot.finished, TThumbnail::kKeptSide);
+        if (drawing.joinable())
+            drawing.join();
+        else
+            draw({});
         if (!GoOn(progress, kThumbnailShare))
             return Cancelled();
         for (const auto& [name, image, told] : {std::tuple(kCanvasEntry, &canvas, &canvasWritten),
-                                                std::tuple(kThumbnailEntry, &thumbnail, &thumbnailWritten)}) {
+                                                std::tuple(kThumbnailEntry, &std::as_const(thumbnail), &thumbnailWritten)}) {
             if (image->isNull())
                 continue;
             if (Status stored = archive.AddStored(name,

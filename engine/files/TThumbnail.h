@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include <optional>
+#include <stop_token>
 #include <vector>
 
 namespace Zandrel {
@@ -37,8 +38,11 @@ std::optional<int> AffordableSide(qint64 jsonBytes, QSize canvas, const Stroke& 
 // A thumbnail of the canvas drawn at a smaller side, enlarged to the size one of this side has.
 QImage Enlarged(const QImage& drawn, QSize canvas, int side);
 
-// The canvas scaled to fit, every pixel the average of those it covers, the glyphs drawn over it.
-QImage Draw(const QImage& canvas, const Stroke& pending, const std::vector<Stroke>& finished, int side);
+// The canvas scaled to fit, every pixel the average of those it covers, the glyphs
+// drawn over it, on every core the process may use; a null image if stopped first
+// or out of memory.
+QImage Draw(const QImage& canvas, const Stroke& pending, const std::vector<Stroke>& finished, int side,
+            std::stop_token stop = {});
 // The image scaled down to fit, or as it is if it fits already.
 QImage Fit(const QImage& image, int side);
 
