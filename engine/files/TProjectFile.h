@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -30,7 +31,7 @@ class TProjectFile {
 public:
     static constexpr std::string_view kFormatName = "zandrel-project";
     static constexpr std::string_view kJsonEntryName = "project.json";
-    static constexpr int kVersion = 1;
+    static constexpr int kVersion = 2;
     // The sizes of a file's parts, beyond what a project may hold (ProjectLimits.h).
     static constexpr qint64 kMaxJsonBytes = qint64(256) << 20;
     static constexpr qint64 kMaxCanvasBytes = qint64(1) << 30;
@@ -63,6 +64,8 @@ public:
         Stroke pending;
         std::vector<Stroke> finished;
         QImage canvas;
+        // The drag being drawn when the snapshot was taken, which the pending stroke's source does not hold yet.
+        std::optional<TStrokeDrag> openDrag;
     };
     static Snapshot Take(TProject& project);
     // Writes the snapshot atomically, from any thread, telling the progress as the
