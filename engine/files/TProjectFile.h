@@ -38,8 +38,10 @@ public:
     // The most that a glyph of a one-character text takes in the JSON, every value
     // at its longest and with a font of its own whose family is named in up to 64
     // bytes: the most glyphs a project may hold fit, with room for the pens' traces
-    // as pens report them. A project whose JSON would take more (glyphs of long
-    // clusters, traces far off the canvas) is not written, and Write says why.
+    // and the strokes' sources as devices report them. A project whose JSON would
+    // take more (glyphs of long clusters, traces far off the canvas, sources of
+    // millions of events) is not written, and Write says why: the JSON is counted as
+    // it is written, the sources with the rest.
     static constexpr qint64 kMostGlyphBytes = 192;
     static_assert(kMaxProjectGlyphs * kMostGlyphBytes <= kMaxJsonBytes / 4 * 3);
     // How many replaced families are named: a message shows no more.

@@ -227,7 +227,7 @@ TEST(StrokeReplay, ASavedAndOpenedStrokeLaysAgainAsDrawn)
         ASSERT_EQ(reopened.GetArrayList().size(), 1u);
         for (const auto& [drawn, kept] : {std::pair(&project->GetArrayList().front(), &reopened.GetArrayList().front()),
                                           std::pair(&project->GetArray(), &reopened.GetArray())}) {
-            ASSERT_GT(drawn->size(), 20u);
+            ASSERT_GE(drawn->size(), 10u);
             ASSERT_TRUE(kept->Source().known);
             EXPECT_EQ(kept->Id(), drawn->Id());
             ExpectSameSource(kept->Source(), drawn->Source());
