@@ -41,7 +41,7 @@ private:
     bool ReadContinuation(JsonObject object, TProject::Continuation& continuation);
     bool ReadView(JsonObject object, TView& view);
     bool ReadFinished(Json finished);
-    bool ReadSources(JsonObject sources);
+    bool ReadSources(ondemand::object& root);
     // Every stroke with glyphs has an id of its own: those the file gives, which must
     // differ, and the next ones after them for strokes that have none.
     bool GiveIds();
@@ -129,7 +129,7 @@ Result<ProjectContents> ProjectReader::Read(QByteArray json)
         m_glyphs.ReadFonts(root.find_field_unordered("fonts")) &&
         m_glyphs.ReadStroke(root.find_field_unordered("pending"), pending, m_contents.pending) &&
         ReadFinished(root.find_field_unordered("finished")) &&
-        (version < kSourcesVersion || ReadSources(root.find_field_unordered("sources").get_object())) && GiveIds();
+        (version < kSourcesVersion || ReadSources(root)) && GiveIds();
     if (m_cancelled)
         return Cancelled();
     if (!read)
@@ -216,8 +216,12 @@ bool ProjectReader::ReadFinished(Json value)
     return !m_check.Refusal();
 }
 
-bool ProjectReader::ReadSources(JsonObject sources)
+bool ProjectReader::ReadSources(ondemand::object& root)
 {
+    // A file without them keeps its strokes' glyphs only, as the first version did.
+    JsonObject sources = root.find_field_unordered("sources").get_object();
+    if (sources.error() == simdjson::NO_SUCH_FIELD)
+        return true;
     if (!m_sources.Read(sources.find_field_unordered("pending"), [] { return Messages::tr("the pending stroke"); },
                         m_contents.pending))
         return false;

@@ -58,41 +58,45 @@ std::vector<std::uint64_t> IdsOf(const TProject& project)
 
 // A file of the first version keeps no ids and no sources: its strokes open with
 // unknown sources and ids of their own, and show, go on, finish and remove as before.
+// A later file without them opens so too.
 TEST(StrokeSourceFile, AFileOfTheFirstVersionOpensAsBefore)
 {
-    QTemporaryDir dir;
-    auto project = ThreeStrokes();
-    QJsonObject json = SavedJson(*project, dir.filePath(QStringLiteral("new.zandrel")));
-    ASSERT_TRUE(json.contains(QStringLiteral("sources")));
-    json.remove(QStringLiteral("sources"));
-    json[QStringLiteral("version")] = 1;
-    const QString file = dir.filePath(QStringLiteral("first.zandrel"));
-    ASSERT_TRUE(WriteFile(file, ProjectArchive(Json(json), ReadEntries(dir.filePath("new.zandrel")).canvas)));
-    Result<TProjectFile::Opened> opened = TProjectFile::Open(file);
-    ASSERT_TRUE(opened) << opened.ErrorMessage().toStdString();
-    TProject& older = *opened.Value().project;
+    for (const int version : {1, 2}) {
+        SCOPED_TRACE(version);
+        QTemporaryDir dir;
+        auto project = ThreeStrokes();
+        QJsonObject json = SavedJson(*project, dir.filePath(QStringLiteral("new.zandrel")));
+        ASSERT_TRUE(json.contains(QStringLiteral("sources")));
+        json.remove(QStringLiteral("sources"));
+        json[QStringLiteral("version")] = version;
+        const QString file = dir.filePath(QStringLiteral("first.zandrel"));
+        ASSERT_TRUE(WriteFile(file, ProjectArchive(Json(json), ReadEntries(dir.filePath("new.zandrel")).canvas)));
+        Result<TProjectFile::Opened> opened = TProjectFile::Open(file);
+        ASSERT_TRUE(opened) << opened.ErrorMessage().toStdString();
+        TProject& older = *opened.Value().project;
 
-    ASSERT_EQ(older.GetArrayList().size(), 2u);
-    EXPECT_FALSE(older.GetArray().Source().known);
-    for (const Stroke& stroke : older.GetArrayList())
-        EXPECT_FALSE(stroke.Source().known);
-    EXPECT_EQ(older.GetStrokeEventCount(), 0);
-    const std::vector<std::uint64_t> ids = IdsOf(older);
-    EXPECT_EQ(std::set<std::uint64_t>(ids.begin(), ids.end()).size(), 3u) << "one id a stroke";
-    EXPECT_EQ(std::count(ids.begin(), ids.end(), 0u), 0);
-    EXPECT_EQ(PaintProject(older, kScreen), PaintProject(*project, kScreen));
+        ASSERT_EQ(older.GetArrayList().size(), 2u);
+        EXPECT_FALSE(older.GetArray().Source().known);
+        for (const Stroke& stroke : older.GetArrayList())
+            EXPECT_FALSE(stroke.Source().known);
+        EXPECT_EQ(older.GetStrokeEventCount(), 0);
+        const std::vector<std::uint64_t> ids = IdsOf(older);
+        EXPECT_EQ(std::set<std::uint64_t>(ids.begin(), ids.end()).size(), 3u) << "one id a stroke";
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), 0u), 0);
+        EXPECT_EQ(PaintProject(older, kScreen), PaintProject(*project, kScreen));
 
-    // The pending stroke goes on as one whose source is unknown; the next is a new stroke with an id after the others.
-    Drag(older, {120, 290}, {380, 280}, 6);
-    EXPECT_FALSE(older.GetArray().Source().known);
-    ASSERT_TRUE(older.FinishArray());
-    Drag(older, {10, 150}, {300, 160}, 8);
-    EXPECT_TRUE(older.GetArray().Source().known);
-    EXPECT_GT(older.GetArray().Id(), *std::max_element(ids.begin(), ids.end()));
-    older.RemoveLastArray();
-    older.RemoveLastArray();
-    EXPECT_EQ(older.GetArrayList().size(), 1u);
-    EXPECT_LE(MaxChannelDifference(PaintFromCaches(older, kScreen), PaintProject(older, kScreen)), 2);
+        // The pending stroke goes on as one whose source is unknown; the next is a new stroke with an id after the others.
+        Drag(older, {120, 290}, {380, 280}, 6);
+        EXPECT_FALSE(older.GetArray().Source().known);
+        ASSERT_TRUE(older.FinishArray());
+        Drag(older, {10, 150}, {300, 160}, 8);
+        EXPECT_TRUE(older.GetArray().Source().known);
+        EXPECT_GT(older.GetArray().Id(), *std::max_element(ids.begin(), ids.end()));
+        older.RemoveLastArray();
+        older.RemoveLastArray();
+        EXPECT_EQ(older.GetArrayList().size(), 1u);
+        EXPECT_LE(MaxChannelDifference(PaintFromCaches(older, kScreen), PaintProject(older, kScreen)), 2);
+    }
 }
 
 // The file keeps the ids it is given, gives strokes that have none (0) the next ones
