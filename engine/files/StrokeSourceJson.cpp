@@ -256,10 +256,12 @@ bool SourceReader::ReadEvent(Json value, const What& what, TStrokeEvent& event)
             return true;
         parts = k + 1;
         if (k == 0)
-            return m_check.Integer(std::move(element), 0, kLastKind, Part(QT_TRANSLATE_NOOP("TProjectFile", "the kind of %1"), what), kind);
+            return m_check.Integer(std::move(element), 0, kLastKind,
+                                   Part(QT_TRANSLATE_NOOP("TProjectFile", "the kind of %1"), what), kind);
         if (Kind(kind) == Kind::Values) {
             qint64 index = 0;
-            if (k > 1 || !m_check.Integer(std::move(element), 0, UINT32_MAX, Part(QT_TRANSLATE_NOOP("TProjectFile", "the values' index of %1"), what),
+            if (k > 1 || !m_check.Integer(std::move(element), 0, UINT32_MAX,
+                                          Part(QT_TRANSLATE_NOOP("TProjectFile", "the values' index of %1"), what),
                                           index))
                 return m_check.Refuse(Messages::tr("%1 is not [kind, index].").arg(what()));
             event.index = std::uint32_t(index);
@@ -283,7 +285,8 @@ bool SourceReader::ReadEvent(Json value, const What& what, TStrokeEvent& event)
         if (k < 3)
             return m_check.Within(std::move(element), -kMaxEventCoordinate, kMaxEventCoordinate,
                                   Part(QT_TRANSLATE_NOOP("TProjectFile", "the point of %1"), what), numbers[k]);
-        return m_check.Finite(std::move(element), Part(QT_TRANSLATE_NOOP("TProjectFile", "the pen's reading of %1"), what), numbers[k]);
+        return m_check.Finite(std::move(element),
+                              Part(QT_TRANSLATE_NOOP("TProjectFile", "the pen's reading of %1"), what), numbers[k]);
     });
     if (!read)
         return false;
@@ -319,7 +322,8 @@ bool SourceReader::ReadValues(Json value, const What& what, std::size_t most, st
         const What valuesWhat = [&what, n = i] { return Messages::tr("drawing values %1 of %2").arg(n).arg(what()); };
         const bool taken = m_check.Elements(std::move(element), 2, [&](std::size_t k, Json part) {
             if (k == 0)
-                return m_check.Real(std::move(part), 0.0, kMaxDistance, Part(QT_TRANSLATE_NOOP("TProjectFile", "the spacing of %1"), valuesWhat),
+                return m_check.Real(std::move(part), 0.0, kMaxDistance,
+                                    Part(QT_TRANSLATE_NOOP("TProjectFile", "the spacing of %1"), valuesWhat),
                                     read.distance);
             m_check.SetContext(valuesWhat());
             const bool settings = m_settings.Read(part.get_object(), read.values);
