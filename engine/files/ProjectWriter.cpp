@@ -3,6 +3,9 @@
 
 #include "engine/core/Enums.h"
 #include "engine/files/JsonText.h"
+#include "engine/core/Enums.h"
+#include "engine/files/SettingsJson.h"
+#include "engine/files/StrokeSourceJson.h"
 #include "platform/graphics/Color.h"
 
 #include <array>
@@ -15,69 +18,6 @@
 namespace Zandrel {
 
 namespace {
-
-// #AARRGGBB.
-void WriteColor(JsonText& json, std::uint32_t argb)
-{
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::array<char, 9> text;
-    text[0] = '#';
-    for (std::size_t i = 0; i < 8; ++i)
-        text[8 - i] = kHex[(argb >> (4 * i)) & 0xf];
-    json.Text(std::string_view(text.data(), text.size()));
-}
-
-void WriteDynamics(JsonText& json, const TDynamics& dynamics)
-{
-    json.OpenObject();
-    for (const TDynamicsResponseField& field : kDynamicsResponses) {
-        const TDynamics::Response& response = dynamics.*field.response;
-        json.Key(field.name);
-        json.OpenObject();
-        json.Key(kResponseSourceKey);
-        json.Text(kPenSourceNames[response.source]);
-        json.Key(kResponseMinimumKey);
-        json.Integer(response.minimum);
-        json.Key(kResponseMaximumKey);
-        json.Integer(response.maximum);
-        json.Key(kResponseCurveKey);
-        json.Integer(response.curve);
-        json.CloseObject();
-    }
-    for (const TDynamicsField& field : kDynamicsJitters) {
-        json.Key(field.name);
-        json.Integer(dynamics.*field.value);
-    }
-    json.CloseObject();
-}
-
-void WriteSettings(JsonText& json, const TDrawingValues& settings)
-{
-    json.OpenObject();
-    json.Key("family");
-    json.Text(settings.family);
-    json.Key("size");
-    json.Integer(settings.size);
-    json.Key("color");
-    WriteColor(json, settings.color.rgba());
-    json.Key("kerning");
-    json.Integer(settings.kerning);
-    json.Key("colorMode");
-    json.Text(kColorModeNames[settings.colorMode]);
-    json.Key("sizeMode");
-    json.Text(kLineModeNames[settings.lineMode]);
-    json.Key("spacingMode");
-    json.Text(kSpacingModeNames[settings.stroke.spacingMode]);
-    json.Key("tracking");
-    json.Integer(settings.stroke.tracking);
-    json.Key("smoothing");
-    json.Integer(settings.stroke.smoothing);
-    json.Key("repeatText");
-    json.Boolean(settings.stroke.repeatText);
-    json.Key("dynamics");
-    WriteDynamics(json, settings.stroke.dynamics);
-    json.CloseObject();
-}
 
 void WriteContinuation(JsonText& json, const TProject::Continuation& continuation)
 {
@@ -217,6 +157,16 @@ bool WriteProjectJson(const TProjectFile::Snapshot& project, const JsonText::Pas
         if (!glyphs.WriteStroke(json, stroke, progress))
             return false;
     json.CloseArray();
+    json.Key("sources");
+    json.OpenObject();
+    json.Key("pending");
+    WriteStrokeSource(json, project.pending, project.openDrag ? &*project.openDrag : nullptr);
+    json.Key("finished");
+    json.OpenArray();
+    for (const Stroke& stroke : project.finished)
+        WriteStrokeSource(json, stroke);
+    json.CloseArray();
+    json.CloseObject();
     json.CloseObject();
     json.Finish();
     return true;

@@ -50,8 +50,11 @@ constexpr qint64 kMaxThumbnailBytes = qint64(8) << 20;
 
 TProjectFile::Snapshot TProjectFile::Take(TProject& project)
 {
-    return Snapshot{project.GetDrawingValues(), project.GetContinuation(), project.GetView(),
-                    project.GetArray(), project.GetArrayList(), project.GetBitmap()};
+    Snapshot snapshot{project.GetDrawingValues(), project.GetContinuation(), project.GetView(),
+                      project.GetArray(), project.GetArrayList(), project.GetBitmap(), std::nullopt};
+    if (const TStrokeDrag* open = project.GetOpenDragSource())
+        snapshot.openDrag = *open;
+    return snapshot;
 }
 
 Status TProjectFile::Save(TProject& project, const QString& fileName)
@@ -83,10 +86,12 @@ std::optional<QString> PastLimits(const TProjectFile::Snapshot& snapshot)
             .arg(kMaxFinishedStrokes);
     std::int64_t glyphs = 0;
     std::int64_t tracePoints = 0;
+    std::int64_t events = snapshot.openDrag ? std::int64_t(snapshot.openDrag->events.size()) : 0;
     const auto count = [&](const Stroke& stroke) {
         glyphs += std::int64_t(stroke.size());
         for (const TSymbol& glyph : stroke)
             tracePoints += std::int64_t(glyph.GetTrace().size());
+        events += stroke.Source().EventCount();
     };
     count(snapshot.pending);
     for (const Stroke& stroke : snapshot.finished)
@@ -99,6 +104,10 @@ std::optional<QString> PastLimits(const TProjectFile::Snapshot& snapshot)
         return Messages::tr("its pens' traces have %1 points, more than the %2 a project file can keep.")
             .arg(tracePoints)
             .arg(kMaxTracePoints);
+    if (events > kMaxStrokeEvents)
+        return Messages::tr("its strokes keep %1 events of the pointer, more than the %2 a project file can keep.")
+            .arg(events)
+            .arg(kMaxStrokeEvents);
     return std::nullopt;
 }
 

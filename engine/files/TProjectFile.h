@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -30,15 +31,17 @@ class TProjectFile {
 public:
     static constexpr std::string_view kFormatName = "zandrel-project";
     static constexpr std::string_view kJsonEntryName = "project.json";
-    static constexpr int kVersion = 1;
+    static constexpr int kVersion = 2;
     // The sizes of a file's parts, beyond what a project may hold (ProjectLimits.h).
     static constexpr qint64 kMaxJsonBytes = qint64(256) << 20;
     static constexpr qint64 kMaxCanvasBytes = qint64(1) << 30;
     // The most that a glyph of a one-character text takes in the JSON, every value
     // at its longest and with a font of its own whose family is named in up to 64
     // bytes: the most glyphs a project may hold fit, with room for the pens' traces
-    // as pens report them. A project whose JSON would take more (glyphs of long
-    // clusters, traces far off the canvas) is not written, and Write says why.
+    // and the strokes' sources as devices report them. A project whose JSON would
+    // take more (glyphs of long clusters, traces far off the canvas, sources of
+    // millions of events) is not written, and Write says why: the JSON is counted as
+    // it is written, the sources with the rest.
     static constexpr qint64 kMostGlyphBytes = 192;
     static_assert(kMaxProjectGlyphs * kMostGlyphBytes <= kMaxJsonBytes / 4 * 3);
     // How many replaced families are named: a message shows no more.
@@ -63,6 +66,8 @@ public:
         Stroke pending;
         std::vector<Stroke> finished;
         QImage canvas;
+        // The drag being drawn when the snapshot was taken, which the pending stroke's source does not hold yet.
+        std::optional<TStrokeDrag> openDrag;
     };
     static Snapshot Take(TProject& project);
     // Writes the snapshot atomically, from any thread, telling the progress as the

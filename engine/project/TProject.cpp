@@ -108,8 +108,11 @@ void TProject::Restore(Stroke pending, std::vector<Stroke> finished, const Conti
     m_pendingTracePoints = pendingCount.tracePoints;
     m_pendingEvents = pendingCount.events;
     m_finishedCount = Count();
-    for (const Stroke& stroke : m_arrayList)
+    m_lastStrokeId = m_array.Id();
+    for (const Stroke& stroke : m_arrayList) {
         m_finishedCount += Count::Of(stroke);
+        m_lastStrokeId = std::max(m_lastStrokeId, stroke.Id());
+    }
     Continuation restored = continuation;
     ExchangeContinuation(restored);
     m_view = view;
@@ -251,8 +254,11 @@ void TProject::ExchangeFinished(std::vector<Stroke>& strokes, std::vector<TilesU
     std::swap(m_arrayList, strokes);
     std::swap(m_finishedUnder, under);
     m_finishedCount = Count();
-    for (const Stroke& stroke : m_arrayList)
+    m_lastStrokeId = m_array.Id();
+    for (const Stroke& stroke : m_arrayList) {
         m_finishedCount += Count::Of(stroke);
+        m_lastStrokeId = std::max(m_lastStrokeId, stroke.Id());
+    }
 }
 
 float TProject::GetAngle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2)

@@ -52,6 +52,7 @@ public:
 
     // On a project with no history yet: takes the strokes, where the pending one goes
     // on and the view of a project as it was kept, and draws the glyph layers again.
+    // New strokes take ids after the strokes' own.
     void Restore(Stroke pending, std::vector<Stroke> finished, const Continuation& continuation, const TView& view);
     Continuation GetContinuation() const;
     // The whole picture drawn glyph by glyph: the reference that Paint matches.
@@ -159,6 +160,13 @@ public:
     std::int64_t GetTracePointCount() const { return m_pendingTracePoints + m_finishedCount.tracePoints; }
     // The pointer's events that the strokes keep to be laid again.
     std::int64_t GetStrokeEventCount() const { return m_pendingEvents + m_finishedCount.events; }
+    // The drag being drawn, once it laid glyphs that the pending stroke's source does
+    // not hold until the drag ends; null when there is none.
+    const TStrokeDrag* GetOpenDragSource() const
+    {
+        return m_dragOpen && m_openDrag && m_dragKept && !m_array.empty() && m_array.Source().known ? &m_drag
+                                                                                                   : nullptr;
+    }
     // The drawing values' font and brush, as the glyphs take them.
     const Font& GetFont() const { return m_font; }
     const QBrush& GetBrush() const { return m_brush; }

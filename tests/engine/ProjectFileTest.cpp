@@ -6,6 +6,7 @@
 #include "support/EngineFixtures.h"
 #include "support/InflateBomb.h"
 #include "support/ProjectArchive.h"
+#include "support/ProjectEdits.h"
 #include "support/Sanitizers.h"
 
 #include <QCoreApplication>
@@ -199,59 +200,6 @@ INSTANTIATE_TEST_SUITE_P(
                   1.5, TStrokeStyle{EnumSpacingModeLetters, 5, 20, true, EveryDynamic()}, true}),
     [](const testing::TestParamInfo<RoundTrip>& info) { return std::string(info.param.name); });
 
-// A small saved project, taken apart so that cases can change it and put it together again.
-struct Parts {
-    QJsonObject json;
-    QByteArray canvas;
-};
-
-Parts SavedParts(const QTemporaryDir& dir)
-{
-    auto project = MakeProject(60, 40);
-    SetText(*project, QStringLiteral("ab"));
-    Drag(*project, {5, 5}, {50, 30}, 12);
-    project->FinishArray();
-    // The pending glyphs turned and moved by the dynamics and laid by a pen: they keep four values more.
-    TDrawingValues values = project->GetDrawingValues();
-    values.stroke.dynamics.angleJitter = 10;
-    values.stroke.dynamics.offsetJitter = 3;
-    project->SetDrawingValues(values);
-    PenDrag(*project, {5, 30}, {50, 5}, 12, 0.5, 1.0);
-    const QString file = dir.filePath(QStringLiteral("valid.zandrel"));
-    EXPECT_TRUE(TProjectFile::Save(*project, file));
-    const ProjectEntries entries = ReadEntries(file);
-    EXPECT_FALSE(entries.json.isEmpty() || entries.canvas.isEmpty());
-    return Parts{QJsonDocument::fromJson(entries.json).object(), entries.canvas};
-}
-
-QByteArray Json(const QJsonObject& object)
-{
-    return QJsonDocument(object).toJson(QJsonDocument::Compact);
-}
-
-// Writes a file made by the test; whether all of it was written.
-bool WriteFile(const QString& file, const QByteArray& bytes)
-{
-    QFile out(file);
-    return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
-}
-
-// Sets the value at the path of keys and indexes.
-QJsonValue With(QJsonValue value, QList<QVariant> path, const QJsonValue& replacement)
-{
-    if (path.isEmpty())
-        return replacement;
-    const QVariant key = path.takeFirst();
-    if (value.isArray()) {
-        QJsonArray array = value.toArray();
-        array[key.toInt()] = With(array[key.toInt()], path, replacement);
-        return array;
-    }
-    QJsonObject object = value.toObject();
-    object[key.toString()] = With(object[key.toString()], path, replacement);
-    return object;
-}
-
 QJsonArray MillionStrokes()
 {
     QJsonArray strokes;
@@ -310,7 +258,7 @@ TEST(ProjectFileRefused, NamesTheFileAndTheReason)
         {"empty", QByteArray(), "not a project file"},
         {"no archive", QByteArray("{\"format\": \"zandrel-project\"}"), "not a project file"},
         {"truncated", valid.left(valid.size() * 2 / 3), "not a project file"},
-        {"future version", changed({"version"}, 2), "newer Zandrel"},
+        {"future version", changed({"version"}, TProjectFile::kVersion + 1), "newer Zandrel"},
         {"not a project", changed({"format"}, "something-else"), "does not describe a Zandrel project"},
         {"claims 4 GB of JSON", claimsTooMuch, "larger than the 256 MB"},
         {"not JSON", ProjectArchive("{\"format\": ", parts.canvas), "not valid JSON"},
@@ -359,19 +307,7 @@ TEST(ProjectFileRefused, NamesTheFileAndTheReason)
         {"zoom", changed({"view", "zoom"}, 0), "zoom"},
         {"a million strokes", changed({"finished"}, MillionStrokes()), "more than the 100000"},
     };
-    for (const auto& [name, bytes, reason] : cases) {
-        const QString file = dir.filePath(QStringLiteral("%1.zandrel").arg(name));
-        ASSERT_TRUE(WriteFile(file, bytes));
-        Result<TProjectFile::Opened> opened = TProjectFile::Open(file);
-        ASSERT_FALSE(opened) << name;
-        EXPECT_TRUE(opened.ErrorMessage().contains(file)) << name << ": " << opened.ErrorMessage().toStdString();
-        EXPECT_TRUE(opened.ErrorMessage().contains(QString::fromUtf8(reason)))
-            << name << ": " << opened.ErrorMessage().toStdString();
-        // A file manager asking for its thumbnail hears the same.
-        const Result<QImage> thumbnail = TProjectFile::Thumbnail(file, 256);
-        ASSERT_FALSE(thumbnail) << name;
-        EXPECT_EQ(thumbnail.ErrorMessage(), opened.ErrorMessage()) << name;
-    }
+    ExpectRefused(dir, cases);
 }
 
 // How far a thumbnail is from the rendered picture scaled down by Qt's own smooth
@@ -529,7 +465,10 @@ TEST(ProjectFileMemory, RunningOutOfMemoryRefusesTheFile)
     }
     QTemporaryDir dir;
     const Parts parts = SavedParts(dir);
-    QByteArray json = Json(With(parts.json, {"pending"}, QJsonArray()).toObject());
+    // The pending stroke's glyphs are replaced: its source, which laid others, is not kept.
+    const QJsonObject unknown{{QStringLiteral("id"), 0}};
+    QByteArray json =
+        Json(With(With(parts.json, {"pending"}, QJsonArray()), {"sources", "pending"}, unknown).toObject());
     QByteArray glyphs;
     for (int i = 0; i < 300'000; ++i)
         glyphs += "[\"a\"," + QByteArray::number(i % 1000) + ",9,0,0,\"#ff000000\"],";
@@ -580,8 +519,15 @@ TEST(ProjectFileStrokes, FinishedStrokesWithoutGlyphsAreNotKept)
     finished.prepend(QJsonArray());
     finished.append(QJsonArray());
     finished.append(QJsonArray());
+    // Each with a source of its own, which knows nothing.
+    QJsonArray sources = parts.json[QStringLiteral("sources")][QStringLiteral("finished")].toArray();
+    const QJsonObject unknown{{QStringLiteral("id"), 0}};
+    sources.prepend(unknown);
+    sources.append(unknown);
+    sources.append(unknown);
+    const QJsonValue json = With(With(parts.json, {"finished"}, finished), {"sources", "finished"}, sources);
     const QString file = dir.filePath(QStringLiteral("empty.zandrel"));
-    ASSERT_TRUE(WriteFile(file, ProjectArchive(Json(With(parts.json, {"finished"}, finished).toObject()), parts.canvas)));
+    ASSERT_TRUE(WriteFile(file, ProjectArchive(Json(json.toObject()), parts.canvas)));
     Result<TProjectFile::Opened> opened = TProjectFile::Open(file);
     ASSERT_TRUE(opened) << opened.ErrorMessage().toStdString();
     TProject& project = *opened.Value().project;

@@ -2,12 +2,14 @@
 // A stroke keeps what made it: laying its source again gives exactly the glyphs
 // that drawing it laid, whatever the spacing, modes, dynamics, device and view.
 #include "engine/core/ProjectLimits.h"
+#include "engine/files/TProjectFile.h"
 #include "engine/layout/TStrokeLaying.h"
 #include "engine/project/TProject.h"
 #include "support/EngineFixtures.h"
 #include "support/Families.h"
 #include "support/Sanitizers.h"
 
+#include <QTemporaryDir>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
@@ -46,6 +48,30 @@ void ExpectSameGlyphs(const Stroke& laid, const Stroke& again)
         EXPECT_EQ(b.GetTurn(), a.GetTurn());
         EXPECT_EQ(b.GetShift(), a.GetShift());
         EXPECT_EQ(b.GetBounds(), a.GetBounds());
+    }
+}
+
+void ExpectSameSource(const TStrokeSource& kept, const TStrokeSource& source)
+{
+    EXPECT_EQ(kept.known, source.known);
+    EXPECT_EQ(kept.seed, source.seed);
+    ASSERT_EQ(kept.drags.size(), source.drags.size());
+    for (std::size_t d = 0; d < source.drags.size(); ++d) {
+        SCOPED_TRACE("drag " + std::to_string(d));
+        const TStrokeDrag& a = source.drags[d];
+        const TStrokeDrag& b = kept.drags[d];
+        EXPECT_EQ(b.zoom, a.zoom);
+        EXPECT_TRUE(b.values == a.values);
+        EXPECT_EQ(b.characters, a.characters);
+        ASSERT_EQ(b.events.size(), a.events.size());
+        for (std::size_t i = 0; i < a.events.size(); ++i) {
+            const TStrokeEvent& e = a.events[i];
+            const TStrokeEvent& f = b.events[i];
+            EXPECT_TRUE(f.kind == e.kind && f.index == e.index && f.sample.at == e.sample.at &&
+                        f.sample.time == e.sample.time && f.sample.pressure == e.sample.pressure &&
+                        f.sample.tilt == e.sample.tilt)
+                << "event " << i;
+        }
     }
 }
 
@@ -166,6 +192,48 @@ TEST(StrokeReplay, LayingTheKeptSourceGivesTheGlyphsDrawn)
 
         ASSERT_TRUE(project->FinishArray());
         ExpectSameGlyphs(project->GetArrayList().back(), LayStroke(project->GetArrayList().back().Source()));
+        if (HasFailure())
+            return;
+    }
+}
+
+// Saved and opened again, every stroke keeps its id and its source to the last bit,
+// and lays again exactly as it was drawn, for the same table of modes and devices.
+TEST(StrokeReplay, ASavedAndOpenedStrokeLaysAgainAsDrawn)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("replay.zandrel"));
+    for (const ReplayCase& c : ReplayCases()) {
+        SCOPED_TRACE(c.Name());
+        auto project = MakeProject(1600, 1000);
+        project->SetRandomSeed(RandomSeed());
+        SetText(*project, QStringLiteral("Kept in the file: é, ǆ, 👍🏽, ﬁ, ") + QString(200, QLatin1Char('k')));
+        project->ZoomAbout(c.zoom, QPoint(0, 0));
+        TDrawingValues values = ValuesFor(c);
+        project->SetDrawingValues(values);
+        WavyDrag(*project, c, QPointF(40, 200), 500, 90);
+        ASSERT_TRUE(project->FinishArray());
+        WavyDrag(*project, c, QPointF(560, 260), 600, 120, [&](int i) {
+            if (i == 60) {
+                values.color = QColor(10, 10, 200);
+                values.lineMode = EnumLineModeNormal;
+                project->SetDrawingValues(values);
+            }
+        });
+        ASSERT_TRUE(TProjectFile::Save(*project, file));
+        Result<TProjectFile::Opened> opened = TProjectFile::Open(file);
+        ASSERT_TRUE(opened) << opened.ErrorMessage().toStdString();
+        const TProject& reopened = *opened.Value().project;
+        ASSERT_EQ(reopened.GetArrayList().size(), 1u);
+        for (const auto& [drawn, kept] : {std::pair(&project->GetArrayList().front(), &reopened.GetArrayList().front()),
+                                          std::pair(&project->GetArray(), &reopened.GetArray())}) {
+            ASSERT_GE(drawn->size(), 10u);
+            ASSERT_TRUE(kept->Source().known);
+            EXPECT_EQ(kept->Id(), drawn->Id());
+            ExpectSameSource(kept->Source(), drawn->Source());
+            ExpectSameGlyphs(*drawn, LayStroke(kept->Source()));
+        }
+        EXPECT_EQ(reopened.GetStrokeEventCount(), project->GetStrokeEventCount());
         if (HasFailure())
             return;
     }

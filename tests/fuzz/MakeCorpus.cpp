@@ -140,13 +140,49 @@ QByteArray SavedProject(int width, int height, const QString& folder)
     return saved.readAll();
 }
 
+// A project whose strokes' sources hold every kind of event: a Letters drag whose
+// values change in its middle, a device that reports tilt and no pressure, and a
+// drag still being drawn when the snapshot is written, as an autosave may write it.
+QByteArray SourcesProject(const QString& folder)
+{
+    auto project = TProject::CreateBlank(40, 30).TakeValue();
+    project->GetText().SetText(QStringLiteral("sources ✓"));
+    TDrawingValues values = project->GetDrawingValues();
+    values.stroke.spacingMode = EnumSpacingModeLetters;
+    values.stroke.dynamics.size = {EnumPenSourceTilt, 50, 100, 0};
+    project->SetDrawingValues(values);
+    project->Press(TPenSample{{2.5, 3.25}, 0, std::nullopt, QPointF(10, -5)});
+    for (int i = 1; i < 8; ++i) {
+        if (i == 4) {
+            values.color = Qt::darkRed;
+            project->SetDrawingValues(values);
+        }
+        project->DragTo(TPenSample{{2.5 + 4.125 * i, 3.25 + 2 * i}, 7 * i, std::nullopt, QPointF(10 + i, -5)});
+    }
+    project->Release(TPenSample{{36, 20}, 60, std::nullopt, QPointF(20, -5)});
+    project->FinishArray();
+    values.stroke.spacingMode = EnumSpacingModeKerning;
+    project->SetDrawingValues(values);
+    project->Press(TPenSample{{5, 25}, 100, 0.5, QPointF(0, 30)});
+    for (int i = 1; i < 6; ++i)
+        project->DragTo(TPenSample{{5.0 + 6 * i, 25.5}, 100 + 9 * i, 0.5 + 0.05 * i, QPointF(i, 30)});
+    const QString file = folder + QStringLiteral("/sources.zandrel");
+    if (!TProjectFile::Write(TProjectFile::Take(*project), file))
+        std::abort();
+    QFile saved(file);
+    if (!saved.open(QIODevice::ReadOnly))
+        std::abort();
+    return saved.readAll();
+}
+
 QByteArray WithJson(const QJsonObject& json, const ProjectEntries& entries)
 {
     return ProjectArchive(QJsonDocument(json).toJson(QJsonDocument::Compact), entries.canvas);
 }
 
 // The saved project, and its JSON changed: glyphs far apart, glyphs far larger
-// than the canvas and turned, many fonts that are not installed; and no canvas.
+// than the canvas and turned, many fonts that are not installed, as the first
+// version wrote it; strokes with sources of every kind; and no canvas.
 Seeds ProjectSeeds(const QString& folder)
 {
     const QByteArray saved = SavedProject(40, 30, folder);
@@ -171,10 +207,16 @@ Seeds ProjectSeeds(const QString& folder)
     for (int i = 0; i < 2000; ++i)
         fonts.append(QJsonArray{QStringLiteral("Missing %1").arg(i), 14});
     manyFonts[QStringLiteral("fonts")] = fonts;
+    // As the first version wrote it: no ids and no sources.
+    QJsonObject older = json;
+    older.remove(QStringLiteral("sources"));
+    older[QStringLiteral("version")] = 1;
     return {{QStringLiteral("saved.zandrel"), saved},
             {QStringLiteral("scattered.zandrel"), WithJson(scattered, entries)},
             {QStringLiteral("huge-glyphs.zandrel"), WithJson(huge, entries)},
             {QStringLiteral("many-fonts.zandrel"), WithJson(manyFonts, entries)},
+            {QStringLiteral("first-version.zandrel"), WithJson(older, entries)},
+            {QStringLiteral("sources.zandrel"), SourcesProject(folder)},
             {QStringLiteral("no-canvas.zandrel"), ProjectArchive(entries.json, entries.canvas, false)}};
 }
 

@@ -3,6 +3,7 @@
 #include "app/Form1.h"
 #include "app/RecoveryDialog.h"
 #include "engine/files/TProjectFile.h"
+#include "engine/layout/TStrokeLaying.h"
 #include "engine/project/TProject.h"
 #include "platform/io/FileLock.h"
 #include "support/EngineFixtures.h"
@@ -24,6 +25,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace Zandrel {
 namespace {
@@ -285,10 +287,22 @@ TEST(Autosave, ALongDragIsWrittenAsideWhileItGoesOn)
     auto project = MakeProject(600, 200);
     SetText(*project, QStringLiteral("drag"));
     autosave.Follow(project.get());
-    const auto glyphsAside = [&autosave] {
+    // The glyphs the picture written aside holds, and whether, recovered, its pending
+    // stroke's source lays them again, in the same places.
+    const auto aside = [&autosave] {
         Result<TProjectFile::Opened> opened = TProjectFile::Open(autosave.FileName());
-        return opened ? opened.Value().project->GetArray().size() : 0u;
+        if (!opened)
+            return std::pair<std::size_t, bool>(0, false);
+        const Stroke& pending = opened.Value().project->GetArray();
+        const Stroke again = LayStroke(pending.Source());
+        bool same = pending.Source().known && again.size() == pending.size();
+        for (std::size_t i = 0; same && i < again.size(); ++i)
+            same = again[i].GetX() == pending[i].GetX() && again[i].GetY() == pending[i].GetY() &&
+                   again[i].GetAngle() == pending[i].GetAngle();
+        return std::pair(pending.size(), same);
     };
+    const auto glyphsAside = [&aside] { return aside().first; };
+    bool laysAgain = true;
     // The glyphs that each write seen during the drag held.
     std::vector<std::size_t> held;
     QDateTime written;
@@ -300,7 +314,9 @@ TEST(Autosave, ALongDragIsWrittenAsideWhileItGoesOn)
         const QDateTime now = QFileInfo(autosave.FileName()).lastModified();
         if (!autosave.FileName().isEmpty() && now.isValid() && now != written) {
             written = now;
-            held.push_back(glyphsAside());
+            const auto [glyphs, lays] = aside();
+            held.push_back(glyphs);
+            laysAgain = laysAgain && lays;
         }
     }
     const std::size_t laid = project->GetArray().size();
@@ -308,6 +324,7 @@ TEST(Autosave, ALongDragIsWrittenAsideWhileItGoesOn)
     EXPECT_GE(held.size(), 3u) << "written while the drag goes on";
     EXPECT_TRUE(std::is_sorted(held.begin(), held.end()) && std::adjacent_find(held.begin(), held.end()) == held.end())
         << "each write holds more of it";
+    EXPECT_TRUE(laysAgain) << "each keeps the drag so far in the pending stroke's source";
     EXPECT_TRUE(QTest::qWaitFor([&] { return glyphsAside() == laid; }, 10000)) << "the whole drag once it ends";
     autosave.Remove();
 }
