@@ -171,7 +171,6 @@ int MeasureStages(const char* name, int glyphs)
     const qint64 pngsMs = clock.elapsed();
     std::printf("%s json_ms=%lld deflate_ms=%lld thumbnail_ms=%lld pngs_ms=%lld\n", name, jsonMs, deflateMs,
                 thumbnailMs, pngsMs);
-    project->Close();
     return 0;
 }
 

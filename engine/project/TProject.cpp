@@ -254,11 +254,8 @@ void TProject::ExchangeFinished(std::vector<Stroke>& strokes, std::vector<TilesU
     std::swap(m_arrayList, strokes);
     std::swap(m_finishedUnder, under);
     m_finishedCount = Count();
-    m_lastStrokeId = m_array.Id();
-    for (const Stroke& stroke : m_arrayList) {
+    for (const Stroke& stroke : m_arrayList)
         m_finishedCount += Count::Of(stroke);
-        m_lastStrokeId = std::max(m_lastStrokeId, stroke.Id());
-    }
 }
 
 float TProject::GetAngle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2)

@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cmath>
+#include <set>
 #include <string>
 
 namespace Zandrel::Testing {
@@ -267,6 +268,31 @@ TEST(StrokeReplay, UndoAndRedoKeepTheSourceWithTheGlyphs)
     WavyDrag(*project, c, QPointF(40, 700), 500, 60);
     EXPECT_NE(project->GetArray().Id(), id);
     EXPECT_NE(project->GetArray().Source().seed, project->GetArrayList().back().Source().seed);
+}
+
+// A stroke's id is never given again, not after Render took the strokes that had
+// the highest ones: its undo would bring them back, and steps may name them.
+TEST(StrokeReplay, IdsAreNotGivenAgainAfterRender)
+{
+    auto project = MakeProject(800, 400);
+    const auto stroke = [&project](int y) {
+        project->Press(Mouse(QPointF(10, y), 0));
+        project->DragTo(Mouse(QPointF(60, y), 10));
+        project->Release(Mouse(QPointF(60, y), 20));
+        const std::uint64_t id = project->GetArray().Id();
+        EXPECT_TRUE(project->FinishArray());
+        return id;
+    };
+    std::set<std::uint64_t> ids{stroke(50), stroke(100)};
+    ASSERT_TRUE(project->WriteArrays());
+    EXPECT_TRUE(ids.insert(stroke(150)).second);
+    project->GetHistory()->undo();
+    project->GetHistory()->undo();
+    project->GetHistory()->undo();
+    ASSERT_EQ(project->GetArrayList().size(), 2u) << "the render undone";
+    EXPECT_TRUE(ids.insert(stroke(200)).second);
+    for (const Stroke& finished : project->GetArrayList())
+        EXPECT_TRUE(ids.count(finished.Id())) << finished.Id();
 }
 
 // An undo in the middle of a drag takes the drag's glyphs and what it heard; the
