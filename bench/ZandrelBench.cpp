@@ -24,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QJsonArray>
@@ -50,6 +51,9 @@ namespace {
 
 const QSize kDrawingArea(1600, 1200);
 constexpr int kHugeSide = 10000;
+// The family every line draws in, named: the first family installed differs between
+// machines, and drawing times differ between families by up to three times.
+const QString kFamily = QStringLiteral("DejaVu Sans");
 
 double Milliseconds(const std::function<void()>& work)
 {
@@ -139,11 +143,21 @@ QImage Screen(double ratio = 1.0)
     return screen;
 }
 
+// A blank project of the size that lays its glyphs in the benchmarks' family.
+std::unique_ptr<TProject> BlankProject(int width, int height)
+{
+    auto project = TProject::CreateBlank(width, height).TakeValue();
+    FormSetup::Values values = SettingsWindowOf(*project)->GetValues();
+    values.family = kFamily;
+    SettingsWindowOf(*project)->SetValues(values);
+    return project;
+}
+
 // A 1600 × 1200 project with the given number of finished glyphs at the given size, shown,
 // spread over the canvas in strokes of 100.
 std::unique_ptr<TProject> ProjectWithGlyphs(int glyphs, int points)
 {
-    auto project = TProject::CreateBlank(kDrawingArea.width(), kDrawingArea.height()).TakeValue();
+    auto project = BlankProject(kDrawingArea.width(), kDrawingArea.height());
     // Shown before the glyphs are laid, as the program shows a new canvas: the glyph
     // layers keep the tiles around what is shown.
     QImage screen = Screen();
@@ -188,7 +202,7 @@ void RepaintScenarios()
 // 10 %; then a full-screen repaint at zooms from 1 % to 3200 % against the one at 100 %.
 void ZoomScenarios()
 {
-    auto project = TProject::CreateBlank(kHugeSide, kHugeSide).TakeValue();
+    auto project = BlankProject(kHugeSide, kHugeSide);
     for (int i = 0; i < 10000; ++i) {
         project->AddToArray(50 + (i % 100) * 99, 50 + (i / 100) * 99);
         if (i % 100 == 99)
@@ -741,7 +755,7 @@ void ProjectScenarios(const QString& folder)
     {
         // An autosave takes its snapshot on the GUI thread and writes it on another:
         // the snapshot is all the pause drawing sees.
-        auto project = TProject::CreateBlank(10000, 10000).TakeValue();
+        auto project = BlankProject(10000, 10000);
         for (int i = 0; i < 100000; ++i) {
             project->AddToArray(10 + (i % 100) * 15, 10 + ((i / 100) % 100) * 12);
             if (i % 100 == 99)
@@ -783,7 +797,7 @@ void HandMadeProject(const QString& fileName, const QJsonArray& fonts, const QJs
         {QStringLiteral("version"), 1},
         {QStringLiteral("view"), QJsonObject{{QStringLiteral("x"), 0}, {QStringLiteral("y"), 0}, {QStringLiteral("zoom"), 1}}},
         {QStringLiteral("settings"),
-         QJsonObject{{QStringLiteral("family"), QStringLiteral("DejaVu Sans")}, {QStringLiteral("size"), 14},
+         QJsonObject{{QStringLiteral("family"), kFamily}, {QStringLiteral("size"), 14},
                      {QStringLiteral("color"), QStringLiteral("#ff000000")}, {QStringLiteral("kerning"), 7},
                      {QStringLiteral("colorMode"), QStringLiteral("normal")}, {QStringLiteral("sizeMode"), QStringLiteral("normal")}}},
         {QStringLiteral("continuation"),
@@ -844,7 +858,7 @@ void OpenWithinBound(const char* name, const QString& fileName, double boundMb)
 // before it checked a value.
 void HostileScenarios(const QString& folder)
 {
-    const QJsonArray dejaVu{QJsonArray{QStringLiteral("DejaVu Sans"), 14}};
+    const QJsonArray dejaVu{QJsonArray{kFamily, 14}};
     for (const int count : {8000, 1000000}) {
         QJsonArray glyphs;
         for (int i = 0; i < count; ++i)
@@ -858,7 +872,7 @@ void HostileScenarios(const QString& folder)
         for (int i = 0; i < 4; ++i)
             glyphs.append(Glyph(QString(64, QChar(0x2588)), 500, 500, 45, 0));
         const QString file = folder + QStringLiteral("/huge.zandrel");
-        HandMadeProject(file, QJsonArray{QJsonArray{QStringLiteral("DejaVu Sans"), 1400}}, glyphs);
+        HandMadeProject(file, QJsonArray{QJsonArray{kFamily, 1400}}, glyphs);
         OpenWithinBound("open_project_4_glyphs_of_1400_points", file, 256);
     }
     {
@@ -890,7 +904,7 @@ void HostileScenarios(const QString& folder)
         QJsonArray fonts;
         QJsonArray glyphs;
         for (int i = 0; i < 100000; ++i) {
-            fonts.append(QJsonArray{QStringLiteral("DejaVu Sans"), 5 + i * 0.001});
+            fonts.append(QJsonArray{kFamily, 5 + i * 0.001});
             glyphs.append(Glyph(QStringLiteral("a"), 10 + i % 1500, 10 + (i / 1500) * 10, 0, i));
         }
         timed("open_project_100000_font_sizes_vs_json_parse", fonts, glyphs);
@@ -916,6 +930,10 @@ int main(int argc, char** argv)
     if (only == QLatin1String("measure-open") && argc > 2)
         return Zandrel::MeasureOpen(QString::fromLocal8Bit(argv[2]));
     auto wanted = [&only](const char* group) { return only.isEmpty() || only == QLatin1String(group); };
+    if (!QFontDatabase::hasFamily(Zandrel::kFamily)) {
+        std::printf("fonts FAILED %s is not installed (Debian: fonts-dejavu-core)\n", qPrintable(Zandrel::kFamily));
+        return 1;
+    }
     QTemporaryDir folder;
 
     if (wanted("drawing")) {
