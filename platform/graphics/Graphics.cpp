@@ -89,22 +89,22 @@ void Graphics::UseDevicePixels()
     SetTransform(QTransform());
 }
 
+bool Graphics::HasReferenceResolution() const
+{
+    return m_painter.device()->logicalDpiY() == ReferenceDevice()->logicalDpiY();
+}
+
 float Graphics::MeasureStringWidth(const QString& text, const Font& font) const
 {
     const QPaintDevice* device = m_painter.device();
-    // Layers and canvases have the reference resolution, where the measure is kept.
-    if (device->logicalDpiY() == ReferenceDevice()->logicalDpiY())
+    if (HasReferenceResolution())
         return static_cast<float>(Advance(text, font));
     const QFontMetricsF metrics(font.ForDevice(device), device);
     return static_cast<float>(metrics.horizontalAdvance(text));
 }
 
-void Graphics::DrawString(const QString& text, const Font& font, const QBrush& brush, float left, float top,
-                          const QRectF& limit)
+void Graphics::FillOutline(const QPainterPath& outline, const QBrush& brush)
 {
-    // The outline is filled rather than the text drawn: glyph bitmaps would be
-    // blended differently on an opaque screen and on a transparent layer.
-    const QPainterPath outline = WithinLimit(TextOutline(text, font, QPointF(left, top)), limit);
     // Between whole scales the painter's own arithmetic cannot put a glyph exactly
     // on whole device pixels (it divides by the scale and multiplies again), and a
     // glyph would shift by a fraction of a pixel depending on where it is drawn:
