@@ -174,7 +174,9 @@ struct TGlyphLayer::PieceJob {
     int piece;
     // The piece's pixels in tile space.
     QRect area;
-    std::vector<const TSymbol*> glyphs;
+    // The glyphs that reach the tile, and of them, once picked out, those that reach the piece.
+    const std::vector<const TSymbol*>* noted;
+    std::optional<std::vector<const TSymbol*>> glyphs;
     // Drawn apart from the tile, from the glyph |next| on.
     QImage drawn;
     std::size_t next = 0;
@@ -187,18 +189,13 @@ std::vector<TGlyphLayer::PieceJob> TGlyphLayer::NextPieces(std::size_t count) co
     const auto add = [&](std::uint64_t key, int piece, const Unfinished* unfinished) {
         const QRect tileRect = TileGrid::TileRect(TileGrid::ColumnOf(key), TileGrid::RowOf(key));
         const QRect part((piece % kPieces) * kSide, (piece / kPieces) * kSide, kSide, kSide);
-        PieceJob job{key, piece, part.translated(tileRect.topLeft()), {}, {}, 0};
-        if (const auto noted = m_roughGlyphs.find(key); noted != m_roughGlyphs.end())
-            for (const TSymbol* glyph : noted->second)
-                if (TileSpaceBounds(*glyph).intersects(job.area))
-                    job.glyphs.push_back(glyph);
+        const auto noted = m_roughGlyphs.find(key);
+        PieceJob job{key, piece, part.translated(tileRect.topLeft()),
+                     noted == m_roughGlyphs.end() ? nullptr : &noted->second, std::nullopt, {}, 0};
         if (unfinished) {
+            job.glyphs = unfinished->glyphs;
             job.drawn = unfinished->drawn;
             job.next = unfinished->next;
-        } else {
-            job.drawn = QImage(kSide, kSide, QImage::Format_ARGB32_Premultiplied);
-            SetReferenceResolution(job.drawn);
-            job.drawn.fill(Qt::transparent);
         }
         jobs.push_back(std::move(job));
     };
@@ -220,24 +217,43 @@ std::vector<TGlyphLayer::PieceJob> TGlyphLayer::NextPieces(std::size_t count) co
 
 QRect TGlyphLayer::RefinePieces(Clock::time_point deadline)
 {
+    constexpr int kSide = TileGrid::kTileSize / kPieces;
     QRect refined;
     const std::size_t batch = 4 * std::size_t(UsableCores());
     while (!m_rough.empty()) {
         std::vector<PieceJob> jobs = NextPieces(batch);
         std::size_t drawn = 0;
         for (const PieceJob& job : jobs)
-            drawn += job.glyphs.size() - job.next;
+            drawn += job.glyphs ? job.glyphs->size() - job.next : job.noted ? job.noted->size() : 0;
         // The first piece goes on whatever the time, so that every slice gets on.
+        // Picking out a piece's glyphs is drawing's work too, on every core.
         RunOnCores(jobs.size(), drawn, [&jobs, deadline, this](std::size_t i) {
             PieceJob& job = jobs[i];
-            if (i == 0 || job.glyphs.empty() || Clock::now() < deadline)
-                job.next = DrawInto(job.drawn, job.area, job.glyphs, job.next, deadline);
+            if (i != 0 && Clock::now() >= deadline)
+                return;
+            if (!job.glyphs) {
+                job.glyphs.emplace();
+                if (job.noted)
+                    for (const TSymbol* glyph : *job.noted)
+                        if (TileSpaceBounds(*glyph).intersects(job.area))
+                            job.glyphs->push_back(glyph);
+                job.drawn = QImage(kSide, kSide, QImage::Format_ARGB32_Premultiplied);
+                SetReferenceResolution(job.drawn);
+                job.drawn.fill(Qt::transparent);
+            }
+            if (!job.glyphs->empty())
+                job.next = DrawInto(job.drawn, job.area, *job.glyphs, job.next, deadline);
         });
         bool cut = false;
         for (PieceJob& job : jobs) {
-            if (job.next < job.glyphs.size()) {
+            if (!job.glyphs) {
                 cut = true;
-                m_unfinished.insert_or_assign({job.tile, job.piece}, Unfinished{std::move(job.drawn), job.next});
+                continue;
+            }
+            if (job.next < job.glyphs->size()) {
+                cut = true;
+                m_unfinished.insert_or_assign({job.tile, job.piece},
+                                              Unfinished{std::move(job.drawn), job.next, std::move(*job.glyphs)});
                 continue;
             }
             m_unfinished.erase({job.tile, job.piece});

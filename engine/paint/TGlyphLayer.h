@@ -137,10 +137,11 @@ private:
     std::unordered_map<std::uint64_t, std::uint16_t> m_rough;
     TileGlyphs m_roughGlyphs;
     bool m_roughGlyphsNoted = false;
-    // A piece that a deadline cut short: drawn apart from its tile up to a glyph.
+    // A piece that a deadline cut short: drawn apart from its tile up to a glyph of those that reach it.
     struct Unfinished {
         QImage drawn;
         std::size_t next;
+        std::vector<const TSymbol*> glyphs;
     };
     // By tile and piece.
     std::map<std::pair<std::uint64_t, int>, Unfinished> m_unfinished;
