@@ -89,9 +89,13 @@ std::size_t TGlyphLayer::DrawInto(QImage& image, const QRect& area, std::span<co
 
 void TGlyphLayer::DrawLater(TileGlyphs reaching)
 {
-    // Notes already taken for the rough tiles go on with these; without them, the
-    // first Refine notes the glyphs of every rough tile, these included.
+    // Notes already taken for the rough tiles go on with these; without them, or
+    // with only some, Refine notes the glyphs of every rough tile anew, these included.
     const bool noted = m_rough.empty() || m_roughGlyphsNoted;
+    if (!noted) {
+        m_roughGlyphs.clear();
+        m_notedGlyphs = 0;
+    }
     for (auto& [key, glyphs] : reaching) {
         TileAt(TileGrid::ColumnOf(key), TileGrid::RowOf(key), nullptr);
         m_rough[key] = kAllPieces;
@@ -369,6 +373,7 @@ void TGlyphLayer::ForgetNotedGlyphs()
     m_unfinished.clear();
     m_roughGlyphs.clear();
     m_roughGlyphsNoted = false;
+    m_notedGlyphs = 0;
 }
 
 void TGlyphLayer::Clear()
@@ -377,6 +382,7 @@ void TGlyphLayer::Clear()
     m_rough.clear();
     m_roughGlyphs.clear();
     m_roughGlyphsNoted = false;
+    m_notedGlyphs = 0;
     m_unfinished.clear();
 }
 

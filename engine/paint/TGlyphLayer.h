@@ -71,8 +71,7 @@ public:
     // and gives the area (tile space) of the pieces finished. A piece cut short by the
     // deadline goes on where it stopped at the next call, and shows once finished.
     // The glyphs must be those the layer was halved or noted for, unchanged since:
-    // their places are noted at the first call, which draws nothing unless it has
-    // no deadline.
+    // their places are noted first, in calls that draw nothing unless without a deadline.
     template <typename Glyphs>
     QRect Refine(Clock::time_point deadline, Glyphs&& glyphs);
     // The glyphs the layer was halved for were moved, not changed: their places are
@@ -116,10 +115,11 @@ private:
     static QImage PartOf(QImage& tile, const QRect& part);
     // Runs the jobs on every core when they draw enough glyph-tile pairs to be worth threads.
     static void RunOnCores(std::size_t jobs, std::size_t glyphs, const std::function<void(std::size_t)>& job);
-    // A rough tile is drawn again a piece at a time, so that among dense glyphs a
-    // slice of the work stays short: kPieces × kPieces pieces, each a bit in a mask.
-    static constexpr int kPieces = 4;
-    static constexpr std::uint16_t kAllPieces = 0xFFFF;
+    // A rough tile is drawn a piece at a time, kPieces × kPieces pieces, each a bit in
+    // a mask: a piece shows as soon as it is done. Smaller pieces would draw a glyph
+    // that crosses their edges more often.
+    static constexpr int kPieces = 2;
+    static constexpr std::uint16_t kAllPieces = 0xF;
     QRect RefinePieces(Clock::time_point deadline);
     // Up to |count| rough pieces to draw, those cut short first.
     struct PieceJob;
@@ -137,6 +137,8 @@ private:
     std::unordered_map<std::uint64_t, std::uint16_t> m_rough;
     TileGlyphs m_roughGlyphs;
     bool m_roughGlyphsNoted = false;
+    // How many of the glyphs have been noted, while not all are.
+    std::size_t m_notedGlyphs = 0;
     // A piece that a deadline cut short: drawn apart from its tile up to a glyph of those that reach it.
     struct Unfinished {
         QImage drawn;
@@ -173,15 +175,27 @@ template <typename Glyphs>
 QRect TGlyphLayer::Refine(Clock::time_point deadline, Glyphs&& glyphs)
 {
     if (!m_roughGlyphsNoted) {
+        // Among a great many glyphs noting them takes slices of their own: each
+        // goes on from the glyph where the one before stopped.
+        constexpr std::size_t kBetweenClocks = 1024;
+        const bool bounded = deadline != Clock::time_point::max();
         QRect rough;
         for (const auto& item : m_rough)
             rough |= TileGrid::TileRect(TileGrid::ColumnOf(item.first), TileGrid::RowOf(item.first));
-        for (const TSymbol& glyph : glyphs)
+        std::size_t index = 0;
+        for (const TSymbol& glyph : glyphs) {
+            if (index++ < m_notedGlyphs)
+                continue;
             NoteReach(glyph, TileSpaceBounds(glyph), rough, QRect(), m_roughGlyphs);
+            if (bounded && index % kBetweenClocks == 0 && Clock::now() >= deadline) {
+                m_notedGlyphs = index;
+                return QRect();
+            }
+        }
         std::erase_if(m_roughGlyphs, [this](const auto& item) { return !m_rough.contains(item.first); });
         m_roughGlyphsNoted = true;
-        // Among a great many glyphs noting them is a slice's work of its own.
-        if (deadline != Clock::time_point::max())
+        m_notedGlyphs = 0;
+        if (bounded)
             return QRect();
     }
     return RefinePieces(deadline);
