@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 
 #include <cmath>
 
@@ -103,8 +104,29 @@ float Graphics::MeasureStringWidth(const QString& text, const Font& font) const
     return static_cast<float>(metrics.horizontalAdvance(text));
 }
 
-void Graphics::FillOutline(const QPainterPath& outline, const QBrush& brush)
+namespace {
+
+// The outline cut to a little more than the painter's window where it is far larger: the
+// painter's work for a glyph then follows the pixels it fills, not the glyph's
+// size, when a huge glyph is drawn into each of many small tiles.
+QPainterPath WithinWindow(const QPainterPath& outline, const QTransform& toWindow, const QRect& window)
 {
+    constexpr qreal kFarLarger = 16.0;
+    const QRectF reached = toWindow.mapRect(outline.controlPointRect());
+    const QRectF shown = QRectF(window).adjusted(-2.0, -2.0, 2.0, 2.0);
+    if (reached.width() * reached.height() <= kFarLarger * shown.width() * shown.height() || !toWindow.isInvertible())
+        return outline;
+    QPainterPath clip;
+    clip.addPolygon(toWindow.inverted().map(QPolygonF(shown)));
+    clip.closeSubpath();
+    return outline.intersected(clip);
+}
+
+} // namespace
+
+void Graphics::FillOutline(const QPainterPath& whole, const QBrush& brush)
+{
+    const QPainterPath outline = WithinWindow(whole, m_transform * m_toDevice, m_painter.window());
     // Between whole scales the painter's own arithmetic cannot put a glyph exactly
     // on whole device pixels (it divides by the scale and multiplies again), and a
     // glyph would shift by a fraction of a pixel depending on where it is drawn:
