@@ -15,6 +15,7 @@
 #include <poll.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -194,6 +195,8 @@ TEST(ResponsivenessE2e, TheMenusAnswerWhileHeavyGlyphsAreDrawn)
             ASSERT_TRUE(answer) << qPrintable(name) << ": no menu within 10 s of Alt+F at " << opened.elapsed()
                                 << " ms";
             EXPECT_LE(answer->count(), 100) << qPrintable(name) << ", Alt+F " << after << " ms after the start";
+            std::printf("[ figures  ] %s: Alt+F at %lld ms answered in %lld ms\n", qPrintable(name),
+                        static_cast<long long>(opened.elapsed()), static_cast<long long>(answer->count()));
         }
         zandrel.Kill();
     }
