@@ -37,8 +37,8 @@ struct TextInFontHash {
 };
 
 // What was made for the texts most recently asked about, a bounded number of them,
-// for every thread: glyph layers are drawn on several. Making a value uses the
-// font, which is not safe on two threads at once, so it is made under the lock.
+// for every thread that makes glyphs (drawing them asks nothing here). Making a
+// value uses the font, which is not safe on two threads at once: it is made under the lock.
 template <typename T>
 class Kept {
 public:
@@ -107,7 +107,7 @@ double Font::GetPixelSize() const
 
 double Advance(const QString& text, const Font& font)
 {
-    // Measuring shapes the text: a glyph is measured whenever it is made or drawn.
+    // Measuring shapes the text: a glyph is measured once, when it is made.
     static Kept<double> kept;
     return kept.Get({text, font.GetFamily(), font.GetSize()}, [&text, &font] {
         const QFontMetricsF metrics(font.ForDevice(ReferenceDevice()), ReferenceDevice());
