@@ -259,6 +259,10 @@ void Form1::InitializeDrawingArea()
             return;
         project->RefineSome();
         pictureBox1->update(project->TakeChangedArea());
+        // A slice may finish nothing that shows (it noted the glyphs, or its pieces
+        // were cut short), and then no paint starts the next one.
+        if (project->IsRefining())
+            refining->start();
     });
 }
 

@@ -23,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QJsonArray>
@@ -40,6 +41,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +51,9 @@ namespace {
 
 const QSize kDrawingArea(1600, 1200);
 constexpr int kHugeSide = 10000;
+// The family every line draws in, named: the first family installed differs between
+// machines, and drawing times differ between families by up to three times.
+const QString kFamily = QStringLiteral("DejaVu Sans");
 
 double Milliseconds(const std::function<void()>& work)
 {
@@ -130,6 +135,17 @@ void Repaint(TProject& project, QImage& screen, const QRect& area)
     project.Paint(graphics, area);
 }
 
+// A repaint, then what the drawing area draws while nothing else waits, until
+// every tile of the glyph layers is drawn.
+void RepaintUntilDrawn(TProject& project, QImage& screen, const QRect& area)
+{
+    Repaint(project, screen, area);
+    while (project.IsRefining()) {
+        project.RefineSome();
+        Repaint(project, screen, project.TakeChangedArea());
+    }
+}
+
 // A drawing area's backing store, with as many device pixels per pixel as the ratio.
 QImage Screen(double ratio = 1.0)
 {
@@ -138,11 +154,21 @@ QImage Screen(double ratio = 1.0)
     return screen;
 }
 
+// A blank project of the size that lays its glyphs in the benchmarks' family.
+std::unique_ptr<TProject> BlankProject(int width, int height)
+{
+    auto project = TProject::CreateBlank(width, height).TakeValue();
+    FormSetup::Values values = SettingsWindowOf(*project)->GetValues();
+    values.family = kFamily;
+    SettingsWindowOf(*project)->SetValues(values);
+    return project;
+}
+
 // A 1600 × 1200 project with the given number of finished glyphs at the given size, shown,
 // spread over the canvas in strokes of 100.
 std::unique_ptr<TProject> ProjectWithGlyphs(int glyphs, int points)
 {
-    auto project = TProject::CreateBlank(kDrawingArea.width(), kDrawingArea.height()).TakeValue();
+    auto project = BlankProject(kDrawingArea.width(), kDrawingArea.height());
     // Shown before the glyphs are laid, as the program shows a new canvas: the glyph
     // layers keep the tiles around what is shown.
     QImage screen = Screen();
@@ -190,7 +216,7 @@ void RepaintScenarios()
 // 10 %; then a full-screen repaint at zooms from 1 % to 3200 % against the one at 100 %.
 void ZoomScenarios()
 {
-    auto project = TProject::CreateBlank(kHugeSide, kHugeSide).TakeValue();
+    auto project = BlankProject(kHugeSide, kHugeSide);
     for (int i = 0; i < 10000; ++i) {
         project->AddToArray(50 + (i % 100) * 99, 50 + (i / 100) * 99);
         if (i % 100 == 99)
@@ -200,7 +226,7 @@ void ZoomScenarios()
     const QRect whole(QPoint(0, 0), kDrawingArea);
     auto repaintAt = [&](double zoom) {
         project->ZoomAbout(zoom, QPoint(800, 600));
-        Repaint(*project, screen, whole);
+        RepaintUntilDrawn(*project, screen, whole);
         return Median(21, [&] { Repaint(*project, screen, whole); });
     };
     const double atHundred = repaintAt(1.0);
@@ -208,64 +234,19 @@ void ZoomScenarios()
     const double tenth = repaintAt(0.1);
     const double fullTenth = Median(3, [&] { FullRedraw(*project, screen); });
     project->ZoomAbout(1.0, QPoint(800, 600));
-    Repaint(*project, screen, whole);
+    RepaintUntilDrawn(*project, screen, whole);
+    double untilDrawnTenth = 0;
     const double firstTenth = Milliseconds([&] {
         project->ZoomAbout(0.1, QPoint(800, 600));
         Repaint(*project, screen, whole);
     });
+    untilDrawnTenth = firstTenth + Milliseconds([&] { RepaintUntilDrawn(*project, screen, QRect()); });
     Report("repaint_10000_glyphs_10000x10000_at_10_percent_vs_100", tenth, atHundred);
     Report("first_repaint_after_zooming_to_10_percent_vs_full_redraw", firstTenth, fullTenth);
+    Report("until_drawn_after_zooming_to_10_percent_vs_full_redraw", untilDrawnTenth, fullTenth);
     for (const double zoom : {0.01, 0.25, 0.67, 1.5, 4.0, 32.0}) {
         const std::string name = "repaint_at_" + std::to_string(int(zoom * 100)) + "_percent_vs_100";
         Report(name.c_str(), repaintAt(zoom), atHundred);
-    }
-}
-
-// Zooming out past a halving with 100,000 glyphs in view (100 % to 50 %, 50 % to
-// 25 %): the first repaint at the new zoom, from the layers halved; then the
-// drawing area draws the rough tiles again a few at a time: the longest of those
-// slices, and the time until none is left. Each against a full redraw there.
-void ZoomOutScenarios()
-{
-    auto project = ProjectWithGlyphs(100000, 14);
-    QImage screen = Screen();
-    const QRect whole(QPoint(0, 0), kDrawingArea);
-    const QPoint middle(800, 600);
-    for (const auto& [from, to] : {std::pair{1.0, 0.5}, std::pair{0.5, 0.25}}) {
-        std::vector<double> firsts;
-        std::vector<double> slices;
-        std::vector<double> untilRefined;
-        for (int run = 0; run < 5; ++run) {
-            project->ZoomAbout(from, middle);
-            Repaint(*project, screen, whole);
-            while (project->IsRefining()) {
-                project->RefineSome();
-                Repaint(*project, screen, project->TakeChangedArea());
-            }
-            double longest = 0;
-            const double first = Milliseconds([&] {
-                project->ZoomAbout(to, middle);
-                Repaint(*project, screen, whole);
-            });
-            double total = first;
-            while (project->IsRefining()) {
-                const double slice = Milliseconds([&] {
-                    project->RefineSome();
-                    Repaint(*project, screen, project->TakeChangedArea());
-                });
-                longest = std::max(longest, slice);
-                total += slice;
-            }
-            firsts.push_back(first);
-            slices.push_back(longest);
-            untilRefined.push_back(total);
-        }
-        const double full = Median(3, [&] { FullRedraw(*project, screen); });
-        const std::string zoom = "zooming_out_from_" + std::to_string(int(from * 100)) + "_to_" +
-                                 std::to_string(int(to * 100)) + "_percent_100000_glyphs";
-        Report(("first_repaint_" + zoom + "_vs_full_redraw").c_str(), MedianOf(firsts), full);
-        Report(("longest_refining_slice_" + zoom + "_vs_full_redraw").c_str(), MedianOf(slices), full);
-        Report(("until_refined_" + zoom + "_vs_full_redraw").c_str(), MedianOf(untilRefined), full);
     }
 }
 
@@ -289,6 +270,81 @@ double LayingMedian(TProject& project, int runs, int step, const std::function<v
                 before();
             project.TakeChangedArea();
         });
+}
+
+// Zooming out past a halving, |from| to |to|, once: the first repaint at the new
+// zoom, from the layers halved; then the drawing area draws the rough tiles again
+// a slice at a time: the longest slice, the time until none is left, and a glyph
+// laid a few slices in (the pointer's answer while the refining interrupts).
+struct ZoomedOut {
+    double first = 0;
+    double longest = 0;
+    double total = 0;
+    std::optional<double> laid;
+};
+
+ZoomedOut ZoomOut(TProject& project, QImage& screen, double from, double to, QPoint layAt)
+{
+    const QRect whole(QPoint(0, 0), kDrawingArea);
+    const QPoint middle(800, 600);
+    project.ZoomAbout(from, middle);
+    RepaintUntilDrawn(project, screen, whole);
+    ZoomedOut zoomed;
+    zoomed.first = Milliseconds([&] {
+        project.ZoomAbout(to, middle);
+        Repaint(project, screen, whole);
+    });
+    zoomed.total = zoomed.first;
+    for (int slices = 0; project.IsRefining(); ++slices) {
+        const double slice = Milliseconds([&] {
+            project.RefineSome();
+            Repaint(project, screen, project.TakeChangedArea());
+        });
+        zoomed.longest = std::max(zoomed.longest, slice);
+        zoomed.total += slice;
+        if (slices == 2 && project.IsRefining()) {
+            zoomed.laid = Milliseconds([&] {
+                project.AddToArray(layAt.x(), layAt.y());
+                Repaint(project, screen, project.TakeChangedArea());
+            });
+            project.EndDrag();
+        }
+    }
+    return zoomed;
+}
+
+// Zooming out past a halving with 100,000 glyphs in view (100 % to 50 %, 50 % to
+// 25 %), five times each, against a full redraw there; the glyph laid while the
+// refining runs against one laid when nothing else runs.
+void ZoomOutScenarios()
+{
+    auto project = ProjectWithGlyphs(100000, 14);
+    QImage screen = Screen();
+    for (const auto& [from, to] : {std::pair{1.0, 0.5}, std::pair{0.5, 0.25}}) {
+        std::vector<double> firsts;
+        std::vector<double> slices;
+        std::vector<double> untilRefined;
+        std::vector<double> laid;
+        for (int run = 0; run < 5; ++run) {
+            const ZoomedOut zoomed = ZoomOut(*project, screen, from, to, QPoint(100 + 20 * run, 1150));
+            firsts.push_back(zoomed.first);
+            slices.push_back(zoomed.longest);
+            untilRefined.push_back(zoomed.total);
+            if (zoomed.laid)
+                laid.push_back(*zoomed.laid);
+        }
+        project->CancelArray();
+        const double idle = LayingMedian(*project, 21, 20, [&] { Repaint(*project, screen, project->TakeChangedArea()); });
+        project->CancelArray();
+        const double full = Median(3, [&] { FullRedraw(*project, screen); });
+        const std::string zoom = "zooming_out_from_" + std::to_string(int(from * 100)) + "_to_" +
+                                 std::to_string(int(to * 100)) + "_percent_100000_glyphs";
+        Report(("first_repaint_" + zoom + "_vs_full_redraw").c_str(), MedianOf(firsts), full);
+        Report(("longest_refining_slice_" + zoom + "_vs_full_redraw").c_str(), MedianOf(slices), full);
+        Report(("until_refined_" + zoom + "_vs_full_redraw").c_str(), MedianOf(untilRefined), full);
+        if (!laid.empty())
+            Report(("lay_glyph_while_refining_" + zoom + "_vs_idle").c_str(), MedianOf(laid), idle);
+    }
 }
 
 // One pointer move of a drag that lays a glyph: AddToArray and the repaint it causes.
@@ -688,7 +744,8 @@ qint64 FileBytes(const QString& fileName)
     return QFileInfo(fileName).size();
 }
 
-// Opens the project and paints a 1600 × 1200 view of it, as the program shows a project it opened.
+// Opens the project and paints a 1600 × 1200 view of it, as the program shows a project
+// it opened, until every tile of its glyph layers is drawn.
 double OpenAndShow(const QString& fileName)
 {
     // Closed and freed once the clock has stopped: the user waits for the picture, not for that.
@@ -701,7 +758,7 @@ double OpenAndShow(const QString& fileName)
         }
         shown = std::move(opened.Value().project);
         QImage screen = Screen();
-        Repaint(*shown, screen, QRect(QPoint(0, 0), kDrawingArea));
+        RepaintUntilDrawn(*shown, screen, QRect(QPoint(0, 0), kDrawingArea));
     });
     return time;
 }
@@ -737,13 +794,13 @@ void ProjectScenarios(const QString& folder)
         const double openTime = Median(3, [&] { TProjectFile::Open(kept); });
         Report(("open_project_" + count + "_glyphs_vs_full_redraw").c_str(), openTime, redraw);
         const double shownTime = Median(3, [&] { OpenAndShow(kept); });
-        Report(("open_project_" + count + "_glyphs_to_first_paint_vs_full_redraw").c_str(), shownTime, redraw);
+        Report(("open_project_" + count + "_glyphs_until_drawn_vs_full_redraw").c_str(), shownTime, redraw);
         sizes[glyphs] = Sizes{FileBytes(svg), FileBytes(pdf), FileBytes(kept)};
     }
     {
         // An autosave takes its snapshot on the GUI thread and writes it on another:
         // the snapshot is all the pause drawing sees.
-        auto project = TProject::CreateBlank(10000, 10000).TakeValue();
+        auto project = BlankProject(10000, 10000);
         for (int i = 0; i < 100000; ++i) {
             project->AddToArray(10 + (i % 100) * 15, 10 + ((i / 100) % 100) * 12);
             if (i % 100 == 99)
@@ -785,7 +842,7 @@ void HandMadeProject(const QString& fileName, const QJsonArray& fonts, const QJs
         {QStringLiteral("version"), 1},
         {QStringLiteral("view"), QJsonObject{{QStringLiteral("x"), 0}, {QStringLiteral("y"), 0}, {QStringLiteral("zoom"), 1}}},
         {QStringLiteral("settings"),
-         QJsonObject{{QStringLiteral("family"), QStringLiteral("DejaVu Sans")}, {QStringLiteral("size"), 14},
+         QJsonObject{{QStringLiteral("family"), kFamily}, {QStringLiteral("size"), 14},
                      {QStringLiteral("color"), QStringLiteral("#ff000000")}, {QStringLiteral("kerning"), 7},
                      {QStringLiteral("colorMode"), QStringLiteral("normal")}, {QStringLiteral("sizeMode"), QStringLiteral("normal")}}},
         {QStringLiteral("continuation"),
@@ -839,6 +896,23 @@ void OpenWithinBound(const char* name, const QString& fileName, double boundMb)
     std::fflush(stdout);
 }
 
+// 100,000 glyphs, each in a font size of its own.
+QJsonArray SizesFonts()
+{
+    QJsonArray fonts;
+    for (int i = 0; i < 100000; ++i)
+        fonts.append(QJsonArray{kFamily, 5 + i * 0.001});
+    return fonts;
+}
+
+QJsonArray SizesGlyphs()
+{
+    QJsonArray glyphs;
+    for (int i = 0; i < 100000; ++i)
+        glyphs.append(Glyph(QStringLiteral("a"), 10 + i % 1500, 10 + (i / 1500) * 10, 0, i));
+    return glyphs;
+}
+
 // Files that are within the format's limits but were made to take memory or time:
 // glyphs far apart or huge, many missing or sized fonts, a million glyphs, a long
 // PNG text chunk. Each is opened and shown; the yardstick of the times is Qt's JSON
@@ -846,7 +920,7 @@ void OpenWithinBound(const char* name, const QString& fileName, double boundMb)
 // before it checked a value.
 void HostileScenarios(const QString& folder)
 {
-    const QJsonArray dejaVu{QJsonArray{QStringLiteral("DejaVu Sans"), 14}};
+    const QJsonArray dejaVu{QJsonArray{kFamily, 14}};
     for (const int count : {8000, 1000000}) {
         QJsonArray glyphs;
         for (int i = 0; i < count; ++i)
@@ -860,7 +934,7 @@ void HostileScenarios(const QString& folder)
         for (int i = 0; i < 4; ++i)
             glyphs.append(Glyph(QString(64, QChar(0x2588)), 500, 500, 45, 0));
         const QString file = folder + QStringLiteral("/huge.zandrel");
-        HandMadeProject(file, QJsonArray{QJsonArray{QStringLiteral("DejaVu Sans"), 1400}}, glyphs);
+        HandMadeProject(file, QJsonArray{QJsonArray{kFamily, 1400}}, glyphs);
         OpenWithinBound("open_project_4_glyphs_of_1400_points", file, 256);
     }
     {
@@ -888,21 +962,59 @@ void HostileScenarios(const QString& folder)
         glyphs.append(Glyph(QStringLiteral("a"), 10, 10, 0, 0));
         timed("open_project_1000000_missing_families_vs_json_parse", fonts, glyphs);
     }
-    {
-        QJsonArray fonts;
-        QJsonArray glyphs;
-        for (int i = 0; i < 100000; ++i) {
-            fonts.append(QJsonArray{QStringLiteral("DejaVu Sans"), 5 + i * 0.001});
-            glyphs.append(Glyph(QStringLiteral("a"), 10 + i % 1500, 10 + (i / 1500) * 10, 0, i));
-        }
-        timed("open_project_100000_font_sizes_vs_json_parse", fonts, glyphs);
-    }
+    timed("open_project_100000_font_sizes_vs_json_parse", SizesFonts(), SizesGlyphs());
     {
         QJsonArray glyphs;
         for (int i = 0; i < 1000000; ++i)
             glyphs.append(Glyph(QString(QChar(u'a' + i % 26)), 10 + i % 1500, 10 + (i / 1500) % 1100, (i * 7) % 360, 0));
         timed("open_project_1000000_glyphs_vs_json_parse", dejaVu, glyphs);
     }
+}
+
+// The drawing that runs on every core, each line on its own, without a yardstick:
+// bench/cores.sh runs them on 2 and on 8 cores of one machine and gives the ratios.
+void CoresScenarios(const QString& folder)
+{
+    const auto line = [](const char* name, double ms) {
+        std::printf("%s median_ms=%.3f\n", name, ms);
+        std::fflush(stdout);
+    };
+    const QString kept = folder + QStringLiteral("/cores.zandrel");
+    {
+        auto project = ProjectWithGlyphs(100000, 14);
+        if (Status saved = TProjectFile::Save(*project, kept); !saved) {
+            Fail("cores", saved.ErrorMessage());
+            return;
+        }
+        project->Close();
+    }
+    const double open = Median(3, [&] { TProjectFile::Open(kept); });
+    const double drawn = Median(3, [&] { OpenAndShow(kept); });
+    line("open_project_100000_glyphs", open);
+    line("open_project_100000_glyphs_until_drawn", drawn);
+    line("layers_of_open_project_100000_glyphs", drawn - open);
+    {
+        auto project = ProjectWithGlyphs(100000, 14);
+        QImage screen = Screen();
+        std::vector<double> totals;
+        std::vector<double> slices;
+        std::vector<double> laid;
+        for (int run = 0; run < 5; ++run) {
+            const ZoomedOut zoomed = ZoomOut(*project, screen, 1.0, 0.5, QPoint(100 + 20 * run, 1150));
+            totals.push_back(zoomed.total);
+            slices.push_back(zoomed.longest);
+            if (zoomed.laid)
+                laid.push_back(*zoomed.laid);
+        }
+        line("until_refined_zooming_out_from_100_to_50_percent_100000_glyphs", MedianOf(totals));
+        line("longest_refining_slice_zooming_out_from_100_to_50_percent_100000_glyphs", MedianOf(slices));
+        if (!laid.empty())
+            line("lay_glyph_while_refining_zooming_out_from_100_to_50_percent_100000_glyphs", MedianOf(laid));
+        project->Close();
+    }
+    const QString sizes = folder + QStringLiteral("/sizes.zandrel");
+    HandMadeProject(sizes, SizesFonts(), SizesGlyphs());
+    line("open_project_100000_font_sizes_until_drawn", OpenAndShow(sizes));
 }
 
 } // namespace
@@ -917,6 +1029,10 @@ int main(int argc, char** argv)
     if (only == QLatin1String("measure-open") && argc > 2)
         return Zandrel::MeasureOpen(QString::fromLocal8Bit(argv[2]));
     auto wanted = [&only](const char* group) { return only.isEmpty() || only == QLatin1String(group); };
+    if (!QFontDatabase::hasFamily(Zandrel::kFamily)) {
+        std::printf("fonts FAILED %s is not installed (Debian: fonts-dejavu-core)\n", qPrintable(Zandrel::kFamily));
+        return 1;
+    }
     QTemporaryDir folder;
 
     if (wanted("drawing")) {
@@ -940,6 +1056,8 @@ int main(int argc, char** argv)
         Zandrel::ProjectScenarios(folder.path());
     if (wanted("hostile"))
         Zandrel::HostileScenarios(folder.path());
+    if (only == QLatin1String("cores"))
+        Zandrel::CoresScenarios(folder.path());
     if (wanted("files")) {
         Zandrel::FileScenarios(folder.path());
         Zandrel::MemoryScenarios(folder.path());

@@ -8,10 +8,11 @@ purpose="${1:-run}"
 
 # Compiling the program, its tests and its benchmarks (Qt's translation tools build
 # its translations; the Wayland client library and scanner build the tests' virtual
-# pointer; libpng writes the PNGs that the reading tests read).
+# pointer; libpng writes the PNGs that the reading tests read; X's test extension
+# types the keys whose answer the end-to-end tests time).
 build="build-essential cmake pkg-config qt6-base-dev qt6-tools-dev qt6-l10n-tools libgl-dev libjpeg-dev zlib1g-dev libicu-dev libharfbuzz-dev
 libquazip1-qt6-dev libsimdjson-dev libpng-dev
-libxcb1-dev libwayland-dev libgtest-dev"
+libxcb1-dev libxcb-xtest0-dev libwayland-dev libgtest-dev"
 # What the program uses at run time beyond Qt's own libraries: WebP and TIFF,
 # Wayland sessions, the desktop's own file dialogs (GTK's, and the XDG desktop
 # portal's), Qt's translations of its standard dialogs and buttons, and some font

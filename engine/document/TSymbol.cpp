@@ -21,8 +21,10 @@ TSymbol::TSymbol(QString symbol, std::int32_t x, std::int32_t y, float angle, QB
     , m_brush(std::move(brush))
     , m_font(std::move(font))
     , m_fntHeight(m_font.GetHeight())
+    , m_advance(Advance(m_symbol, m_font))
     , m_reach(ComputeReach())
     , m_bounds(ComputeBounds())
+    , m_shape(ComputeShape())
 {
 }
 
@@ -30,10 +32,24 @@ void TSymbol::Draw(Graphics& go, std::int32_t xOffset, std::int32_t yOffset) con
 {
     // The glyph is laid out in canvas coordinates and then shifted by whole pixels,
     // so that it covers the same pixels on screen, in a cached layer and in the canvas.
-    const QPointF topLeft = BoxTopLeft(go.MeasureStringWidth(m_symbol, m_font));
     go.SetTransform(RotationAt(m_angle, static_cast<float>(m_x), static_cast<float>(m_y)) *
                     QTransform::fromTranslate(xOffset, yOffset));
-    go.DrawString(m_symbol, m_font, m_brush, float(topLeft.x()), float(topLeft.y()), Limit());
+    if (go.HasReferenceResolution()) {
+        go.FillOutline(m_shape.Placed(), m_brush);
+        return;
+    }
+    const QPointF topLeft = BoxTopLeft(go.MeasureStringWidth(m_symbol, m_font));
+    go.FillOutline(WithinLimit(TextOutline(m_symbol, m_font, topLeft), Limit()), m_brush);
+}
+
+PlacedOutline TSymbol::ComputeShape() const
+{
+    PlacedOutline shape = PlaceOutline(m_symbol, m_font, BoxTopLeft(static_cast<float>(m_advance)));
+    const std::optional<QRectF> bounds = shape.Bounds();
+    if (!bounds || Limit().contains(*bounds))
+        return shape;
+    // Cut once, as the glyph's own outline: it is the only one of its kind.
+    return PlacedOutline{WithinLimit(shape.Placed(), Limit()), 1.0, QPointF()};
 }
 
 QPointF TSymbol::BoxTopLeft(float width) const
@@ -46,11 +62,7 @@ QPointF TSymbol::BoxTopLeft(float width) const
 
 QPainterPath TSymbol::Outline() const
 {
-    const QPaintDevice* device = ReferenceDevice();
-    const QFontMetricsF metrics(m_font.ForDevice(device), device);
-    const QPointF topLeft = BoxTopLeft(static_cast<float>(metrics.horizontalAdvance(m_symbol)));
-    const QPainterPath outline = WithinLimit(TextOutline(m_symbol, m_font, topLeft), Limit());
-    return RotationAt(m_angle, static_cast<float>(m_x), static_cast<float>(m_y)).map(outline);
+    return RotationAt(m_angle, static_cast<float>(m_x), static_cast<float>(m_y)).map(m_shape.Placed());
 }
 
 TSymbol::Layout TSymbol::TextLayout() const
@@ -58,7 +70,7 @@ TSymbol::Layout TSymbol::TextLayout() const
     const QPaintDevice* device = ReferenceDevice();
     const QFont font(m_font.ForDevice(device), device);
     const QFontMetricsF metrics(font, device);
-    const QPointF topLeft = BoxTopLeft(static_cast<float>(metrics.horizontalAdvance(m_symbol)));
+    const QPointF topLeft = BoxTopLeft(static_cast<float>(m_advance));
     return Layout{font, topLeft + QPointF(0.0, metrics.ascent()),
                   RotationAt(m_angle, static_cast<float>(m_x), static_cast<float>(m_y))};
 }
@@ -79,7 +91,7 @@ QRectF TSymbol::Limit() const
 QRectF TSymbol::ComputeReach() const
 {
     // Measured on the reference device, laid out as Draw lays it out.
-    const qreal width = Advance(m_symbol, m_font);
+    const qreal width = m_advance;
     const QPointF boxTopLeft(m_x - width / 2.0, m_y - m_fntHeight / 2);
     const std::optional<QRectF> outline = TextOutlineBounds(m_symbol, m_font, boxTopLeft);
     const auto box = [&] {

@@ -83,6 +83,8 @@ private:
     // Where the upright glyph can put ink: its outline, or its layout box if it has none.
     QRectF ComputeReach() const;
     QRect ComputeBounds() const;
+    // What Draw fills on a context of the reference resolution, made once.
+    PlacedOutline ComputeShape() const;
 
     std::int32_t m_x;
     std::int32_t m_y;
@@ -91,6 +93,9 @@ private:
     QBrush m_brush;
     Font m_font;
     std::int32_t m_fntHeight;
+    // The advance on the reference device, measured when the glyph is made: drawing
+    // never measures, so that threads drawing tiles share no font and no lock.
+    double m_advance;
     float m_turn = 0.0f;
     QPoint m_shift;
     // Shared between the copies of a glyph that the history keeps.
@@ -98,6 +103,7 @@ private:
     static inline const TPenTrace kNoTrace;
     QRectF m_reach;
     QRect m_bounds;
+    PlacedOutline m_shape;
 };
 
 // The glyphs of one stroke, in the order they were laid, with what made them and

@@ -4,14 +4,33 @@
 #include "engine/paint/Halving.h"
 #include "platform/graphics/Graphics.h"
 
+#include "platform/graphics/Font.h"
+
 #include <QPainter>
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <system_error>
 #include <thread>
 
+#include <sched.h>
+
 namespace Zandrel {
+
+namespace {
+
+// The cores this process may run on, which may be fewer than the machine has.
+unsigned UsableCores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0)
+        return unsigned(std::max(CPU_COUNT(&set), 1));
+    return std::max(std::thread::hardware_concurrency(), 1u);
+}
+
+} // namespace
 
 void TGlyphLayer::SetScale(double scale)
 {
@@ -29,6 +48,7 @@ void TGlyphLayer::SetRegion(const QRect& tiles)
     std::erase_if(m_tiles, outsideItem);
     std::erase_if(m_rough, outsideItem);
     std::erase_if(m_roughGlyphs, outsideItem);
+    std::erase_if(m_unfinished, [&outside](const auto& item) { return outside(item.first.first); });
 }
 
 bool TGlyphLayer::Keeps(const QRect& area) const
@@ -50,15 +70,45 @@ QImage& TGlyphLayer::TileAt(int column, int row, Tiles* before)
     return tile;
 }
 
-void TGlyphLayer::DrawInto(QImage& image, const QRect& area, std::span<const TSymbol* const> glyphs) const
+std::size_t TGlyphLayer::DrawInto(QImage& image, const QRect& area, std::span<const TSymbol* const> glyphs,
+                                  std::size_t first, Clock::time_point deadline) const
 {
     QPainter painter(&image);
     Graphics graphics(painter);
     graphics.SetTextRenderingAntiAlias();
     const QPoint origin = area.topLeft();
     graphics.SetBaseTransform(QTransform::fromScale(m_scale, m_scale) * QTransform::fromTranslate(-origin.x(), -origin.y()));
-    for (const TSymbol* glyph : glyphs)
-        glyph->Draw(graphics, 0, 0);
+    std::size_t next = first;
+    while (next < glyphs.size()) {
+        glyphs[next++]->Draw(graphics, 0, 0);
+        if (deadline != Clock::time_point::max() && Clock::now() >= deadline)
+            break;
+    }
+    return next;
+}
+
+void TGlyphLayer::DrawLater(TileGlyphs reaching)
+{
+    // Notes already taken for the rough tiles go on with these; without them, or
+    // with only some, Refine notes the glyphs of every rough tile anew, these included.
+    const bool noted = m_rough.empty() || m_roughGlyphsNoted;
+    if (!noted) {
+        m_roughGlyphs.clear();
+        m_notedGlyphs = 0;
+    }
+    for (auto& [key, glyphs] : reaching) {
+        TileAt(TileGrid::ColumnOf(key), TileGrid::RowOf(key), nullptr);
+        m_rough[key] = kAllPieces;
+        ForgetUnfinished(key);
+        if (noted)
+            m_roughGlyphs[key] = std::move(glyphs);
+    }
+    m_roughGlyphsNoted = noted;
+}
+
+void TGlyphLayer::ForgetUnfinished(std::uint64_t tile)
+{
+    m_unfinished.erase(m_unfinished.lower_bound({tile, 0}), m_unfinished.lower_bound({tile, kPieces * kPieces}));
 }
 
 std::optional<TileGrid::Range> TGlyphLayer::Reach(const QRect& bounds, const QRect& within) const
@@ -110,7 +160,7 @@ void TGlyphLayer::RunOnCores(std::size_t jobs, std::size_t glyphs, const std::fu
     };
     std::vector<std::thread> helpers;
     if (glyphs >= kGlyphsWorthThreads && jobs > 1) {
-        const unsigned cores = std::min(std::max(std::thread::hardware_concurrency(), 1u), 16u);
+        const unsigned cores = std::min(UsableCores(), 16u);
         try {
             for (unsigned i = 1; i < cores && i < jobs; ++i)
                 helpers.emplace_back(work);
@@ -123,50 +173,120 @@ void TGlyphLayer::RunOnCores(std::size_t jobs, std::size_t glyphs, const std::fu
         helper.join();
 }
 
-QRect TGlyphLayer::RefinePieces(std::size_t count)
+struct TGlyphLayer::PieceJob {
+    std::uint64_t tile;
+    int piece;
+    // The piece's pixels in tile space.
+    QRect area;
+    // The glyphs that reach the tile, and of them, once picked out, those that reach the piece.
+    const std::vector<const TSymbol*>* noted;
+    std::optional<std::vector<const TSymbol*>> glyphs;
+    // Drawn apart from the tile, from the glyph |next| on.
+    QImage drawn;
+    std::size_t next = 0;
+};
+
+std::vector<TGlyphLayer::PieceJob> TGlyphLayer::NextPieces(std::size_t count) const
 {
     constexpr int kSide = TileGrid::kTileSize / kPieces;
-    struct Job {
-        QImage piece;
-        QRect area;
-        std::vector<const TSymbol*> glyphs;
-    };
-    std::vector<Job> jobs;
-    std::size_t drawn = 0;
-    QRect refined;
-    for (auto item = m_rough.begin(); item != m_rough.end() && (count == 0 || jobs.size() < count);) {
-        const auto [key, pieces] = *item;
+    std::vector<PieceJob> jobs;
+    const auto add = [&](std::uint64_t key, int piece, const Unfinished* unfinished) {
         const QRect tileRect = TileGrid::TileRect(TileGrid::ColumnOf(key), TileGrid::RowOf(key));
+        const QRect part((piece % kPieces) * kSide, (piece / kPieces) * kSide, kSide, kSide);
         const auto noted = m_roughGlyphs.find(key);
-        const auto found = m_tiles.find(key);
-        std::uint16_t left = found == m_tiles.end() ? 0 : pieces;
-        for (int piece = 0; piece < kPieces * kPieces && (count == 0 || jobs.size() < count); ++piece) {
-            if (!(left & (1u << piece)))
-                continue;
-            left &= ~(1u << piece);
-            const QRect part((piece % kPieces) * kSide, (piece / kPieces) * kSide, kSide, kSide);
-            Job job{PartOf(found->second, part), part.translated(tileRect.topLeft()), {}};
-            if (noted != m_roughGlyphs.end())
-                for (const TSymbol* glyph : noted->second)
-                    if (TileSpaceBounds(*glyph).intersects(job.area))
-                        job.glyphs.push_back(glyph);
-            drawn += job.glyphs.size();
-            refined |= job.area;
-            jobs.push_back(std::move(job));
+        PieceJob job{key, piece, part.translated(tileRect.topLeft()),
+                     noted == m_roughGlyphs.end() ? nullptr : &noted->second, std::nullopt, {}, 0};
+        if (unfinished) {
+            job.glyphs = unfinished->glyphs;
+            job.drawn = unfinished->drawn;
+            job.next = unfinished->next;
         }
-        if (left != 0) {
-            item->second = left;
-            ++item;
-            continue;
-        }
-        if (noted != m_roughGlyphs.end())
-            m_roughGlyphs.erase(noted);
-        item = m_rough.erase(item);
+        jobs.push_back(std::move(job));
+    };
+    for (const auto& [at, unfinished] : m_unfinished) {
+        if (jobs.size() >= count)
+            return jobs;
+        add(at.first, at.second, &unfinished);
     }
-    RunOnCores(jobs.size(), drawn, [&jobs, this](std::size_t i) {
-        jobs[i].piece.fill(Qt::transparent);
-        DrawInto(jobs[i].piece, jobs[i].area, jobs[i].glyphs);
-    });
+    for (const auto& [key, pieces] : m_rough) {
+        for (int piece = 0; piece < kPieces * kPieces; ++piece) {
+            if (jobs.size() >= count)
+                return jobs;
+            if ((pieces & (1u << piece)) && !m_unfinished.contains({key, piece}))
+                add(key, piece, nullptr);
+        }
+    }
+    return jobs;
+}
+
+QRect TGlyphLayer::RefinePieces(Clock::time_point deadline)
+{
+    constexpr int kSide = TileGrid::kTileSize / kPieces;
+    QRect refined;
+    const std::size_t batch = 4 * std::size_t(UsableCores());
+    while (!m_rough.empty()) {
+        std::vector<PieceJob> jobs = NextPieces(batch);
+        std::size_t drawn = 0;
+        for (const PieceJob& job : jobs)
+            drawn += job.glyphs ? job.glyphs->size() - job.next : job.noted ? job.noted->size() : 0;
+        // The first piece goes on whatever the time, so that every slice gets on.
+        // Picking out a piece's glyphs is drawing's work too, on every core.
+        RunOnCores(jobs.size(), drawn, [&jobs, deadline, this](std::size_t i) {
+            PieceJob& job = jobs[i];
+            if (i != 0 && Clock::now() >= deadline)
+                return;
+            if (!job.glyphs) {
+                job.glyphs.emplace();
+                if (job.noted)
+                    for (const TSymbol* glyph : *job.noted)
+                        if (TileSpaceBounds(*glyph).intersects(job.area))
+                            job.glyphs->push_back(glyph);
+                job.drawn = QImage(kSide, kSide, QImage::Format_ARGB32_Premultiplied);
+                SetReferenceResolution(job.drawn);
+                job.drawn.fill(Qt::transparent);
+            }
+            if (!job.glyphs->empty())
+                job.next = DrawInto(job.drawn, job.area, *job.glyphs, job.next, deadline);
+        });
+        bool cut = false;
+        for (PieceJob& job : jobs) {
+            if (!job.glyphs) {
+                cut = true;
+                continue;
+            }
+            if (job.next < job.glyphs->size()) {
+                cut = true;
+                m_unfinished.insert_or_assign({job.tile, job.piece},
+                                              Unfinished{std::move(job.drawn), job.next, std::move(*job.glyphs)});
+                continue;
+            }
+            m_unfinished.erase({job.tile, job.piece});
+            const auto rough = m_rough.find(job.tile);
+            if (rough == m_rough.end())
+                continue;
+            const auto tile = m_tiles.find(job.tile);
+            if (tile == m_tiles.end()) {
+                // Its tile was given away: nothing is left there to draw.
+                m_roughGlyphs.erase(job.tile);
+                ForgetUnfinished(job.tile);
+                m_rough.erase(rough);
+                continue;
+            }
+            const QPoint at = job.area.topLeft() - TileGrid::TileRect(TileGrid::ColumnOf(job.tile),
+                                                                       TileGrid::RowOf(job.tile)).topLeft();
+            QImage part = PartOf(tile->second, QRect(at, job.area.size()));
+            for (int y = 0; y < part.height(); ++y)
+                std::memcpy(part.scanLine(y), job.drawn.constScanLine(y), std::size_t(part.width()) * 4);
+            refined |= job.area;
+            rough->second &= std::uint16_t(~(1u << job.piece));
+            if (rough->second == 0) {
+                m_roughGlyphs.erase(job.tile);
+                m_rough.erase(rough);
+            }
+        }
+        if (cut || Clock::now() >= deadline)
+            break;
+    }
     return refined;
 }
 
@@ -226,6 +346,7 @@ void TGlyphLayer::Forget(const TileGrid::Range& tiles, Tiles* before)
             return false;
         m_rough.erase(item.first);
         m_roughGlyphs.erase(item.first);
+        ForgetUnfinished(item.first);
         if (before)
             before->try_emplace(item.first, item.second);
         return true;
@@ -238,6 +359,7 @@ void TGlyphLayer::Exchange(Tiles& tiles)
         // Tiles outside the region are not the layer's: they are drawn anew when it comes to include them.
         if (m_region && !m_region->contains(TileGrid::TileRect(TileGrid::ColumnOf(key), TileGrid::RowOf(key))))
             continue;
+        ForgetUnfinished(key);
         QImage& own = m_tiles[key];
         std::swap(own, image);
         if (own.isNull())
@@ -247,8 +369,11 @@ void TGlyphLayer::Exchange(Tiles& tiles)
 
 void TGlyphLayer::ForgetNotedGlyphs()
 {
+    // A piece cut short goes on from a place in the glyphs noted.
+    m_unfinished.clear();
     m_roughGlyphs.clear();
     m_roughGlyphsNoted = false;
+    m_notedGlyphs = 0;
 }
 
 void TGlyphLayer::Clear()
@@ -257,6 +382,8 @@ void TGlyphLayer::Clear()
     m_rough.clear();
     m_roughGlyphs.clear();
     m_roughGlyphsNoted = false;
+    m_notedGlyphs = 0;
+    m_unfinished.clear();
 }
 
 qint64 TGlyphLayer::Bytes(const Tiles& tiles)

@@ -8,8 +8,10 @@
 #include <QPoint>
 #include <QRect>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <span>
 #include <unordered_map>
@@ -31,6 +33,7 @@ class TGlyphLayer {
 public:
     // Tiles by key; in a set taken from a layer, a null image stands for a tile the layer did not have.
     using Tiles = std::unordered_map<std::uint64_t, QImage>;
+    using Clock = std::chrono::steady_clock;
 
     // Device pixels per canvas pixel. Changing it forgets every tile.
     void SetScale(double scale);
@@ -51,8 +54,9 @@ public:
     // The same for the tiles that meet an area of tile space.
     template <typename Glyphs>
     void RebuildTiles(const QRect& tileSpace, Glyphs&& glyphs, Tiles* before = nullptr);
-    // Draws the glyphs into the tiles of the region outside |held| (tile space, whole
-    // tiles): those the region gained, where the layer holds nothing yet.
+    // Notes the glyphs in the tiles of the region outside |held| (tile space, whole
+    // tiles), those the region gained, where the layer holds nothing yet: they are
+    // drawn by Refine, a glyph layer shown as its tiles come.
     template <typename Glyphs>
     void DrawBeyond(const QRect& held, Glyphs&& glyphs);
     // Makes the layer at half the finer layer's scale from the finer layer's tiles,
@@ -61,12 +65,15 @@ public:
     // region. The tiles so made are rough: where glyphs overlap, they are a little
     // darker than the glyphs drawn at that scale, until drawn again from the glyphs.
     void HalveFrom(const TGlyphLayer& finer);
+    // Rough tiles, halved or not drawn yet.
     bool HasRoughTiles() const { return !m_rough.empty(); }
-    // Draws again from the glyphs up to |count| rough pieces of tiles (all for 0),
-    // and gives the area (tile space) they cover. The glyphs must be those the layer
-    // was halved for, unchanged since: their places are noted at the first call.
+    // Draws rough pieces of tiles from the glyphs until the deadline, on every core,
+    // and gives the area (tile space) of the pieces finished. A piece cut short by the
+    // deadline goes on where it stopped at the next call, and shows once finished.
+    // The glyphs must be those the layer was halved or noted for, unchanged since:
+    // their places are noted first, in calls that draw nothing unless without a deadline.
     template <typename Glyphs>
-    QRect Refine(std::size_t count, Glyphs&& glyphs);
+    QRect Refine(Clock::time_point deadline, Glyphs&& glyphs);
     // The glyphs the layer was halved for were moved, not changed: their places are
     // noted again at the next Refine, from where they are now.
     void ForgetNotedGlyphs();
@@ -96,18 +103,29 @@ private:
     // Draws each tile's glyphs into it with one painter, as drawing them one by one would.
     void DrawAll(const TileGlyphs& reaching, Tiles* before);
     QImage& TileAt(int column, int row, Tiles* before);
-    // Draws the glyphs into the image, whose pixels are the area (tile space).
-    void DrawInto(QImage& image, const QRect& area, std::span<const TSymbol* const> glyphs) const;
+    // Draws the glyphs from |first| on into the image, whose pixels are the area (tile
+    // space), and gives the index of the first glyph not drawn: the end of the glyphs,
+    // unless the deadline passed first. Each call draws at least one glyph.
+    std::size_t DrawInto(QImage& image, const QRect& area, std::span<const TSymbol* const> glyphs,
+                         std::size_t first = 0, Clock::time_point deadline = Clock::time_point::max()) const;
+    // The tiles reached become rough, to be drawn by Refine.
+    void DrawLater(TileGlyphs reaching);
     // An image over the part (the tile's own pixels) of the tile's memory, which
     // drawing into it changes: pieces of one tile can have a painter each.
     static QImage PartOf(QImage& tile, const QRect& part);
     // Runs the jobs on every core when they draw enough glyph-tile pairs to be worth threads.
     static void RunOnCores(std::size_t jobs, std::size_t glyphs, const std::function<void(std::size_t)>& job);
-    // A rough tile is drawn again a piece at a time, so that among dense glyphs a
-    // slice of the work stays short: kPieces × kPieces pieces, each a bit in a mask.
-    static constexpr int kPieces = 4;
-    static constexpr std::uint16_t kAllPieces = 0xFFFF;
-    QRect RefinePieces(std::size_t count);
+    // A rough tile is drawn a piece at a time, kPieces × kPieces pieces, each a bit in
+    // a mask: a piece shows as soon as it is done. Smaller pieces would draw a glyph
+    // that crosses their edges more often.
+    static constexpr int kPieces = 2;
+    static constexpr std::uint16_t kAllPieces = 0xF;
+    QRect RefinePieces(Clock::time_point deadline);
+    // Up to |count| rough pieces to draw, those cut short first.
+    struct PieceJob;
+    std::vector<PieceJob> NextPieces(std::size_t count) const;
+    // Forgets the pieces cut short in the tile.
+    void ForgetUnfinished(std::uint64_t tile);
 
     // The part of the tile space area within the region.
     QRect WithinRegion(const QRect& tileSpace) const { return m_region ? tileSpace.intersected(*m_region) : tileSpace; }
@@ -119,6 +137,16 @@ private:
     std::unordered_map<std::uint64_t, std::uint16_t> m_rough;
     TileGlyphs m_roughGlyphs;
     bool m_roughGlyphsNoted = false;
+    // How many of the glyphs have been noted, while not all are.
+    std::size_t m_notedGlyphs = 0;
+    // A piece that a deadline cut short: drawn apart from its tile up to a glyph of those that reach it.
+    struct Unfinished {
+        QImage drawn;
+        std::size_t next;
+        std::vector<const TSymbol*> glyphs;
+    };
+    // By tile and piece.
+    std::map<std::pair<std::uint64_t, int>, Unfinished> m_unfinished;
 };
 
 template <typename Glyphs>
@@ -144,18 +172,33 @@ void TGlyphLayer::RebuildTiles(const QRect& tileSpace, Glyphs&& glyphs, Tiles* b
 }
 
 template <typename Glyphs>
-QRect TGlyphLayer::Refine(std::size_t count, Glyphs&& glyphs)
+QRect TGlyphLayer::Refine(Clock::time_point deadline, Glyphs&& glyphs)
 {
     if (!m_roughGlyphsNoted) {
+        // Among a great many glyphs noting them takes slices of their own: each
+        // goes on from the glyph where the one before stopped.
+        constexpr std::size_t kBetweenClocks = 1024;
+        const bool bounded = deadline != Clock::time_point::max();
         QRect rough;
         for (const auto& item : m_rough)
             rough |= TileGrid::TileRect(TileGrid::ColumnOf(item.first), TileGrid::RowOf(item.first));
-        for (const TSymbol& glyph : glyphs)
+        std::size_t index = 0;
+        for (const TSymbol& glyph : glyphs) {
+            if (index++ < m_notedGlyphs)
+                continue;
             NoteReach(glyph, TileSpaceBounds(glyph), rough, QRect(), m_roughGlyphs);
+            if (bounded && index % kBetweenClocks == 0 && Clock::now() >= deadline) {
+                m_notedGlyphs = index;
+                return QRect();
+            }
+        }
         std::erase_if(m_roughGlyphs, [this](const auto& item) { return !m_rough.contains(item.first); });
         m_roughGlyphsNoted = true;
+        m_notedGlyphs = 0;
+        if (bounded)
+            return QRect();
     }
-    return RefinePieces(count);
+    return RefinePieces(deadline);
 }
 
 template <typename Glyphs>
@@ -167,7 +210,7 @@ void TGlyphLayer::DrawBeyond(const QRect& held, Glyphs&& glyphs)
         if (!held.contains(bounds))
             NoteReach(glyph, bounds, bounds, held, reaching);
     }
-    DrawAll(reaching, nullptr);
+    DrawLater(std::move(reaching));
 }
 
 } // namespace Zandrel

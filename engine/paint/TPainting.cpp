@@ -7,10 +7,10 @@
 #include "platform/graphics/Graphics.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <ranges>
 #include <span>
-#include <thread>
 #include <utility>
 
 namespace Zandrel {
@@ -268,8 +268,7 @@ void TPainting::RebuildPendingLayer(const QRect& area, TGlyphLayer::Tiles* befor
     const std::span<const TSymbol> settled = std::span(m_pending).first(FirstTurningGlyph());
     if (area.isNull()) {
         m_pendingLayer.Clear();
-        for (const TSymbol& glyph : settled)
-            m_pendingLayer.Add(glyph);
+        m_pendingLayer.DrawBeyond(QRect(), settled);
         return;
     }
     m_pendingLayer.Rebuild(area, settled, before);
@@ -279,9 +278,7 @@ void TPainting::RebuildFinishedLayer(const QRect& area, TGlyphLayer::Tiles* befo
 {
     if (area.isNull()) {
         m_finishedLayer.Clear();
-        for (const Stroke& stroke : m_finished)
-            for (const TSymbol& glyph : stroke)
-                m_finishedLayer.Add(glyph);
+        m_finishedLayer.DrawBeyond(QRect(), m_finished | std::views::join);
         return;
     }
     m_finishedLayer.Rebuild(area, m_finished | std::views::join, before);
@@ -353,17 +350,24 @@ void TPainting::DrawAgain()
 
 void TPainting::RefineAll()
 {
-    Refine(0);
+    Refine(TGlyphLayer::Clock::time_point::max());
+}
+
+void TPainting::RefinePending()
+{
+    if (m_pendingLayer.HasRoughTiles())
+        Refine(TGlyphLayer::Clock::time_point::max(), false);
 }
 
 void TPainting::RefineSome()
 {
-    // A few pieces of tiles per core at a time, of one layer: among dense glyphs a
-    // piece takes a few milliseconds, and the pointer and keys are answered between.
-    Refine(2 * std::max(1u, std::thread::hardware_concurrency()));
+    // Half a frame of drawing at a time, whatever the cores and the glyphs: the
+    // repaint of what it drew and the pointer and keys are answered between.
+    constexpr auto kSlice = std::chrono::milliseconds(8);
+    Refine(TGlyphLayer::Clock::now() + kSlice);
 }
 
-void TPainting::Refine(std::size_t count)
+void TPainting::Refine(TGlyphLayer::Clock::time_point deadline, bool finished)
 {
     QRect refined;
     if (m_pendingLayer.HasRoughTiles()) {
@@ -374,10 +378,11 @@ void TPainting::Refine(std::size_t count)
             m_pendingLayer.ForgetNotedGlyphs();
         m_refinedPendingData = glyphs.data();
         m_refinedPendingSize = glyphs.size();
-        refined = m_pendingLayer.Refine(count, glyphs);
+        refined = m_pendingLayer.Refine(deadline, glyphs);
     }
-    if (m_finishedLayer.HasRoughTiles() && (count == 0 || refined.isNull()))
-        refined |= m_finishedLayer.Refine(count, m_finished | std::views::join);
+    const bool unbounded = deadline == TGlyphLayer::Clock::time_point::max();
+    if (finished && m_finishedLayer.HasRoughTiles() && (unbounded || !m_pendingLayer.HasRoughTiles()))
+        refined |= m_finishedLayer.Refine(deadline, m_finished | std::views::join);
     if (!refined.isNull())
         Changed(TileGrid::Scaled(refined, 1.0 / m_layerScale));
 }

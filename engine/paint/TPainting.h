@@ -71,13 +71,17 @@ public:
 
     // Zooming out halves the layers from their own tiles, which makes the first
     // paint instant; where glyphs overlap such tiles are rough, and they are drawn
-    // again from the glyphs a few at a time, the next paints showing each as it is done.
+    // again from the glyphs a slice of time at a time, the next paints showing each
+    // piece as it is done. Tiles that a paint, a screen or a zoom needs anew, or
+    // that opening a project needs, are rough alike: no paint waits for their glyphs.
     bool HasRoughTiles() const { return m_pendingLayer.HasRoughTiles() || m_finishedLayer.HasRoughTiles(); }
     void RefineSome();
     // Draws every rough tile again. Its owner calls it before any change to the glyphs
     // begins, a step done, undone or redone included: a rough tile is drawn again from
     // the glyphs it was halved for, and a step would keep it as if it were done.
     void RefineAll();
+    // The same for the pending layer alone, before a glyph is laid: laying changes no other.
+    void RefinePending();
 
     TGlyphLayer& PendingLayer() { return m_pendingLayer; }
     TGlyphLayer& FinishedLayer() { return m_finishedLayer; }
@@ -127,9 +131,9 @@ private:
     // the view take no memory until it comes near them.
     Tiles KeepLayersAround(const QRect& viewArea);
     QRect TurningGlyphsBounds() const;
-    // Draws again from the glyphs up to |count| rough pieces of tiles, of one layer,
-    // the pending one first; every rough piece of both for 0.
-    void Refine(std::size_t count);
+    // Draws rough pieces of tiles again from the glyphs until the deadline, the
+    // pending layer's first, then the finished layer's unless told not to.
+    void Refine(TGlyphLayer::Clock::time_point deadline, bool finished = true);
     // The glyphs that can still turn, rasterised at the layers' resolution.
     TGlyphLayer TurningLayer() const;
 

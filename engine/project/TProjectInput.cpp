@@ -240,7 +240,7 @@ void TProject::Append(TSymbol glyph)
 {
     m_pendingTracePoints += std::int64_t(m_trace.size());
     glyph.SetTrace(std::exchange(m_trace, TPenTrace()));
-    m_painting.RefineAll();
+    m_painting.RefinePending();
     m_array.push_back(std::move(glyph));
     m_painting.NoteChanged(m_array.back().GetBounds());
     // The glyph two before the new one can no longer turn: it is drawn once, for good.

@@ -37,8 +37,8 @@ struct TextInFontHash {
 };
 
 // What was made for the texts most recently asked about, a bounded number of them,
-// for every thread: glyph layers are drawn on several. Making a value uses the
-// font, which is not safe on two threads at once, so it is made under the lock.
+// for every thread that makes glyphs (drawing them asks nothing here). Making a
+// value uses the font, which is not safe on two threads at once: it is made under the lock.
 template <typename T>
 class Kept {
 public:
@@ -107,7 +107,7 @@ double Font::GetPixelSize() const
 
 double Advance(const QString& text, const Font& font)
 {
-    // Measuring shapes the text: a glyph is measured whenever it is made or drawn.
+    // Measuring shapes the text: a glyph is measured once, when it is made.
     static Kept<double> kept;
     return kept.Get({text, font.GetFamily(), font.GetSize()}, [&text, &font] {
         const QFontMetricsF metrics(font.ForDevice(ReferenceDevice()), ReferenceDevice());
@@ -168,15 +168,7 @@ QPainterPath LaidOutOutline(const QString& text, const QFont& resolved, const QP
 
 } // namespace
 
-namespace {
-
-// An outline as laid out once, and how it is placed.
-struct LaidOutAt {
-    QPainterPath laidOut;
-    QTransform placement;
-};
-
-LaidOutAt PlacedOutline(const QString& text, const Font& font, QPointF boxTopLeft)
+PlacedOutline PlaceOutline(const QString& text, const Font& font, QPointF boxTopLeft)
 {
     // A single character is laid out once for each family at one large size and
     // scaled: an outline without hinting grows in proportion to the size, and a
@@ -198,31 +190,40 @@ LaidOutAt PlacedOutline(const QString& text, const Font& font, QPointF boxTopLef
         made.boundingRect();
         return made;
     });
-    const qreal scale = font.GetDrawnPixelSize() / pixels;
-    return LaidOutAt{std::move(laidOut),
-                     QTransform::fromScale(scale, scale) * QTransform::fromTranslate(boxTopLeft.x(), boxTopLeft.y())};
+    return PlacedOutline{std::move(laidOut), font.GetDrawnPixelSize() / pixels, boxTopLeft};
 }
 
-} // namespace
+QTransform PlacedOutline::Placement() const
+{
+    return QTransform::fromScale(scale, scale) * QTransform::fromTranslate(at.x(), at.y());
+}
+
+QPainterPath PlacedOutline::Placed() const
+{
+    return Placement().map(laidOut);
+}
+
+std::optional<QRectF> PlacedOutline::Bounds() const
+{
+    if (laidOut.isEmpty())
+        return std::nullopt;
+    // The placement only scales and moves, so its corners are the placed path's
+    // own, to the last bit, without placing every point of the path.
+    const QTransform placement = Placement();
+    const QRectF rect = laidOut.controlPointRect();
+    const QPointF topLeft = placement.map(rect.topLeft());
+    const QPointF bottomRight = placement.map(QPointF(rect.x() + rect.width(), rect.y() + rect.height()));
+    return QRectF(topLeft.x(), topLeft.y(), bottomRight.x() - topLeft.x(), bottomRight.y() - topLeft.y());
+}
 
 QPainterPath TextOutline(const QString& text, const Font& font, QPointF boxTopLeft)
 {
-    const LaidOutAt outline = PlacedOutline(text, font, boxTopLeft);
-    return outline.placement.map(outline.laidOut);
+    return PlaceOutline(text, font, boxTopLeft).Placed();
 }
 
 std::optional<QRectF> TextOutlineBounds(const QString& text, const Font& font, QPointF boxTopLeft)
 {
-    const LaidOutAt outline = PlacedOutline(text, font, boxTopLeft);
-    if (outline.laidOut.isEmpty())
-        return std::nullopt;
-    // The placement only scales and moves, so its corners are the placed path's
-    // own, to the last bit, without placing every point of the path.
-    const QRectF laidOut = outline.laidOut.controlPointRect();
-    const QPointF topLeft = outline.placement.map(laidOut.topLeft());
-    const QPointF bottomRight = outline.placement.map(QPointF(laidOut.x() + laidOut.width(),
-                                                              laidOut.y() + laidOut.height()));
-    return QRectF(topLeft.x(), topLeft.y(), bottomRight.x() - topLeft.x(), bottomRight.y() - topLeft.y());
+    return PlaceOutline(text, font, boxTopLeft).Bounds();
 }
 
 QPainterPath WithinLimit(QPainterPath outline, const QRectF& limit)

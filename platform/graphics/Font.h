@@ -2,15 +2,16 @@
 #pragma once
 
 #include <QFont>
+#include <QPainterPath>
+#include <QPointF>
 #include <QRectF>
 #include <QString>
+#include <QTransform>
 
 #include <optional>
 
 class QImage;
 class QPaintDevice;
-class QPainterPath;
-class QPointF;
 
 namespace Zandrel {
 
@@ -39,6 +40,22 @@ private:
     double m_drawnPixels;
     int m_height;
 };
+
+// The outline of a text as laid out once, shared by every text and font size that
+// lays out alike, and how it is placed: scaled, then moved. Copies share the outline;
+// threads may read one at once.
+struct PlacedOutline {
+    QPainterPath laidOut;
+    double scale = 1.0;
+    QPointF at;
+
+    QTransform Placement() const;
+    QPainterPath Placed() const;
+    // The control-point rectangle of the placed outline, or nothing when it has no ink.
+    std::optional<QRectF> Bounds() const;
+};
+
+PlacedOutline PlaceOutline(const QString& text, const Font& font, QPointF boxTopLeft);
 
 // The outline of the text laid out in the font, the upper-left corner of its box at
 // the point. It is the same on every device: a font's pixel size is.

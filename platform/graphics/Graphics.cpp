@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 
 #include <cmath>
 
@@ -89,22 +90,43 @@ void Graphics::UseDevicePixels()
     SetTransform(QTransform());
 }
 
+bool Graphics::HasReferenceResolution() const
+{
+    return m_painter.device()->logicalDpiY() == ReferenceDevice()->logicalDpiY();
+}
+
 float Graphics::MeasureStringWidth(const QString& text, const Font& font) const
 {
     const QPaintDevice* device = m_painter.device();
-    // Layers and canvases have the reference resolution, where the measure is kept.
-    if (device->logicalDpiY() == ReferenceDevice()->logicalDpiY())
+    if (HasReferenceResolution())
         return static_cast<float>(Advance(text, font));
     const QFontMetricsF metrics(font.ForDevice(device), device);
     return static_cast<float>(metrics.horizontalAdvance(text));
 }
 
-void Graphics::DrawString(const QString& text, const Font& font, const QBrush& brush, float left, float top,
-                          const QRectF& limit)
+namespace {
+
+// The outline cut to a little more than the painter's window where it is far larger: the
+// painter's work for a glyph then follows the pixels it fills, not the glyph's
+// size, when a huge glyph is drawn into each of many small tiles.
+QPainterPath WithinWindow(const QPainterPath& outline, const QTransform& toWindow, const QRect& window)
 {
-    // The outline is filled rather than the text drawn: glyph bitmaps would be
-    // blended differently on an opaque screen and on a transparent layer.
-    const QPainterPath outline = WithinLimit(TextOutline(text, font, QPointF(left, top)), limit);
+    constexpr qreal kFarLarger = 16.0;
+    const QRectF reached = toWindow.mapRect(outline.controlPointRect());
+    const QRectF shown = QRectF(window).adjusted(-2.0, -2.0, 2.0, 2.0);
+    if (reached.width() * reached.height() <= kFarLarger * shown.width() * shown.height() || !toWindow.isInvertible())
+        return outline;
+    QPainterPath clip;
+    clip.addPolygon(toWindow.inverted().map(QPolygonF(shown)));
+    clip.closeSubpath();
+    return outline.intersected(clip);
+}
+
+} // namespace
+
+void Graphics::FillOutline(const QPainterPath& whole, const QBrush& brush)
+{
+    const QPainterPath outline = WithinWindow(whole, m_transform * m_toDevice, m_painter.window());
     // Between whole scales the painter's own arithmetic cannot put a glyph exactly
     // on whole device pixels (it divides by the scale and multiplies again), and a
     // glyph would shift by a fraction of a pixel depending on where it is drawn:

@@ -8,6 +8,7 @@
 #include <QTransform>
 
 class QPainter;
+class QPainterPath;
 
 namespace Zandrel {
 
@@ -45,12 +46,14 @@ public:
     // counted so that whole ones are whole pixels of the buffer painted into.
     void UseDevicePixels();
 
-    // Width of the box that DrawString fills with text; measuring and drawing share one layout.
+    // Whether fonts get the reference resolution's pixel sizes here, as on layers and canvases.
+    bool HasReferenceResolution() const;
+    // Width of the box of the text laid out in the font on this context.
     float MeasureStringWidth(const QString& text, const Font& font) const;
-    // Draws text with the upper-left corner of its box at (left, top), under the current transform,
-    // and nothing of it outside the limit.
-    void DrawString(const QString& text, const Font& font, const QBrush& brush, float left, float top,
-                    const QRectF& limit);
+    // Fills a text's outline (TextOutline) under the current transform. The outline
+    // is filled rather than the text drawn: glyph bitmaps would be blended differently
+    // on an opaque screen and on a transparent layer.
+    void FillOutline(const QPainterPath& outline, const QBrush& brush);
 
 private:
     QPainter& m_painter;
