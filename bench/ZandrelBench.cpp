@@ -158,9 +158,9 @@ QImage Screen(double ratio = 1.0)
 std::unique_ptr<TProject> BlankProject(int width, int height)
 {
     auto project = TProject::CreateBlank(width, height).TakeValue();
-    FormSetup::Values values = SettingsWindowOf(*project)->GetValues();
+    TDrawingValues values = project->GetDrawingValues();
     values.family = kFamily;
-    SettingsWindowOf(*project)->SetValues(values);
+    project->SetDrawingValues(values);
     return project;
 }
 
@@ -986,7 +986,6 @@ void CoresScenarios(const QString& folder)
             Fail("cores", saved.ErrorMessage());
             return;
         }
-        project->Close();
     }
     const double open = Median(3, [&] { TProjectFile::Open(kept); });
     const double drawn = Median(3, [&] { OpenAndShow(kept); });
@@ -1010,7 +1009,6 @@ void CoresScenarios(const QString& folder)
         line("longest_refining_slice_zooming_out_from_100_to_50_percent_100000_glyphs", MedianOf(slices));
         if (!laid.empty())
             line("lay_glyph_while_refining_zooming_out_from_100_to_50_percent_100000_glyphs", MedianOf(laid));
-        project->Close();
     }
     const QString sizes = folder + QStringLiteral("/sizes.zandrel");
     HandMadeProject(sizes, SizesFonts(), SizesGlyphs());
