@@ -456,6 +456,118 @@
         <source>&quot;%1&quot; has no thumbnail: its picture would take too long to draw, and the file keeps none (saving it again keeps one).</source>
         <translation>„%1“ nemá náhled: jeho obrázek by se kreslil příliš dlouho a soubor žádný neuchovává (po novém uložení jej bude mít).</translation>
     </message>
+    <message>
+        <source>%1 (in %2).</source>
+        <translation>%1 (v %2).</translation>
+    </message>
+    <message>
+        <source>%1 is not a number from %2 to %3.</source>
+        <translation>%1: není to číslo od %2 do %3.</translation>
+    </message>
+    <message>
+        <source>its sources are not one for each of its %1 finished strokes.</source>
+        <translation>jeho zdroje neodpovídají po jednom každému z jeho %1 dokončených tahů.</translation>
+    </message>
+    <message>
+        <source>two of its strokes have the same id %1.</source>
+        <translation>dva jeho tahy mají stejný identifikátor %1.</translation>
+    </message>
+    <message>
+        <source>the id of %1</source>
+        <translation>identifikátor: %1</translation>
+    </message>
+    <message>
+        <source>the seed of %1</source>
+        <translation>semínko náhody: %1</translation>
+    </message>
+    <message>
+        <source>the drags of %1 are not a list.</source>
+        <translation>tahy myší %1 nejsou seznam.</translation>
+    </message>
+    <message>
+        <source>%1 has %2 drags, more than its %3 glyphs.</source>
+        <translation>%1 má %2 tažení, víc než svých %3 glyfů.</translation>
+    </message>
+    <message>
+        <source>drag %1 of %2</source>
+        <translation>tažení %1 z %2</translation>
+    </message>
+    <message>
+        <source>the drags of %1 laid %2 characters, not its %3 glyphs.</source>
+        <translation>tažení %1 položila %2 znaků, ne jeho %3 glyfů.</translation>
+    </message>
+    <message>
+        <source>the zoom of %1</source>
+        <translation>přiblížení: %1</translation>
+    </message>
+    <message>
+        <source>event %1 of %2 names drawing values %3 of its %4.</source>
+        <translation>událost %1 z %2 uvádí hodnoty kreslení %3 z jeho %4.</translation>
+    </message>
+    <message>
+        <source>the events of %1 are not a list.</source>
+        <translation>události %1 nejsou seznam.</translation>
+    </message>
+    <message>
+        <source>its strokes&apos; sources hold more than the %1 events a project can have.</source>
+        <translation>zdroje jeho tahů obsahují více než %1 událostí, které projekt smí mít.</translation>
+    </message>
+    <message>
+        <source>event %1 of %2</source>
+        <translation>událost %1 z %2</translation>
+    </message>
+    <message>
+        <source>the kind of %1</source>
+        <translation>druh: %1</translation>
+    </message>
+    <message>
+        <source>the values&apos; index of %1</source>
+        <translation>index hodnot: %1</translation>
+    </message>
+    <message>
+        <source>%1 is not [kind, index].</source>
+        <translation>%1: není to [druh, index].</translation>
+    </message>
+    <message>
+        <source>the time of %1</source>
+        <translation>čas: %1</translation>
+    </message>
+    <message>
+        <source>the point of %1</source>
+        <translation>bod: %1</translation>
+    </message>
+    <message>
+        <source>the pen&apos;s reading of %1</source>
+        <translation>údaje pera: %1</translation>
+    </message>
+    <message>
+        <source>%1 is not [kind, x, y, time] with a pressure and a tilt or not.</source>
+        <translation>%1: není to [druh, x, y, čas] s tlakem a náklonem nebo bez nich.</translation>
+    </message>
+    <message>
+        <source>the drawing values of %1 are not a list of one to %2.</source>
+        <translation>hodnoty kreslení %1 nejsou seznam jedné až %2 položek.</translation>
+    </message>
+    <message>
+        <source>drawing values %1 of %2</source>
+        <translation>hodnoty kreslení %1 z %2</translation>
+    </message>
+    <message>
+        <source>the spacing of %1</source>
+        <translation>rozestup: %1</translation>
+    </message>
+    <message>
+        <source>the characters of %1 are not a list of at most %2, one for each glyph it laid.</source>
+        <translation>znaky %1 nejsou seznam nejvýše %2 položek, po jedné pro každý položený glyf.</translation>
+    </message>
+    <message>
+        <source>character %1 of %2 is no text or a text longer than %3 characters.</source>
+        <translation>znak %1 z %2 není text nebo je to text delší než %3 znaků.</translation>
+    </message>
+    <message>
+        <source>its strokes keep %1 events of the pointer, more than the %2 a project file can keep.</source>
+        <translation>jeho tahy uchovávají %1 událostí ukazatele, víc než %2, které soubor projektu pojme.</translation>
+    </message>
 </context>
 <context>
     <name>TRenderStep</name>
