@@ -128,11 +128,12 @@ void FullRedraw(TProject& project, QImage& screen)
     project.Draw(graphics);
 }
 
+// Only within the screen, as Qt clips what a widget is asked to paint again to the widget.
 void Repaint(TProject& project, QImage& screen, const QRect& area)
 {
     QPainter painter(&screen);
     Graphics graphics(painter);
-    project.Paint(graphics, area);
+    project.Paint(graphics, area & QRect(QPoint(0, 0), screen.deviceIndependentSize().toSize()));
 }
 
 // A repaint, then what the drawing area draws while nothing else waits, until

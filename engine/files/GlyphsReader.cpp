@@ -43,8 +43,10 @@ bool GlyphsReader::ReadFonts(Json value)
     if (count == 0)
         return true;
     m_fontOf.reserve(count);
-        qsizetype i = 0;
+    qsizetype i = 0;
     for (Json font : fonts) {
+        if (i == qsizetype(count))
+            return m_check.CountedFewer();
         ++i;
         QString family;
         float size = 0.0f;
@@ -88,6 +90,8 @@ bool GlyphsReader::ReadGlyphs(ondemand::array& glyphs, std::size_t count, const 
     stroke.reserve(count);
     qsizetype i = 0;
     for (Json glyph : glyphs) {
+        if (i == qsizetype(count))
+            return m_check.CountedFewer();
         // Within a long stroke too, so that the progress is told at bounded intervals.
         constexpr qsizetype kGlyphsBetweenReports = 4096;
         if (++i % kGlyphsBetweenReports == 0 && !m_tell())
@@ -183,6 +187,8 @@ bool GlyphsReader::ReadTrace(Json value, const What& what, TPenTrace& trace)
     trace.resize(count / 6);
     std::size_t i = 0;
     for (Json number : numbers) {
+        if (i == count)
+            return m_check.CountedFewer();
         qint64 read = 0;
         if (!m_check.Integer(std::move(number), kRanges[i % 6].first, kRanges[i % 6].second, what, read))
             return false;

@@ -59,6 +59,9 @@ public:
 
     const std::optional<QString>& Refusal() const { return m_refusal; }
     bool Refuse(const QString& reason);
+    // An array that shows more elements on the way through than it counted first,
+    // as a damaged text can: refused rather than read past what was made for them.
+    bool CountedFewer() { return Refuse(NotJson(simdjson::TAPE_ERROR)); }
     // Where the values read until the next call are, for a refusal that names them
     // as they are named elsewhere (a stroke's drawing values as the settings); empty for none.
     void SetContext(QString context) { m_context = std::move(context); }

@@ -208,6 +208,8 @@ bool ProjectReader::ReadFinished(Json value)
     m_finished.resize(count);
     std::size_t i = 0;
     for (Json element : finished) {
+        if (i == count)
+            return m_check.CountedFewer();
         if (!Tell())
             return false;
         const std::size_t n = i + 1;
@@ -237,6 +239,8 @@ bool ProjectReader::ReadSources(ondemand::object& root)
                                                       .arg(m_finished.size()));
     std::size_t i = 0;
     for (Json source : finished) {
+        if (i == count)
+            return m_check.CountedFewer();
         if (!Tell())
             return false;
         const std::size_t n = i + 1;

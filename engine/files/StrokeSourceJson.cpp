@@ -184,6 +184,8 @@ bool SourceReader::Read(Json value, const What& where, Stroke& stroke)
     std::size_t i = 0;
     std::size_t characters = 0;
     for (Json drag : drags) {
+        if (i == count)
+            return m_check.CountedFewer();
         const What what = [&where, n = i + 1] { return Messages::tr("drag %1 of %2").arg(n).arg(where()); };
         TStrokeDrag& read = source.drags[i++];
         if (!ReadDrag(std::move(drag), what, stroke.size() - characters, read))
@@ -232,6 +234,8 @@ bool SourceReader::ReadEvents(Json value, const What& what, std::vector<TStrokeE
     events.resize(count);
     std::size_t i = 0;
     for (Json event : array) {
+        if (i == count)
+            return m_check.CountedFewer();
         // Within a long drag too, so that the progress is told at bounded intervals.
         constexpr std::int64_t kEventsBetweenReports = 16384;
         if (++m_sinceTold % kEventsBetweenReports == 0 && !m_tell())
@@ -318,6 +322,8 @@ bool SourceReader::ReadValues(Json value, const What& what, std::size_t most, st
     values.resize(count);
     std::size_t i = 0;
     for (Json element : array) {
+        if (i == count)
+            return m_check.CountedFewer();
         TDragValues& read = values[i++];
         const What valuesWhat = [&what, n = i] { return Messages::tr("drawing values %1 of %2").arg(n).arg(what()); };
         const bool taken = m_check.Elements(std::move(element), 2, [&](std::size_t k, Json part) {
@@ -349,6 +355,8 @@ bool SourceReader::ReadCharacters(Json value, const What& what, std::size_t most
                                                       .arg(most));
     characters.reserve(count);
     for (Json element : array) {
+        if (characters.size() == count)
+            return m_check.CountedFewer();
         QString character;
         if (!m_check.Text(std::move(element), character))
             return false;

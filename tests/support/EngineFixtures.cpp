@@ -81,11 +81,13 @@ QImage PaintProject(TProject& project, QSize size, double ratio)
 
 void PaintUntilRefined(TProject& project, QImage& screen, const QRect& area)
 {
-    // Each paint on a painter of its own, as each paint event has.
-    auto paint = [&project, &screen](const QRect& part) {
+    // Each paint on a painter of its own, as each paint event has, and only within
+    // the screen, as Qt clips what a widget is asked to paint again to the widget.
+    const QRect whole(QPoint(0, 0), screen.deviceIndependentSize().toSize());
+    auto paint = [&project, &screen, whole](const QRect& part) {
         QPainter painter(&screen);
         Graphics graphics(painter);
-        project.Paint(graphics, part);
+        project.Paint(graphics, part & whole);
     };
     paint(area);
     while (project.IsRefining()) {
