@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Desktop.h"
 #include "support/ProjectArchive.h"
+#include "support/Sanitizers.h"
 
 #include <gtest/gtest.h>
 
@@ -165,8 +166,11 @@ QByteArray Sizes()
 // Small files that take long to draw: the menu bar answers Alt+F within 100 ms a
 // second after the program started on the file and five seconds after, while it
 // draws their glyphs. A menu mapped by the X server is the answer the user sees.
+// Under AddressSanitizer, whose checks make the program several times slower, what
+// is tested is that the window answers while it draws, within half a second.
 TEST(ResponsivenessE2e, TheMenusAnswerWhileHeavyGlyphsAreDrawn)
 {
+    constexpr long long kAnswerMs = kUnderAddressSanitizer ? 500 : 100;
     KeyAnswers keys;
     ASSERT_TRUE(keys.CanType()) << "the keyboard has no Alt, F or Escape key";
     QTemporaryDir folder;
@@ -194,7 +198,7 @@ TEST(ResponsivenessE2e, TheMenusAnswerWhileHeavyGlyphsAreDrawn)
             const std::optional<std::chrono::milliseconds> answer = keys.TimeToMenu(10s);
             ASSERT_TRUE(answer) << qPrintable(name) << ": no menu within 10 s of Alt+F at " << opened.elapsed()
                                 << " ms";
-            EXPECT_LE(answer->count(), 100) << qPrintable(name) << ", Alt+F " << after << " ms after the start";
+            EXPECT_LE(answer->count(), kAnswerMs) << qPrintable(name) << ", Alt+F " << after << " ms after the start";
             std::printf("[ figures  ] %s: Alt+F at %lld ms answered in %lld ms\n", qPrintable(name),
                         static_cast<long long>(opened.elapsed()), static_cast<long long>(answer->count()));
         }
