@@ -8,6 +8,7 @@
 #include "support/EngineFixtures.h"
 #include "support/ProjectArchive.h"
 #include "support/ProjectEdits.h"
+#include "support/Sanitizers.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -210,15 +211,7 @@ TEST(StrokeSourceFile, RefusesSourcesOutOfRange)
     auto inDrag = [&changed](QList<QVariant> path, const QJsonValue& value) {
         return changed(QList<QVariant>{"sources", "pending", "drags", 0} + path, value);
     };
-    // More events than a project keeps, each as short as an event can be.
-    QByteArray manyEvents = Json(parts.json);
-    QByteArray events = "\"events\":[";
-    for (std::int64_t i = 0; i <= kMaxStrokeEvents; ++i)
-        events += "[1,0,0,0],";
-    const qsizetype at = manyEvents.indexOf("\"events\":[");
-    ASSERT_GE(at, 0);
-    manyEvents.replace(at, 10, events);
-    const RefusedCases cases = {
+    RefusedCases cases = {
         {"source id", changed({"sources", "pending", "id"}, -1), "the id of the pending stroke"},
         {"id twice", changed({"sources", "finished", 0, "id"}, pending[QStringLiteral("id")]), "the same id"},
         {"sources no object", changed({"sources"}, 3), "the id of the pending stroke"},
@@ -229,7 +222,6 @@ TEST(StrokeSourceFile, RefusesSourcesOutOfRange)
          "drags, more than its"},
         {"zoom", inDrag({"zoom"}, 0), "the zoom of drag 1 of the pending stroke"},
         {"events no list", inDrag({"events"}, "x"), "the events of drag 1 of the pending stroke are not a list"},
-        {"events past the limit", ProjectArchive(manyEvents, parts.canvas), "more than the 2000000 events"},
         {"event kind", inDrag({"events", 0, 0}, 7), "the kind of event 1 of drag 1 of the pending stroke"},
         {"event point NaN", inDrag({"events", 1, 1}, "NaN"), "the point of event 2 of drag 1"},
         {"event point far", inDrag({"events", 1, 2}, 2e9), "the point of event 2 of drag 1"},
@@ -251,6 +243,19 @@ TEST(StrokeSourceFile, RefusesSourcesOutOfRange)
         {"more characters than glyphs", inDrag({"characters"}, Copies("a", int(glyphs) + 1)),
          "one for each glyph it laid"},
     };
+    // More events than a project keeps, each as short as an event can be: 20 MB of
+    // JSON, which takes most of a minute under AddressSanitizer and is read in Release.
+    if (!kUnderAddressSanitizer) {
+        QByteArray manyEvents = Json(parts.json);
+        QByteArray events = "\"events\":[";
+        for (std::int64_t i = 0; i <= kMaxStrokeEvents; ++i)
+            events += "[1,0,0,0],";
+        const qsizetype at = manyEvents.indexOf("\"events\":[");
+        ASSERT_GE(at, 0);
+        manyEvents.replace(at, 10, events);
+        cases.emplace_back("events past the limit", ProjectArchive(manyEvents, parts.canvas),
+                           "more than the 2000000 events");
+    }
     ExpectRefused(dir, cases);
 }
 
