@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/io/PngPieceDecoder.h"
 
+#include "platform/io/PngFormat.h"
 #include "platform/io/PngUnfilter.h"
 
 #include <QtEndian>
@@ -15,8 +16,7 @@ namespace Zandrel {
 
 namespace {
 
-constexpr qsizetype kChunkHeaderSize = 8;
-constexpr qsizetype kChecksumSize = 4;
+using namespace Png;
 constexpr qsizetype kTrailerSize = 4;
 // zlib's data_type after a call that ends on a byte boundary between two blocks,
 // the last not yet begun: where a full flush leaves the stream. A call that makes

@@ -2,6 +2,7 @@
 #include "platform/io/PngPiecePlan.h"
 
 #include "platform/io/Bitmap.h"
+#include "platform/io/PngFormat.h"
 #include "platform/io/PngPieceIndex.h"
 #include "platform/io/PngReaderInput.h"
 
@@ -19,11 +20,7 @@ namespace Zandrel {
 
 namespace {
 
-constexpr char kSignature[] = "\x89PNG\r\n\x1a\n";
-constexpr qint64 kSignatureSize = 8;
-constexpr qint64 kChunkHeaderSize = 8;
-constexpr qint64 kChecksumSize = 4;
-constexpr qint64 kImageHeaderSize = 13;
+using namespace Png;
 // Past these the file is no piece-written one of ours: read as one stream.
 constexpr int kMostChunks = 1 << 16;
 constexpr qint64 kMostHeaderChunkBytes = qint64(16) << 20;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/io/PngReaderInput.h"
 
+#include "platform/io/PngFormat.h"
+
 #include <QtEndian>
 
 #include <algorithm>
@@ -12,11 +14,7 @@ namespace Zandrel {
 
 namespace {
 
-constexpr char kSignature[] = "\x89PNG\r\n\x1a\n";
-constexpr qint64 kSignatureSize = 8;
-constexpr qint64 kChunkHeaderSize = 8;
-constexpr qint64 kChecksumSize = 4;
-constexpr quint32 kImageHeaderSize = 13;
+using namespace Png;
 
 } // namespace
 

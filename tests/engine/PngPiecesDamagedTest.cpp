@@ -4,6 +4,7 @@
 #include "platform/io/PngPieceReader.h"
 #include "platform/io/PngWriter.h"
 #include "support/PngPieces.h"
+#include "support/WrittenPng.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -19,13 +20,7 @@ using Testing::Chunk;
 using Testing::Chunks;
 using Index = std::vector<PngPieceIndex::Piece>;
 
-QByteArray Written(const QImage& image)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(WritePng(image, buffer));
-    return buffer.data();
-}
+using Testing::Written;
 
 Result<QImage> Opened(QByteArray png)
 {

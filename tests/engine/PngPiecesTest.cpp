@@ -4,6 +4,7 @@
 #include "platform/io/PngPieceReader.h"
 #include "platform/io/PngWriter.h"
 #include "support/PngPieces.h"
+#include "support/WrittenPng.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -24,14 +25,7 @@ namespace {
 
 using Testing::Chunks;
 
-QByteArray Written(const QImage& image)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    const Status written = WritePng(image, buffer);
-    EXPECT_TRUE(written) << (written ? "" : qPrintable(written.ErrorMessage()));
-    return buffer.data();
-}
+using Testing::Written;
 
 // The pieces the file's index lists; none without one.
 std::vector<PngPieceIndex::Piece> IndexOf(const QByteArray& png)

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/io/PngWriter.h"
+#include "support/WrittenPng.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -16,14 +17,7 @@
 namespace Zandrel {
 namespace {
 
-QByteArray Written(const QImage& image)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    const Status written = WritePng(image, buffer);
-    EXPECT_TRUE(written) << (written ? "" : qPrintable(written.ErrorMessage()));
-    return buffer.data();
-}
+using Testing::Written;
 
 QByteArray WrittenByQt(const QImage& image)
 {

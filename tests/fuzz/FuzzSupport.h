@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QGuiApplication>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -28,6 +29,16 @@ inline QString WorkFile(const QString& name)
     const QString path = work.filePath(name);
     std::printf("%s: %s\n", qPrintable(name), qPrintable(path));
     return path;
+}
+
+// The offscreen platform and no messages: what the engine needs of Qt Gui, made
+// once for the process, with no window system and nothing printed at each input.
+inline void StartQuietGui(int* argc, char*** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication* application = new QGuiApplication(*argc, *argv);
+    (void)application;
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
 }
 
 inline QByteArray Bytes(const std::uint8_t* data, std::size_t size)

@@ -6,12 +6,9 @@
 
 #include "engine/core/ProjectLimits.h"
 #include "engine/files/TProjectFile.h"
-#include "engine/core/ProjectLimits.h"
 #include "engine/layout/TStrokeLaying.h"
 #include "engine/project/TProject.h"
 #include "FuzzSupport.h"
-
-#include <QGuiApplication>
 
 #include <cstdint>
 #include <cstdlib>
@@ -28,10 +25,7 @@ QString g_inputPath;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication* application = new QGuiApplication(*argc, *argv);
-    (void)application;
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    StartQuietGui(argc, argv);
     g_inputPath = WorkFile(QStringLiteral("input.zandrel"));
     return 0;
 }

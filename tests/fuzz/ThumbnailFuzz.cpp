@@ -9,7 +9,6 @@
 #include "platform/io/AtomicFile.h"
 #include "platform/io/Bitmap.h"
 
-#include <QGuiApplication>
 #include <QImage>
 
 #include <array>
@@ -39,10 +38,7 @@ int SideFor(const std::uint8_t* data, std::size_t size)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication* application = new QGuiApplication(*argc, *argv);
-    (void)application;
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    StartQuietGui(argc, argv);
     g_inputPath = WorkFile(QStringLiteral("input.zandrel"));
     g_outputPath = WorkFile(QStringLiteral("thumbnail.png"));
     return 0;
