@@ -206,7 +206,9 @@ TEST(StrokeReplay, ASavedAndOpenedStrokeLaysAgainAsDrawn)
     const QString file = dir.filePath(QStringLiteral("replay.zandrel"));
     for (const ReplayCase& c : ReplayCases()) {
         SCOPED_TRACE(c.Name());
-        auto project = MakeProject(1600, 1000);
+        // A small canvas: the strokes go past it, which laying does not mind, and
+        // its pixels and thumbnail cost little to write 72 times.
+        auto project = MakeProject(320, 240);
         project->SetRandomSeed(RandomSeed());
         SetText(*project, QStringLiteral("Kept in the file: é, ǆ, 👍🏽, ﬁ, ") + QString(200, QLatin1Char('k')));
         project->ZoomAbout(c.zoom, QPoint(0, 0));
