@@ -13,30 +13,19 @@ namespace {
 // A step on the stack. The stack asks for the step when it is pushed, but it was made already.
 class StepCommand : public QUndoCommand {
 public:
-    StepCommand(std::shared_ptr<TStep> step, const QString& name, const std::function<void()>& before)
-        : QUndoCommand(name), m_step(std::move(step)), m_before(before)
-    {
-    }
+    StepCommand(std::shared_ptr<TStep> step, const QString& name) : QUndoCommand(name), m_step(std::move(step)) {}
 
-    void undo() override
-    {
-        if (m_before)
-            m_before();
-        m_step->Undo();
-    }
+    void undo() override { m_step->Undo(); }
     void redo() override
     {
         if (std::exchange(m_pushing, false))
             return;
-        if (m_before)
-            m_before();
         m_step->Redo();
     }
     const std::shared_ptr<TStep>& Step() const { return m_step; }
 
 private:
     std::shared_ptr<TStep> m_step;
-    const std::function<void()>& m_before;
     bool m_pushing = true;
 };
 
@@ -49,7 +38,7 @@ const StepCommand& CommandAt(const QUndoStack& stack, int index)
 
 void THistory::Record(std::shared_ptr<TStep> step, const QString& name)
 {
-    m_stack.push(new StepCommand(std::move(step), name, m_beforeEachStep));
+    m_stack.push(new StepCommand(std::move(step), name));
     KeepWithinBound();
 }
 
@@ -78,19 +67,13 @@ void THistory::KeepWithinBound()
         newer.emplace_back(CommandAt(m_stack, i).Step(), m_stack.text(i));
     m_stack.clear();
     for (auto& [step, name] : newer)
-        m_stack.push(new StepCommand(std::move(step), name, m_beforeEachStep));
+        m_stack.push(new StepCommand(std::move(step), name));
     newer.clear();
     // A saved state among the forgotten steps can no longer be reached.
     if (clean)
         m_stack.setClean();
     else
         m_stack.resetClean();
-}
-
-void THistory::ForgetTiles()
-{
-    for (int i = 0; i < m_stack.count(); ++i)
-        CommandAt(m_stack, i).Step()->ForgetTiles();
 }
 
 qint64 THistory::Bytes() const

@@ -6,7 +6,6 @@
 #include <QString>
 #include <QUndoStack>
 
-#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -30,13 +29,8 @@ public:
     // can be redone are never forgotten, so nothing happens while there are any.
     void KeepWithinBound();
     qint64 Bytes() const;
-    void ForgetTiles();
-    // Runs before any step is undone or redone.
-    void SetBeforeEachStep(std::function<void()> before) { m_beforeEachStep = std::move(before); }
 
 private:
-    // Declared before the stack, whose commands call it.
-    std::function<void()> m_beforeEachStep;
     QUndoStack m_stack;
     qint64 m_maxBytes = kMaxBytes;
     std::vector<std::pair<std::shared_ptr<TStep>, QString>> m_refill;

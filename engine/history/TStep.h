@@ -11,11 +11,8 @@ public:
     virtual ~TStep() = default;
     virtual void Undo() = 0;
     virtual void Redo() = 0;
-    // The memory its kept pixels take, which the history's bound counts.
+    // The memory what it keeps takes, which the history's bound counts.
     virtual qint64 Bytes() const = 0;
-    // The glyph layers were made again at another resolution: tiles kept from them no
-    // longer fit, so the step lets them go and draws glyphs again instead.
-    virtual void ForgetTiles() {}
 };
 
 } // namespace Zandrel

@@ -22,11 +22,10 @@ constexpr std::size_t kTurningGlyphs = TStrokeLaying::kTurningGlyphs;
 
 } // namespace
 
-TPainting::TPainting(const QImage& canvas, const Stroke& pending, const std::vector<Stroke>& finished,
-                     const TView& view)
-    : m_canvas(canvas)
-    , m_pending(pending)
-    , m_finished(finished)
+TPainting::TPainting(const TDocument& document, const TView& view)
+    : m_canvas(document.Pixels())
+    , m_pending(document.Pending())
+    , m_finished(document.Finished())
     , m_view(view)
 {
     m_pendingLayer.SetRegion(m_layerRegion);
@@ -77,7 +76,7 @@ void TPainting::Draw(Graphics& g) const
     CompositeScaled(g, finished, viewScale / layerScale, origin, viewArea);
 }
 
-TPainting::Tiles TPainting::Paint(Graphics& g, const QRect& area)
+void TPainting::Paint(Graphics& g, const QRect& area)
 {
     const double deviceScale = g.DeviceScale();
     Tiles tiles = UseScales(deviceScale * m_view.GetZoom(), m_view.LayerScale(deviceScale));
@@ -89,6 +88,9 @@ TPainting::Tiles TPainting::Paint(Graphics& g, const QRect& area)
     const QRect viewArea = scaledArea.toAlignedRect().adjusted(-1, -1, 1, 1).translated(-origin);
     if (KeepLayersAround(viewArea) == Tiles::LetGo)
         tiles = Tiles::LetGo;
+    // Tiles kept from the layers as they were before are no longer theirs.
+    if (tiles == Tiles::LetGo)
+        m_mementos.ForgetAll();
     const QRect turning = TileGrid::Scaled(TurningGlyphsBounds(), m_viewScale);
     const TViewCache::Composer compose = [this](Graphics& tile, QPoint tileOffset, const QRect& tileArea) {
         ComposeLayers(tile, tileOffset, tileArea, nullptr);
@@ -108,7 +110,6 @@ TPainting::Tiles TPainting::Paint(Graphics& g, const QRect& area)
                             part.translated(-tileRect.topLeft()));
         }
     }
-    return tiles;
 }
 
 QPoint TPainting::DeviceOrigin(double deviceScale) const
@@ -259,7 +260,7 @@ TPainting::Tiles TPainting::KeepLayersAround(const QRect& viewArea)
     m_finishedLayer.SetRegion(region);
     m_pendingLayer.DrawBeyond(kept, std::span(m_pending).first(FirstTurningGlyph()));
     m_finishedLayer.DrawBeyond(kept, m_finished | std::views::join);
-    // Steps keep tiles to exchange; those that left the region are no longer the layers'.
+    // The mementos' tiles that left the region are no longer the layers'.
     return Tiles::LetGo;
 }
 
@@ -323,28 +324,19 @@ void TPainting::NoteChanged(const QRect& canvasArea)
     m_changedArea |= m_view.ToDrawingArea(canvasArea).adjusted(-rounding, -rounding, rounding, rounding);
 }
 
-void TPainting::Changed(const QRect& canvasArea)
+void TPainting::AreaChanged(const QRect& canvasArea)
 {
     m_viewCache.Invalidate(TileGrid::Scaled(canvasArea, m_viewScale));
     NoteChanged(canvasArea);
 }
 
-void TPainting::CanvasChanged(const QRect& canvasArea)
-{
-    m_canvasLevels.Update(m_canvas, canvasArea);
-    Changed(canvasArea);
-}
-
-void TPainting::Settle(const TSymbol& glyph, TGlyphLayer::Tiles* before)
-{
-    m_pendingLayer.Add(glyph, before);
-    m_viewCache.Invalidate(TileGrid::Scaled(glyph.GetBounds(), m_viewScale));
-}
-
 void TPainting::DrawAgain()
 {
+    m_mementos.ForgetAll();
     RebuildPendingLayer(QRect(), nullptr);
     RebuildFinishedLayer(QRect(), nullptr);
+    m_settledGlyphs = FirstTurningGlyph();
+    m_drawnStrokes = m_finished.size();
     m_viewCache.Clear();
 }
 
@@ -384,20 +376,7 @@ void TPainting::Refine(TGlyphLayer::Clock::time_point deadline, bool finished)
     if (finished && m_finishedLayer.HasRoughTiles() && (unbounded || !m_pendingLayer.HasRoughTiles()))
         refined |= m_finishedLayer.Refine(deadline, m_finished | std::views::join);
     if (!refined.isNull())
-        Changed(TileGrid::Scaled(refined, 1.0 / m_layerScale));
-}
-
-void TPainting::ExchangePendingLayer(TGlyphLayer& layer)
-{
-    std::swap(m_pendingLayer, layer);
-    m_pendingLayer.ForgetNotedGlyphs();
-    FitToScale(m_pendingLayer, &TPainting::RebuildPendingLayer);
-}
-
-void TPainting::ExchangeFinishedLayer(TGlyphLayer& layer)
-{
-    std::swap(m_finishedLayer, layer);
-    FitToScale(m_finishedLayer, &TPainting::RebuildFinishedLayer);
+        AreaChanged(TileGrid::Scaled(refined, 1.0 / m_layerScale));
 }
 
 } // namespace Zandrel

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "engine/document/TDocument.h"
 #include "engine/document/TSymbol.h"
 #include "engine/document/TView.h"
 #include "engine/paint/TCanvasLevels.h"
 #include "engine/paint/TGlyphLayer.h"
+#include "engine/paint/TTileMementos.h"
 #include "engine/paint/TViewCache.h"
 
 #include <QColor>
@@ -23,14 +25,15 @@ class Graphics;
 
 // How a project is drawn: the whole picture glyph by glyph, and the same picture
 // from caches that make a repaint cheap (the glyph layers, the view cache and the
-// canvas levels). It reads the canvas, the strokes and the view of its owner, who
-// tells it what changed.
-class TPainting {
+// canvas levels). It reads the document and the view, and listens to the
+// document's changes, keeping the caches up to date and, for each change, the
+// tiles that undoing or redoing it exchanges.
+class TPainting : public TDocumentListener {
 public:
     // The gray that the drawing area shows beside the canvas.
     static inline const QColor kBackground{128, 128, 128};
 
-    TPainting(const QImage& canvas, const Stroke& pending, const std::vector<Stroke>& finished, const TView& view);
+    TPainting(const TDocument& document, const TView& view);
 
     // Every glyph, the pending ones first, anti-aliased under the context's transform:
     // the glyphs as the drawing area shows them, at any scale.
@@ -42,32 +45,22 @@ public:
     // away from the glyph layers' resolution, glyphs are rasterised at that resolution
     // and scaled, as the layers are.
     void Draw(Graphics& g) const;
-    // What Paint did to the layers' tiles.
-    enum class Tiles { Kept, LetGo };
     // The same picture inside the area (drawing-area coordinates), from glyphs
     // rasterised once, at the layers' resolution: all finished ones and the pending
-    // ones that can no longer turn. When the screen, the zoom or the part of the
-    // canvas shown moved the layers, tiles that were taken from them earlier are
-    // no longer theirs: it says so.
-    [[nodiscard]] Tiles Paint(Graphics& g, const QRect& area);
+    // ones that can no longer turn.
+    void Paint(Graphics& g, const QRect& area);
 
     // The part of the drawing area that changed since the last call.
     QRect TakeChangedArea();
-    // The area (canvas coordinates) changes on screen, although nothing cached does:
-    // a glyph that can still turn was laid or turned.
-    void NoteChanged(const QRect& canvasArea);
-    // The glyphs in the area (canvas coordinates) changed: it is composed and painted again.
-    void Changed(const QRect& canvasArea);
-    // The canvas's own pixels in the area changed.
-    void CanvasChanged(const QRect& canvasArea);
-
-    // The last two pending glyphs can still turn: laying a glyph re-aims the one before it.
-    std::size_t FirstTurningGlyph() const;
-    // A pending glyph that can no longer turn is drawn into the pending layer, for good;
-    // the tiles it changes are noted in |before| as they were.
-    void Settle(const TSymbol& glyph, TGlyphLayer::Tiles* before);
     // Draws both layers again from the strokes, and forgets the view cache.
     void DrawAgain();
+    // Draws the finished glyphs onto a context in canvas pixels, as drawing them one by
+    // one would; from the finished layer's tiles where those are the canvas's pixels
+    // and cover the areas their glyphs ink.
+    void DrawFinished(Graphics& g, const std::vector<QRect>& inked);
+
+    void Changing(TDocumentPart part) override;
+    TKeptHandle Changed(const TDocumentChange& change) override;
 
     // Zooming out halves the layers from their own tiles, which makes the first
     // paint instant; where glyphs overlap such tiles are rough, and they are drawn
@@ -76,26 +69,32 @@ public:
     // that opening a project needs, are rough alike: no paint waits for their glyphs.
     bool HasRoughTiles() const { return m_pendingLayer.HasRoughTiles() || m_finishedLayer.HasRoughTiles(); }
     void RefineSome();
-    // Draws every rough tile again. Its owner calls it before any change to the glyphs
-    // begins, a step done, undone or redone included: a rough tile is drawn again from
-    // the glyphs it was halved for, and a step would keep it as if it were done.
-    void RefineAll();
-    // The same for the pending layer alone, before a glyph is laid: laying changes no other.
-    void RefinePending();
-
-    TGlyphLayer& PendingLayer() { return m_pendingLayer; }
-    TGlyphLayer& FinishedLayer() { return m_finishedLayer; }
-    // Puts the layer in place of the pending or finished one, and that one in its place;
-    // the layer put in place is drawn again if it was made for another screen or view.
-    void ExchangePendingLayer(TGlyphLayer& layer);
-    void ExchangeFinishedLayer(TGlyphLayer& layer);
-    // Draws again the glyphs in the area (canvas coordinates), or everywhere for a null area.
-    void RebuildPendingLayer(const QRect& area, TGlyphLayer::Tiles* before = nullptr);
-    void RebuildFinishedLayer(const QRect& area, TGlyphLayer::Tiles* before = nullptr);
     // The memory that the glyph layers' tiles take.
     qint64 LayerBytes() const { return m_pendingLayer.Bytes() + m_finishedLayer.Bytes(); }
 
 private:
+    // What Paint did to the layers' tiles.
+    enum class Tiles { Kept, LetGo };
+    // Draws every rough tile again, before the glyphs change: a rough tile is drawn
+    // again from the glyphs it was halved for, and a memento would keep it as if it were done.
+    void RefineAll();
+    // The same for the pending layer alone, before the pending stroke changes: that changes no other.
+    void RefinePending();
+    // The area (canvas coordinates) changes on screen, although nothing cached does:
+    // a glyph that can still turn was laid or turned.
+    void NoteChanged(const QRect& canvasArea);
+    // The glyphs in the area (canvas coordinates) changed: it is composed and painted again.
+    void AreaChanged(const QRect& canvasArea);
+    // The last two pending glyphs can still turn: laying a glyph re-aims the one before it.
+    std::size_t FirstTurningGlyph() const;
+    // Brings the layer of the part from the change's first revision to its second,
+    // noting in |before| the tiles it changes as they were.
+    void FollowGlyphs(const TDocumentChange& change, TGlyphLayer::Tiles* before);
+    // The layer of the part holds what the part holds now.
+    void Followed(TDocumentPart part);
+    // Draws again the glyphs in the area (canvas coordinates), or everywhere for a null area.
+    void RebuildPendingLayer(const QRect& area, TGlyphLayer::Tiles* before = nullptr);
+    void RebuildFinishedLayer(const QRect& area, TGlyphLayer::Tiles* before = nullptr);
     int Width() const { return m_canvas.width(); }
     int Height() const { return m_canvas.height(); }
     // Paints the area (view tile space: canvas coordinates at the view's device pixels) with
@@ -142,6 +141,14 @@ private:
     const std::vector<Stroke>& m_finished;
     const TView& m_view;
     TGlyphLayer m_pendingLayer;
+    // How many pending glyphs and finished strokes the layers hold.
+    std::size_t m_settledGlyphs = 0;
+    std::size_t m_drawnStrokes = 0;
+    // The revision each layer's part came from in its last change, and what the
+    // layers keep of the changes.
+    TRevision m_pendingCameFrom = 0;
+    TRevision m_finishedCameFrom = 0;
+    TTileMementos m_mementos;
     // Where the pending glyphs the pending layer was last refined from were, and how
     // many: only compared, never read.
     const TSymbol* m_refinedPendingData = nullptr;

@@ -1,29 +1,32 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "engine/document/TDocument.h"
 #include "engine/history/TStep.h"
-#include "engine/paint/TGlyphLayer.h"
-#include "engine/project/TProject.h"
 
 namespace Zandrel {
 
 // Cancel Text: the pending stroke was thrown away; the step keeps it.
 class TCancelStep : public TStep {
 public:
-    explicit TCancelStep(TProject& project) : m_project(project) {}
+    explicit TCancelStep(TDocument& document)
+        : m_document(document)
+        , m_before(document.Revision(TDocumentPart::Pending))
+        , m_after(document.NewRevision())
+    {
+    }
 
-    void Do() { Exchange(); }
-    void Undo() override { Exchange(); }
-    void Redo() override { Exchange(); }
-    qint64 Bytes() const override { return m_pendingLayer.Bytes(); }
-    void ForgetTiles() override;
+    void Do() { Redo(); }
+    void Undo() override { m_document.ExchangePending(m_glyphs, m_before, m_kept); }
+    void Redo() override { m_document.ExchangePending(m_glyphs, m_after, m_kept); }
+    qint64 Bytes() const override { return TDocument::Bytes(m_kept); }
 
 private:
-    void Exchange();
-
-    TProject& m_project;
+    TDocument& m_document;
+    TRevision m_before;
+    TRevision m_after;
     Stroke m_glyphs;
-    TGlyphLayer m_pendingLayer;
+    TDocument::KeptList m_kept;
 };
 
 } // namespace Zandrel

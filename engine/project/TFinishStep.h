@@ -1,36 +1,28 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "engine/document/TDocument.h"
 #include "engine/history/TStep.h"
-#include "engine/paint/TGlyphLayer.h"
-
-#include <memory>
 
 namespace Zandrel {
 
-class TProject;
-
-// Finish Text: the pending stroke became the last finished one. Its pending
-// layer is not kept: undo draws it again, which costs what finishing cost.
+// Finish Text: the pending stroke became the last finished one.
 class TFinishStep : public TStep {
 public:
-    explicit TFinishStep(TProject& project);
+    explicit TFinishStep(TDocument& document);
 
-    // Draws the pending stroke into the finished layer, noting the tiles as they were, and finishes it.
-    void Do();
+    void Do() { Redo(); }
     void Undo() override;
     void Redo() override;
-    qint64 Bytes() const override;
-    void ForgetTiles() override { m_under.reset(); }
+    qint64 Bytes() const override { return TDocument::Bytes(m_kept); }
 
 private:
-    void Finish();
-    void Unfinish();
-
-    TProject& m_project;
-    // While the stroke is finished: the finished layer's tiles as they were under it,
-    // which Remove Last Finished Text puts back; null once let go.
-    std::shared_ptr<TGlyphLayer::Tiles> m_under = std::make_shared<TGlyphLayer::Tiles>();
+    TDocument& m_document;
+    TRevision m_pendingBefore;
+    TRevision m_pendingAfter;
+    TRevision m_finishedBefore;
+    TRevision m_finishedAfter;
+    TDocument::KeptList m_kept;
 };
 
 } // namespace Zandrel

@@ -30,30 +30,6 @@ struct Messages {
 
 } // namespace
 
-TProject::Count TProject::Count::Of(const Stroke& stroke)
-{
-    Count count{std::int64_t(stroke.size()), 0, stroke.Source().EventCount()};
-    for (const TSymbol& glyph : stroke)
-        count.tracePoints += std::int64_t(glyph.GetTrace().size());
-    return count;
-}
-
-TProject::Count& TProject::Count::operator+=(const Count& other)
-{
-    glyphs += other.glyphs;
-    tracePoints += other.tracePoints;
-    events += other.events;
-    return *this;
-}
-
-TProject::Count& TProject::Count::operator-=(const Count& other)
-{
-    glyphs -= other.glyphs;
-    tracePoints -= other.tracePoints;
-    events -= other.events;
-    return *this;
-}
-
 Result<std::unique_ptr<TProject>> TProject::CreateBlank(std::int32_t x, std::int32_t y)
 {
     const std::int64_t width = std::llabs(std::int64_t(x));
@@ -69,13 +45,13 @@ Result<std::unique_ptr<TProject>> TProject::CreateBlank(std::int32_t x, std::int
 TProject::TProject(QImage bmp)
     : m_width(std::abs(bmp.width()))
     , m_height(std::abs(bmp.height()))
-    , m_bitmap(std::move(bmp))
+    , m_document(std::move(bmp))
     , m_values(DefaultDrawingValues())
     , m_font(m_values.family, float(m_values.size))
     , m_brush(m_values.color)
 {
     m_laying.Layout().SetDistance(float(m_values.kerning));
-    m_history.SetBeforeEachStep([this] { m_painting.RefineAll(); });
+    m_document.SetListener(&m_painting);
 }
 
 TProject::~TProject() = default;
@@ -101,18 +77,10 @@ void TProject::SetDrawingValues(const TDrawingValues& values)
 void TProject::Restore(Stroke pending, std::vector<Stroke> finished, const Continuation& continuation,
                        const TView& view)
 {
-    m_array = std::move(pending);
-    m_arrayList = std::move(finished);
-    m_finishedUnder.assign(m_arrayList.size(), TilesUnder());
-    const Count pendingCount = Count::Of(m_array);
-    m_pendingTracePoints = pendingCount.tracePoints;
-    m_pendingEvents = pendingCount.events;
-    m_finishedCount = Count();
-    m_lastStrokeId = m_array.Id();
-    for (const Stroke& stroke : m_arrayList) {
-        m_finishedCount += Count::Of(stroke);
+    m_document.Restore(std::move(pending), std::move(finished));
+    m_lastStrokeId = GetArray().Id();
+    for (const Stroke& stroke : GetArrayList())
         m_lastStrokeId = std::max(m_lastStrokeId, stroke.Id());
-    }
     Continuation restored = continuation;
     ExchangeContinuation(restored);
     m_view = view;
@@ -121,8 +89,7 @@ void TProject::Restore(Stroke pending, std::vector<Stroke> finished, const Conti
 
 void TProject::Paint(Graphics& g, const QRect& area)
 {
-    if (m_painting.Paint(g, area) == TPainting::Tiles::LetGo)
-        m_history.ForgetTiles();
+    m_painting.Paint(g, area);
 }
 
 TProject::Continuation TProject::GetContinuation() const
@@ -147,7 +114,7 @@ void TProject::Fit(QSize drawingArea)
 
 Status TProject::Save(const QString& filename, ImageFileFormat format)
 {
-    Status saved = SaveImage(m_bitmap, filename, format);
+    Status saved = SaveImage(GetBitmap(), filename, format);
     if (saved)
         MarkSaved();
     return saved;
@@ -155,15 +122,14 @@ Status TProject::Save(const QString& filename, ImageFileFormat format)
 
 Status TProject::FinishArray()
 {
-    if (m_array.empty())
+    if (GetArray().empty())
         return {};
-    if (std::int64_t(m_arrayList.size()) >= kMaxFinishedStrokes)
+    if (std::int64_t(GetArrayList().size()) >= kMaxFinishedStrokes)
         return Error{Messages::tr("The picture has the %1 finished texts a project can have: this text stays "
                                   "pending. Rendering the finished texts into the image makes room.")
                          .arg(kMaxFinishedStrokes)};
     EndDrag();
-    m_painting.RefineAll();
-    auto step = std::make_shared<TFinishStep>(*this);
+    auto step = std::make_shared<TFinishStep>(m_document);
     step->Do();
     m_history.Record(std::move(step), Messages::tr("Finish Text"));
     return {};
@@ -171,34 +137,31 @@ Status TProject::FinishArray()
 
 void TProject::CancelArray()
 {
-    if (m_array.empty())
+    if (GetArray().empty())
         return;
     EndDrag();
-    m_painting.RefineAll();
-    auto step = std::make_shared<TCancelStep>(*this);
+    auto step = std::make_shared<TCancelStep>(m_document);
     step->Do();
     m_history.Record(std::move(step), Messages::tr("Cancel Text"));
 }
 
 void TProject::RemoveLastArray()
 {
-    if (m_arrayList.empty())
+    if (GetArrayList().empty())
         return;
     EndDrag();
-    m_painting.RefineAll();
-    auto step = std::make_shared<TRemoveStep>(*this);
+    auto step = std::make_shared<TRemoveStep>(m_document);
     step->Do();
     m_history.Record(std::move(step), Messages::tr("Remove Last Finished Text"));
 }
 
 Status TProject::WriteArrays()
 {
-    if (m_arrayList.empty())
+    if (GetArrayList().empty())
         return {};
     EndDrag();
-    m_painting.RefineAll();
-    auto step = std::make_shared<TRenderStep>(*this);
-    const Status rendered = step->Do();
+    auto step = std::make_shared<TRenderStep>(m_document);
+    const Status rendered = step->Do([this](Graphics& g, const std::vector<QRect>& inked) { DrawFinished(g, inked); });
     if (rendered)
         m_history.Record(std::move(step), Messages::tr("Render"));
     return rendered;
@@ -211,51 +174,6 @@ Status TProject::MayLay() const
     return Error{Messages::tr("The picture has the %1 glyphs a project can have: no more are laid. Rendering "
                               "the finished texts into the image makes room.")
                      .arg(kMaxProjectGlyphs)};
-}
-
-void TProject::FinishPending(TilesUnder under)
-{
-    m_finishedCount += Count{std::int64_t(m_array.size()), m_pendingTracePoints, m_pendingEvents};
-    m_pendingTracePoints = 0;
-    m_pendingEvents = 0;
-    m_arrayList.push_back(std::exchange(m_array, Stroke()));
-    m_finishedUnder.push_back(std::move(under));
-}
-
-void TProject::UnfinishLast()
-{
-    m_array = std::move(m_arrayList.back());
-    m_arrayList.pop_back();
-    m_finishedUnder.pop_back();
-    const Count count = Count::Of(m_array);
-    m_finishedCount -= count;
-    m_pendingTracePoints = count.tracePoints;
-    m_pendingEvents = count.events;
-}
-
-std::pair<Stroke, TProject::TilesUnder> TProject::TakeLastFinished()
-{
-    std::pair<Stroke, TilesUnder> last(std::move(m_arrayList.back()), std::move(m_finishedUnder.back()));
-    m_arrayList.pop_back();
-    m_finishedUnder.pop_back();
-    m_finishedCount -= Count::Of(last.first);
-    return last;
-}
-
-void TProject::PutBackFinished(Stroke glyphs, TilesUnder under)
-{
-    m_finishedCount += Count::Of(glyphs);
-    m_arrayList.push_back(std::move(glyphs));
-    m_finishedUnder.push_back(std::move(under));
-}
-
-void TProject::ExchangeFinished(std::vector<Stroke>& strokes, std::vector<TilesUnder>& under)
-{
-    std::swap(m_arrayList, strokes);
-    std::swap(m_finishedUnder, under);
-    m_finishedCount = Count();
-    for (const Stroke& stroke : m_arrayList)
-        m_finishedCount += Count::Of(stroke);
 }
 
 float TProject::GetAngle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/core/Enums.h"
+#include "engine/document/TDocument.h"
 #include "engine/document/TDrawingValues.h"
 #include "engine/document/TLayingText.h"
 #include "engine/document/TSymbol.h"
@@ -9,7 +10,6 @@
 #include "engine/history/THistory.h"
 #include "engine/layout/TStrokeLaying.h"
 #include "engine/layout/TStrokeLayout.h"
-#include "engine/paint/TGlyphLayer.h"
 #include "engine/paint/TPainting.h"
 #include "platform/graphics/Font.h"
 #include "platform/io/Bitmap.h"
@@ -33,14 +33,13 @@ namespace Zandrel {
 class Graphics;
 class TLayStep;
 
-// The one model object: the canvas, its view, the pending and finished
-// strokes, their history, the drawing values and the text that the glyphs are laid with.
+// A picture being worked on: its document (the canvas and the strokes), its view,
+// its history, the drawing values and the text that the glyphs are laid with, and
+// how it is painted.
 class TProject {
 public:
     // What the next glyph of the pending stroke starts from.
     using Continuation = TStrokeLayout::Continuation;
-    // For a finished stroke, the finished layer's tiles as they were before it was drawn, while known.
-    using TilesUnder = std::weak_ptr<const TGlyphLayer::Tiles>;
 
     // A project on a blank white canvas of |x| × |y| pixels, or why that canvas could not be made.
     static Result<std::unique_ptr<TProject>> CreateBlank(std::int32_t x, std::int32_t y);
@@ -142,30 +141,31 @@ public:
     std::int32_t GetY() const { return m_view.GetOrigin().y(); }
     std::int32_t GetWidth() const { return m_width; }
     std::int32_t GetHeight() const { return m_height; }
-    const QImage& GetBitmap() const { return m_bitmap; }
-    const Stroke& GetArray() const { return m_array; }
+    const QImage& GetBitmap() const { return m_document.Pixels(); }
+    const Stroke& GetArray() const { return m_document.Pending(); }
     // Calls |visit| on every glyph in drawing order: the pending stroke under the finished ones.
     template <typename Visit>
     void ForEachGlyph(Visit&& visit) const
     {
-        for (const TSymbol& glyph : m_array)
+        for (const TSymbol& glyph : GetArray())
             visit(glyph);
-        for (const Stroke& stroke : m_arrayList)
+        for (const Stroke& stroke : GetArrayList())
             for (const TSymbol& glyph : stroke)
                 visit(glyph);
     }
-    const std::vector<Stroke>& GetArrayList() const { return m_arrayList; }
+    const std::vector<Stroke>& GetArrayList() const { return m_document.Finished(); }
     // The glyphs of every stroke, pending and finished, and the points of their pens' traces.
-    std::int64_t GetGlyphCount() const { return std::int64_t(m_array.size()) + m_finishedCount.glyphs; }
-    std::int64_t GetTracePointCount() const { return m_pendingTracePoints + m_finishedCount.tracePoints; }
+    std::int64_t GetGlyphCount() const { return Counted().glyphs; }
+    std::int64_t GetTracePointCount() const { return Counted().tracePoints; }
     // The pointer's events that the strokes keep to be laid again.
-    std::int64_t GetStrokeEventCount() const { return m_pendingEvents + m_finishedCount.events; }
+    std::int64_t GetStrokeEventCount() const { return Counted().events; }
     // The drag being drawn, once it laid glyphs that the pending stroke's source does
     // not hold until the drag ends; null when there is none.
     const TStrokeDrag* GetOpenDragSource() const
     {
-        return m_dragOpen && m_openDrag && m_dragKept && !m_array.empty() && m_array.Source().known ? &m_drag
-                                                                                                   : nullptr;
+        return m_dragOpen && m_openDrag && m_dragKept && !GetArray().empty() && GetArray().Source().known
+                   ? &m_drag
+                   : nullptr;
     }
     // The drawing values' font and brush, as the glyphs take them.
     const Font& GetFont() const { return m_font; }
@@ -174,44 +174,20 @@ public:
     static constexpr std::size_t kMaxTraceBetweenGlyphs = 65536;
 
     // For the history's steps: each changes the project through these and nothing else.
-    TPainting& GetPainting() { return m_painting; }
-    // The canvas, for a step that draws into it or puts its pixels back.
-    QImage& GetCanvas() { return m_bitmap; }
-    // Puts the glyphs in place of the pending stroke, and the pending stroke in their place.
-    void ExchangePending(Stroke& glyphs)
-    {
-        std::swap(m_array, glyphs);
-        const Count count = Count::Of(m_array);
-        m_pendingTracePoints = count.tracePoints;
-        m_pendingEvents = count.events;
-    }
-    // Takes the pending glyphs from the index on off the stroke, and its drags from
-    // the drag's index on; and puts them back at its end.
-    Stroke TakePendingFrom(std::size_t first, std::size_t firstDrag);
-    void AppendPending(Stroke glyphs);
-    // Turns the pending glyph at the index to the angle, and gives the angle it had.
-    float TurnPending(std::size_t index, float angle);
+    TDocument& GetDocument() { return m_document; }
+    // Draws the finished glyphs into the canvas through the context, from the caches where they can.
+    void DrawFinished(Graphics& g, const std::vector<QRect>& inked) { m_painting.DrawFinished(g, inked); }
     void ExchangeContinuation(Continuation& other) { m_laying.Layout().ExchangeContinuation(other); }
     // The step that records the open drag was undone: the next glyph starts another.
     void DragUndone(const TLayStep& step);
-    // The pending stroke becomes the last finished one, with the tiles it was drawn over; and back.
-    void FinishPending(TilesUnder under);
-    void UnfinishLast();
-    // Takes the last finished stroke away with the tiles it was drawn over; and gives it back.
-    std::pair<Stroke, TilesUnder> TakeLastFinished();
-    void PutBackFinished(Stroke glyphs, TilesUnder under);
-    // Puts the strokes in place of the finished ones, and those in their place.
-    void ExchangeFinished(std::vector<Stroke>& strokes, std::vector<TilesUnder>& under);
 
 private:
-    struct Count {
-        std::int64_t glyphs = 0;
-        std::int64_t tracePoints = 0;
-        std::int64_t events = 0;
-        static Count Of(const Stroke& stroke);
-        Count& operator+=(const Count& other);
-        Count& operator-=(const Count& other);
-    };
+    TDocument::Count Counted() const
+    {
+        TDocument::Count count = m_document.PendingCount();
+        count += m_document.FinishedCount();
+        return count;
+    }
     // Why no glyph is laid, when the project has all it may have.
     Status MayLay() const;
     QString TakeCharacter();
@@ -219,10 +195,9 @@ private:
     QString PeekCharacter() const;
     // The first glyph of a drag opens its step of the history.
     void OpenDrag();
-    // A glyph is added to the pending stroke; the one that can no longer turn is drawn for good.
+    // A glyph is added to the pending stroke, with the pen's samples since the last one.
     void Append(TSymbol glyph);
     void Trace(const TPenSample& canvasSample);
-    void Turn(TSymbol& glyph, float angle);
     // The values a glyph laid now takes, with the spacing as it is.
     TDragValues CurrentValues() const;
     // The laying hears the event at the canvas point, and the pending stroke's source keeps it.
@@ -239,14 +214,7 @@ private:
     TView m_view;
     std::int32_t m_width;
     std::int32_t m_height;
-    QImage m_bitmap;
-    Stroke m_array;
-    std::vector<Stroke> m_arrayList;
-    std::vector<TilesUnder> m_finishedUnder;
-    // Kept as the strokes change, so that laying asks them at no cost.
-    Count m_finishedCount;
-    std::int64_t m_pendingTracePoints = 0;
-    std::int64_t m_pendingEvents = 0;
+    TDocument m_document;
     TDrawingValues m_values;
     // Resolved from the values when they are set.
     Font m_font;
@@ -266,7 +234,7 @@ private:
     // The pen's samples since the last glyph was laid, and when the drag was pressed.
     TPenTrace m_trace;
     std::int64_t m_pressTime = 0;
-    TPainting m_painting{m_bitmap, m_array, m_arrayList, m_view};
+    TPainting m_painting{m_document, m_view};
     TLayStep* m_openDrag = nullptr;
     std::function<void()> m_dragChanged;
     THistory m_history;

@@ -9,7 +9,6 @@
 #include <QCoreApplication>
 
 #include <algorithm>
-#include <iterator>
 #include <utility>
 
 namespace Zandrel {
@@ -90,7 +89,7 @@ void TProject::Hear(TStrokeEvent::Kind kind, const TPenSample& canvasSample)
         m_dragOpen = true;
         m_dragKept = true;
         m_drag = TStrokeDrag{{CurrentValues()}, m_view.GetZoom(), {}, {}};
-        m_laying.BeginDrag(m_drag.values.front(), m_drag.zoom, m_array.empty() ? std::uint32_t(m_seeds()) : 0u);
+        m_laying.BeginDrag(m_drag.values.front(), m_drag.zoom, GetArray().empty() ? std::uint32_t(m_seeds()) : 0u);
     } else if (m_laying.GetValues() != m_values) {
         // Values changed within the drag: its later glyphs take them.
         ValuesChangedInDrag();
@@ -110,19 +109,18 @@ void TProject::Hear(TStrokeEvent::Kind kind, const TPenSample& canvasSample)
 Status TProject::LayDue()
 {
     TextCharacters characters(m_text, m_values.stroke.repeatText);
-    while (const std::optional<TStrokeLaying::Plan> plan = m_laying.Next(characters, m_array)) {
+    while (const std::optional<TStrokeLaying::Plan> plan = m_laying.Next(characters, GetArray())) {
         if (Status may = MayLay(); !may)
             return may;
         OpenDrag();
-        const bool first = m_array.empty();
-        TStrokeLaying::Laid laid = m_laying.Lay(*plan, characters, m_array);
+        const bool first = GetArray().empty();
+        TStrokeLaying::Laid laid = m_laying.Lay(*plan, characters, GetArray());
         m_drag.characters.push_back(laid.glyph.GetSymbol());
-        if (first) {
-            m_array.SetSource(TStrokeSource{m_laying.Layout().GetContinuation().seed, {}, true});
-            m_array.SetId(++m_lastStrokeId);
-        }
+        if (first)
+            m_document.SetPendingSource(TStrokeSource{m_laying.Layout().GetContinuation().seed, {}, true},
+                                        ++m_lastStrokeId);
         if (laid.turnBefore)
-            Turn(m_array.back(), *laid.turnBefore);
+            m_document.TurnPending(GetArray().size() - 1, *laid.turnBefore);
         Append(std::move(laid.glyph));
     }
     return {};
@@ -130,15 +128,13 @@ Status TProject::LayDue()
 
 void TProject::CloseSourceDrag()
 {
-    if (!std::exchange(m_dragOpen, false) || !m_openDrag || m_array.empty() || !m_array.Source().known)
+    if (!std::exchange(m_dragOpen, false) || !m_openDrag || GetArray().empty() || !GetArray().Source().known)
         return;
     if (!m_dragKept) {
-        m_pendingEvents = 0;
-        m_array.SetSource(TStrokeSource{m_array.Source().seed, {}, false});
+        m_document.ForgetPendingSource();
         return;
     }
-    m_pendingEvents += std::int64_t(m_drag.events.size());
-    m_array.OwnSource().drags.push_back(std::exchange(m_drag, TStrokeDrag()));
+    m_document.AddPendingDrag(std::exchange(m_drag, TStrokeDrag()));
 }
 
 Status TProject::Press(const TPenSample& sample)
@@ -238,34 +234,17 @@ void TProject::Trace(const TPenSample& canvasSample)
 
 void TProject::Append(TSymbol glyph)
 {
-    m_pendingTracePoints += std::int64_t(m_trace.size());
     glyph.SetTrace(std::exchange(m_trace, TPenTrace()));
-    m_painting.RefinePending();
-    m_array.push_back(std::move(glyph));
-    m_painting.NoteChanged(m_array.back().GetBounds());
-    // The glyph two before the new one can no longer turn: it is drawn once, for good.
-    if (const std::size_t turning = m_painting.FirstTurningGlyph(); turning > 0)
-        m_painting.Settle(m_array[turning - 1], m_openDrag->PendingTilesBefore());
+    m_openDrag->Append(std::move(glyph));
     if (m_dragChanged)
         m_dragChanged();
-}
-
-void TProject::Turn(TSymbol& glyph, float angle)
-{
-    m_painting.NoteChanged(glyph.GetBounds());
-    glyph.SetAngle(angle);
-    m_painting.NoteChanged(glyph.GetBounds());
 }
 
 void TProject::EndDrag()
 {
     // The pen's way after the drag's last glyph stays with that glyph.
-    if (m_openDrag && !m_trace.empty() && !m_array.empty()) {
-        TPenTrace trace = m_array.back().GetTrace();
-        trace.insert(trace.end(), m_trace.begin(), m_trace.end());
-        m_array.back().SetTrace(std::move(trace));
-        m_pendingTracePoints += std::int64_t(m_trace.size());
-    }
+    if (m_openDrag && !m_trace.empty() && !GetArray().empty())
+        m_document.AddToLastTrace(m_trace);
     m_trace.clear();
     CloseSourceDrag();
     m_drag = TStrokeDrag();
@@ -294,44 +273,6 @@ void TProject::DragUndone(const TLayStep& step)
     // since what it lays would follow a path its stroke no longer keeps.
     CloseSourceDrag();
     m_openDrag = nullptr;
-}
-
-Stroke TProject::TakePendingFrom(std::size_t first, std::size_t firstDrag)
-{
-    const auto from = m_array.begin() + static_cast<std::ptrdiff_t>(first);
-    Stroke taken(std::make_move_iterator(from), std::make_move_iterator(m_array.end()));
-    m_array.erase(from, m_array.end());
-    if (m_array.Source().drags.size() > firstDrag) {
-        std::vector<TStrokeDrag>& drags = m_array.OwnSource().drags;
-        taken.OwnSource().drags.assign(std::make_move_iterator(drags.begin() + std::ptrdiff_t(firstDrag)),
-                                       std::make_move_iterator(drags.end()));
-        drags.erase(drags.begin() + std::ptrdiff_t(firstDrag), drags.end());
-    }
-    const Count count = Count::Of(taken);
-    m_pendingTracePoints -= count.tracePoints;
-    m_pendingEvents -= count.events;
-    return taken;
-}
-
-void TProject::AppendPending(Stroke glyphs)
-{
-    const Count count = Count::Of(glyphs);
-    m_pendingTracePoints += count.tracePoints;
-    m_pendingEvents += count.events;
-    m_array.insert(m_array.end(), std::make_move_iterator(glyphs.begin()), std::make_move_iterator(glyphs.end()));
-    if (glyphs.Source().drags.empty() || !m_array.Source().known)
-        return;
-    std::vector<TStrokeDrag>& drags = glyphs.OwnSource().drags;
-    std::vector<TStrokeDrag>& into = m_array.OwnSource().drags;
-    into.insert(into.end(), std::make_move_iterator(drags.begin()), std::make_move_iterator(drags.end()));
-}
-
-float TProject::TurnPending(std::size_t index, float angle)
-{
-    TSymbol& glyph = m_array[index];
-    const float was = glyph.GetAngle();
-    glyph.SetAngle(angle);
-    return was;
 }
 
 float TProject::GetOffsetFromLastPoint(std::int32_t x, std::int32_t y) const

@@ -1,34 +1,34 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "engine/document/TDocument.h"
 #include "engine/history/TStep.h"
-#include "engine/paint/TGlyphLayer.h"
-#include "engine/project/TProject.h"
 
 namespace Zandrel {
 
-// Remove Last Finished Text: the step keeps the stroke and the finished layer's tiles that it was drawn in.
+// Remove Last Finished Text: the step keeps the stroke. Taking it away gives the
+// finished strokes back the revision they had before it was added.
 class TRemoveStep : public TStep {
 public:
-    explicit TRemoveStep(TProject& project) : m_project(project) {}
+    explicit TRemoveStep(TDocument& document)
+        : m_document(document)
+        , m_before(document.Revision(TDocumentPart::Finished))
+        , m_after(document.UnderLastFinished())
+    {
+    }
 
-    // Takes the last finished stroke away. The tiles as they were before it was
-    // drawn are put back when they are still known; otherwise the tiles it touched
-    // are drawn again from the strokes below it.
-    void Do();
+    void Do() { Redo(); }
     void Undo() override;
     void Redo() override;
-    qint64 Bytes() const override { return TGlyphLayer::Bytes(m_tiles); }
-    void ForgetTiles() override;
+    qint64 Bytes() const override { return TDocument::Bytes(m_kept); }
 
 private:
-    void TakeStroke();
-
-    TProject& m_project;
+    TDocument& m_document;
+    TRevision m_before;
+    TRevision m_after;
     Stroke m_glyphs;
-    TProject::TilesUnder m_under;
-    TGlyphLayer::Tiles m_tiles;
-    bool m_tilesKept = true;
+    TRevision m_under = 0;
+    TDocument::KeptList m_kept;
 };
 
 } // namespace Zandrel

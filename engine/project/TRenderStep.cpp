@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QPainter>
 
-#include <algorithm>
 #include <unordered_map>
 
 namespace Zandrel {
@@ -21,39 +20,32 @@ struct Messages {
 
 } // namespace
 
-Status TRenderStep::Do()
+Status TRenderStep::Do(const DrawFinished& draw)
 {
-    QImage& canvas = m_project.GetCanvas();
-    TGlyphLayer& finished = m_project.GetPainting().FinishedLayer();
     const std::vector<QRect> inked = InkedAreas();
     for (const QRect& area : inked)
         m_changed |= area;
-    QPainter painter(&canvas);
-    if (!painter.isActive())
-        return Error{Messages::tr("The finished texts cannot be drawn into this canvas.")};
-    m_canvas.Capture(canvas, inked);
-    Graphics go(painter);
-    const bool layerHasAll =
-        std::all_of(inked.begin(), inked.end(), [&finished](const QRect& area) { return finished.Keeps(area); });
-    if (finished.GetScale() == 1.0 && layerHasAll) {
-        // The finished glyphs are already rasterised at the canvas's pixels: only their tiles reach the canvas.
-        finished.Composite(go, QPoint(0, 0), canvas.rect());
-    } else {
-        go.SetTextRenderingAntiAlias();
-        for (const Stroke& stroke : m_project.GetArrayList())
-            for (const TSymbol& glyph : stroke)
-                glyph.Draw(go, 0, 0);
-    }
-    painter.end();
-    ExchangeStrokes();
-    m_project.GetPainting().CanvasChanged(m_changed);
+    Status drawn;
+    m_document.ChangePixels(m_changed, [&](QImage& canvas) {
+        QPainter painter(&canvas);
+        if (!painter.isActive()) {
+            drawn = Error{Messages::tr("The finished texts cannot be drawn into this canvas.")};
+            return;
+        }
+        m_canvas.Capture(canvas, inked);
+        Graphics go(painter);
+        draw(go, inked);
+    });
+    if (!drawn)
+        return drawn;
+    m_document.ExchangeFinished(m_strokes, m_under, m_after, m_kept);
     return {};
 }
 
 std::vector<QRect> TRenderStep::InkedAreas() const
 {
     std::unordered_map<std::uint64_t, QRect> byTile;
-    for (const Stroke& stroke : m_project.GetArrayList()) {
+    for (const Stroke& stroke : m_document.Finished()) {
         for (const TSymbol& glyph : stroke) {
             const QRect bounds = glyph.GetBounds();
             const TileGrid::Range tiles = TileGrid::TilesOf(bounds);
@@ -69,22 +61,10 @@ std::vector<QRect> TRenderStep::InkedAreas() const
     return areas;
 }
 
-void TRenderStep::Exchange()
+void TRenderStep::Exchange(TRevision to)
 {
-    m_canvas.Exchange(m_project.GetCanvas());
-    ExchangeStrokes();
-    m_project.GetPainting().CanvasChanged(m_changed);
-}
-
-void TRenderStep::ExchangeStrokes()
-{
-    m_project.ExchangeFinished(m_strokes, m_under);
-    m_project.GetPainting().ExchangeFinishedLayer(m_finishedLayer);
-}
-
-void TRenderStep::ForgetTiles()
-{
-    m_finishedLayer.Clear();
+    m_document.ChangePixels(m_changed, [this](QImage& canvas) { m_canvas.Exchange(canvas); });
+    m_document.ExchangeFinished(m_strokes, m_under, to, m_kept);
 }
 
 } // namespace Zandrel
