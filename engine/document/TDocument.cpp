@@ -51,7 +51,10 @@ TDocument::Count& TDocument::Count::operator-=(const Count& other)
     return *this;
 }
 
-TDocument::TDocument(QImage pixels) : m_pixels(std::move(pixels)) {}
+TDocument::TDocument(QImage pixels)
+{
+    m_layers.push_back(Layer{std::move(pixels), {}, {}, 0});
+}
 
 TRevision TDocument::Revision(TDocumentPart part) const
 {
@@ -59,7 +62,7 @@ TRevision TDocument::Revision(TDocumentPart part) const
     case TDocumentPart::Pending:
         return m_pendingRevision;
     case TDocumentPart::Finished:
-        return m_finishedRevision;
+        return Canvas().revision;
     case TDocumentPart::Pixels:
         break;
     }
@@ -68,14 +71,15 @@ TRevision TDocument::Revision(TDocumentPart part) const
 
 void TDocument::Restore(Stroke pending, std::vector<Stroke> finished)
 {
+    Layer& canvas = Canvas();
     m_pending = std::move(pending);
-    m_finished = std::move(finished);
+    canvas.strokes = std::move(finished);
     // Whatever was under each stroke of a file is a state no one has seen.
-    m_under.resize(m_finished.size());
-    for (TRevision& under : m_under)
+    canvas.under.resize(canvas.strokes.size());
+    for (TRevision& under : canvas.under)
         under = NewRevision();
     m_pendingRevision = NewRevision();
-    m_finishedRevision = NewRevision();
+    canvas.revision = NewRevision();
     Recount();
 }
 
@@ -83,7 +87,7 @@ void TDocument::Recount()
 {
     m_pendingCount = Count::Of(m_pending);
     m_finishedCount = Count();
-    for (const Stroke& stroke : m_finished)
+    for (const Stroke& stroke : Finished())
         m_finishedCount += Count::Of(stroke);
 }
 
@@ -95,7 +99,7 @@ void TDocument::Begin(TDocumentPart part)
 
 void TDocument::End(TDocumentChange change, KeptList& kept)
 {
-    TRevision& revision = change.part == TDocumentPart::Pending ? m_pendingRevision : m_finishedRevision;
+    TRevision& revision = change.part == TDocumentPart::Pending ? m_pendingRevision : m_layers[change.layer].revision;
     if (change.part != TDocumentPart::Pixels) {
         change.from = revision;
         revision = change.to;
@@ -207,8 +211,9 @@ void TDocument::FinishPending(TRevision pendingTo, TRevision finishedTo, KeptLis
     const QRect area = BoundsOf(m_pending);
     m_finishedCount += m_pendingCount;
     m_pendingCount = Count();
-    m_finished.push_back(std::exchange(m_pending, Stroke()));
-    m_under.push_back(m_finishedRevision);
+    Layer& canvas = Canvas();
+    canvas.strokes.push_back(std::exchange(m_pending, Stroke()));
+    canvas.under.push_back(canvas.revision);
     End({0, TDocumentPart::Pending, TDocumentChange::Kind::Replaced, area, 0, pendingTo}, kept);
     End({0, TDocumentPart::Finished, TDocumentChange::Kind::Grown, area, 0, finishedTo}, kept);
 }
@@ -217,9 +222,10 @@ void TDocument::UnfinishLast(TRevision pendingTo, TRevision finishedTo, KeptList
 {
     Begin(TDocumentPart::Finished);
     Begin(TDocumentPart::Pending);
-    m_pending = std::move(m_finished.back());
-    m_finished.pop_back();
-    m_under.pop_back();
+    Layer& canvas = Canvas();
+    m_pending = std::move(canvas.strokes.back());
+    canvas.strokes.pop_back();
+    canvas.under.pop_back();
     m_pendingCount = Count::Of(m_pending);
     m_finishedCount -= m_pendingCount;
     const QRect area = BoundsOf(m_pending);
@@ -230,9 +236,10 @@ void TDocument::UnfinishLast(TRevision pendingTo, TRevision finishedTo, KeptList
 std::pair<Stroke, TRevision> TDocument::TakeLastFinished(TRevision to, KeptList& kept)
 {
     Begin(TDocumentPart::Finished);
-    std::pair<Stroke, TRevision> last(std::move(m_finished.back()), m_under.back());
-    m_finished.pop_back();
-    m_under.pop_back();
+    Layer& canvas = Canvas();
+    std::pair<Stroke, TRevision> last(std::move(canvas.strokes.back()), canvas.under.back());
+    canvas.strokes.pop_back();
+    canvas.under.pop_back();
     m_finishedCount -= Count::Of(last.first);
     End({0, TDocumentPart::Finished, TDocumentChange::Kind::Replaced, BoundsOf(last.first), 0, to}, kept);
     return last;
@@ -243,8 +250,8 @@ void TDocument::PutBackFinished(Stroke glyphs, TRevision under, TRevision to, Ke
     Begin(TDocumentPart::Finished);
     m_finishedCount += Count::Of(glyphs);
     const QRect area = BoundsOf(glyphs);
-    m_finished.push_back(std::move(glyphs));
-    m_under.push_back(under);
+    Canvas().strokes.push_back(std::move(glyphs));
+    Canvas().under.push_back(under);
     End({0, TDocumentPart::Finished, TDocumentChange::Kind::Grown, area, 0, to}, kept);
 }
 
@@ -252,14 +259,15 @@ void TDocument::ExchangeFinished(std::vector<Stroke>& strokes, std::vector<TRevi
                                  KeptList& kept)
 {
     Begin(TDocumentPart::Finished);
+    Layer& canvas = Canvas();
     QRect area;
-    for (const std::vector<Stroke>* list : {&m_finished, &strokes})
+    for (const std::vector<Stroke>* list : {&canvas.strokes, &strokes})
         for (const Stroke& stroke : *list)
             area |= BoundsOf(stroke);
-    std::swap(m_finished, strokes);
-    std::swap(m_under, under);
+    std::swap(canvas.strokes, strokes);
+    std::swap(canvas.under, under);
     m_finishedCount = Count();
-    for (const Stroke& stroke : m_finished)
+    for (const Stroke& stroke : canvas.strokes)
         m_finishedCount += Count::Of(stroke);
     End({0, TDocumentPart::Finished, TDocumentChange::Kind::Replaced, area, 0, to}, kept);
 }

@@ -13,14 +13,21 @@
 
 namespace Zandrel {
 
-// What a picture is made of: its layers, each with its pixels and its finished
-// strokes in drawing order, and the stroke being drawn. There is one layer for now,
-// the canvas. Every change goes through the functions below, which tell the
+// What a picture is made of: its layers, bottom first, each with its pixels and
+// its finished strokes in drawing order, and the stroke being drawn. There is one
+// layer for now, the canvas. Every change goes through the functions below, which tell the
 // listener what changed before and after, and hand what it kept to the caller: the
 // step of the history that made the change holds it. A change moves its part to the
 // revision the caller gives, so that undoing gives back the revision it came from.
 class TDocument {
 public:
+    struct Layer {
+        QImage pixels;
+        std::vector<Stroke> strokes;
+        // For each stroke, the revision of the strokes before it was added.
+        std::vector<TRevision> under;
+        TRevision revision = 0;
+    };
     // The glyphs of strokes, the points of their pens' traces and the pointer's events kept to lay them again.
     struct Count {
         std::int64_t glyphs = 0;
@@ -37,12 +44,15 @@ public:
     static qint64 Bytes(const KeptList& kept);
 
     void SetListener(TDocumentListener* listener) { m_listener = listener; }
-    const QImage& Pixels() const { return m_pixels; }
+    const std::vector<Layer>& Layers() const { return m_layers; }
+    // The canvas, and the stroke being drawn, which goes into it.
+    const QImage& Pixels() const { return Canvas().pixels; }
     const Stroke& Pending() const { return m_pending; }
-    const std::vector<Stroke>& Finished() const { return m_finished; }
+    const std::vector<Stroke>& Finished() const { return Canvas().strokes; }
     // The revision of the finished strokes before the last one was added, which
-    // removing it gives back: nothing below it has changed while it is the last.
-    TRevision UnderLastFinished() const { return m_under.back(); }
+    // removing it gives back: nothing below it has changed while it is the last. A
+    // change to a stroke under others gives those above it revisions never seen.
+    TRevision UnderLastFinished() const { return Canvas().under.back(); }
     TRevision Revision(TDocumentPart part) const;
     TRevision NewRevision() { return ++m_lastRevision; }
     Count PendingCount() const { return m_pendingCount; }
@@ -56,7 +66,7 @@ public:
     void ChangePixels(const QRect& area, Change&& change)
     {
         Begin(TDocumentPart::Pixels);
-        change(m_pixels);
+        change(Canvas().pixels);
         KeptList none;
         End({0, TDocumentPart::Pixels, TDocumentChange::Kind::Replaced, area, 0, 0}, none);
     }
@@ -89,21 +99,20 @@ public:
                           KeptList& kept);
 
 private:
+    Layer& Canvas() { return m_layers.front(); }
+    const Layer& Canvas() const { return m_layers.front(); }
     void Begin(TDocumentPart part);
     void End(TDocumentChange change, KeptList& kept);
     void Recount();
 
     TDocumentListener* m_listener = nullptr;
-    QImage m_pixels;
+    std::vector<Layer> m_layers;
     Stroke m_pending;
-    std::vector<Stroke> m_finished;
-    std::vector<TRevision> m_under;
     Count m_pendingCount;
     // Kept as the strokes change, so that laying asks them at no cost.
     Count m_finishedCount;
     TRevision m_lastRevision = 0;
     TRevision m_pendingRevision = 0;
-    TRevision m_finishedRevision = 0;
 };
 
 } // namespace Zandrel

@@ -23,9 +23,7 @@ constexpr std::size_t kTurningGlyphs = TStrokeLaying::kTurningGlyphs;
 } // namespace
 
 TPainting::TPainting(const TDocument& document, const TView& view)
-    : m_canvas(document.Pixels())
-    , m_pending(document.Pending())
-    , m_finished(document.Finished())
+    : m_document(document)
     , m_view(view)
 {
     m_pendingLayer.SetRegion(m_layerRegion);
@@ -54,7 +52,7 @@ void TPainting::Draw(Graphics& g) const
     DrawCanvas(g, levels, viewScale, origin, QRect(0, 0, Width(), Height()));
     if (layerScale == viewScale) {
         g.SetBaseTransform(CanvasToDevice(viewScale, origin));
-        DrawGlyphs(g, m_pending, m_finished);
+        DrawGlyphs(g, Pending(), Finished());
         return;
     }
     // Zoomed away from the layers' resolution, the picture is what the glyphs give
@@ -63,10 +61,10 @@ void TPainting::Draw(Graphics& g) const
     TGlyphLayer finished;
     pending.SetScale(layerScale);
     finished.SetScale(layerScale);
-    QRect bounds = BoundsOf(m_pending);
-    for (const TSymbol& glyph : m_pending)
+    QRect bounds = BoundsOf(Pending());
+    for (const TSymbol& glyph : Pending())
         pending.Add(glyph);
-    for (const Stroke& stroke : m_finished) {
+    for (const Stroke& stroke : Finished()) {
         bounds |= BoundsOf(stroke);
         for (const TSymbol& glyph : stroke)
             finished.Add(glyph);
@@ -131,8 +129,8 @@ void TPainting::DrawCanvas(Graphics& g, TCanvasLevels& levels, double scale, QPo
     // Far below 100 % the canvas is drawn from a level halved as often as the view
     // allows without being coarser than the view.
     const int wanted = scale < 1.0 ? static_cast<int>(std::floor(std::log2(1.0 / scale))) : 0;
-    const int level = levels.Reach(m_canvas, wanted);
-    const QImage& image = levels.Image(m_canvas, level);
+    const int level = levels.Reach(Canvas(), wanted);
+    const QImage& image = levels.Image(Canvas(), level);
     const double levelScale = std::ldexp(scale, level);
     const int factor = 1 << level;
     // The level's pixels under the area, and two more around it for interpolation.
@@ -187,9 +185,9 @@ void TPainting::ComposeLayers(Graphics& g, QPoint offset, const QRect& area, std
         const QTransform base = g.GetBaseTransform();
         g.SetBaseTransform(CanvasToDevice(m_layerScale, offset) * base);
         g.SetTextRenderingAntiAlias();
-        for (std::size_t i = FirstTurningGlyph(); i < m_pending.size(); ++i)
-            if (TileGrid::Scaled(m_pending[i].GetBounds(), m_layerScale).intersects(area))
-                m_pending[i].Draw(g, 0, 0);
+        for (std::size_t i = FirstTurningGlyph(); i < Pending().size(); ++i)
+            if (TileGrid::Scaled(Pending()[i].GetBounds(), m_layerScale).intersects(area))
+                Pending()[i].Draw(g, 0, 0);
         g.SetBaseTransform(base);
     }
     m_finishedLayer.Composite(g, offset, area);
@@ -258,15 +256,15 @@ TPainting::Tiles TPainting::KeepLayersAround(const QRect& viewArea)
     m_layerRegion = region;
     m_pendingLayer.SetRegion(region);
     m_finishedLayer.SetRegion(region);
-    m_pendingLayer.DrawBeyond(kept, std::span(m_pending).first(FirstTurningGlyph()));
-    m_finishedLayer.DrawBeyond(kept, m_finished | std::views::join);
+    m_pendingLayer.DrawBeyond(kept, std::span(Pending()).first(FirstTurningGlyph()));
+    m_finishedLayer.DrawBeyond(kept, Finished() | std::views::join);
     // The mementos' tiles that left the region are no longer the layers'.
     return Tiles::LetGo;
 }
 
 void TPainting::RebuildPendingLayer(const QRect& area, TGlyphLayer::Tiles* before)
 {
-    const std::span<const TSymbol> settled = std::span(m_pending).first(FirstTurningGlyph());
+    const std::span<const TSymbol> settled = std::span(Pending()).first(FirstTurningGlyph());
     if (area.isNull()) {
         m_pendingLayer.Clear();
         m_pendingLayer.DrawBeyond(QRect(), settled);
@@ -279,31 +277,31 @@ void TPainting::RebuildFinishedLayer(const QRect& area, TGlyphLayer::Tiles* befo
 {
     if (area.isNull()) {
         m_finishedLayer.Clear();
-        m_finishedLayer.DrawBeyond(QRect(), m_finished | std::views::join);
+        m_finishedLayer.DrawBeyond(QRect(), Finished() | std::views::join);
         return;
     }
-    m_finishedLayer.Rebuild(area, m_finished | std::views::join, before);
+    m_finishedLayer.Rebuild(area, Finished() | std::views::join, before);
 }
 
 std::size_t TPainting::FirstTurningGlyph() const
 {
-    return m_pending.size() > kTurningGlyphs ? m_pending.size() - kTurningGlyphs : 0;
+    return Pending().size() > kTurningGlyphs ? Pending().size() - kTurningGlyphs : 0;
 }
 
 TGlyphLayer TPainting::TurningLayer() const
 {
     TGlyphLayer layer;
     layer.SetScale(m_layerScale);
-    for (std::size_t i = FirstTurningGlyph(); i < m_pending.size(); ++i)
-        layer.Add(m_pending[i]);
+    for (std::size_t i = FirstTurningGlyph(); i < Pending().size(); ++i)
+        layer.Add(Pending()[i]);
     return layer;
 }
 
 QRect TPainting::TurningGlyphsBounds() const
 {
     QRect bounds;
-    for (std::size_t i = FirstTurningGlyph(); i < m_pending.size(); ++i)
-        bounds |= m_pending[i].GetBounds();
+    for (std::size_t i = FirstTurningGlyph(); i < Pending().size(); ++i)
+        bounds |= Pending()[i].GetBounds();
     return bounds;
 }
 
@@ -336,7 +334,7 @@ void TPainting::DrawAgain()
     RebuildPendingLayer(QRect(), nullptr);
     RebuildFinishedLayer(QRect(), nullptr);
     m_settledGlyphs = FirstTurningGlyph();
-    m_drawnStrokes = m_finished.size();
+    m_drawnStrokes = Finished().size();
     m_viewCache.Clear();
 }
 
@@ -363,7 +361,7 @@ void TPainting::Refine(TGlyphLayer::Clock::time_point deadline, bool finished)
 {
     QRect refined;
     if (m_pendingLayer.HasRoughTiles()) {
-        const std::span<const TSymbol> glyphs = std::span(m_pending).first(FirstTurningGlyph());
+        const std::span<const TSymbol> glyphs = std::span(Pending()).first(FirstTurningGlyph());
         // A change to the pending stroke while a snapshot shares its glyphs moves them,
         // as growing it can: the layer's places noted from where they were would outlive them.
         if (glyphs.data() != m_refinedPendingData || glyphs.size() != m_refinedPendingSize)
@@ -374,7 +372,7 @@ void TPainting::Refine(TGlyphLayer::Clock::time_point deadline, bool finished)
     }
     const bool unbounded = deadline == TGlyphLayer::Clock::time_point::max();
     if (finished && m_finishedLayer.HasRoughTiles() && (unbounded || !m_pendingLayer.HasRoughTiles()))
-        refined |= m_finishedLayer.Refine(deadline, m_finished | std::views::join);
+        refined |= m_finishedLayer.Refine(deadline, Finished() | std::views::join);
     if (!refined.isNull())
         AreaChanged(TileGrid::Scaled(refined, 1.0 / m_layerScale));
 }

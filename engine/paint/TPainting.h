@@ -95,8 +95,8 @@ private:
     // Draws again the glyphs in the area (canvas coordinates), or everywhere for a null area.
     void RebuildPendingLayer(const QRect& area, TGlyphLayer::Tiles* before = nullptr);
     void RebuildFinishedLayer(const QRect& area, TGlyphLayer::Tiles* before = nullptr);
-    int Width() const { return m_canvas.width(); }
-    int Height() const { return m_canvas.height(); }
+    int Width() const { return Canvas().width(); }
+    int Height() const { return Canvas().height(); }
     // Paints the area (view tile space: canvas coordinates at the view's device pixels) with
     // the canvas origin at the offset, on a context in device pixels: background, canvas,
     // cached pending glyphs, the glyphs that can still turn unless |turning| is null, then
@@ -136,9 +136,11 @@ private:
     // The glyphs that can still turn, rasterised at the layers' resolution.
     TGlyphLayer TurningLayer() const;
 
-    const QImage& m_canvas;
-    const Stroke& m_pending;
-    const std::vector<Stroke>& m_finished;
+    const QImage& Canvas() const { return m_document.Pixels(); }
+    const Stroke& Pending() const { return m_document.Pending(); }
+    const std::vector<Stroke>& Finished() const { return m_document.Finished(); }
+
+    const TDocument& m_document;
     const TView& m_view;
     TGlyphLayer m_pendingLayer;
     // How many pending glyphs and finished strokes the layers hold.

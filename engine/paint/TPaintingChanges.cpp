@@ -21,7 +21,7 @@ void TPainting::Changing(TDocumentPart part)
 TKeptHandle TPainting::Changed(const TDocumentChange& change)
 {
     if (change.part == TDocumentPart::Pixels) {
-        m_canvasLevels.Update(m_canvas, change.area);
+        m_canvasLevels.Update(Canvas(), change.area);
         AreaChanged(change.area);
         return nullptr;
     }
@@ -62,12 +62,12 @@ void TPainting::FollowGlyphs(const TDocumentChange& change, TGlyphLayer::Tiles* 
     } else if (pending) {
         // The glyphs that can no longer turn are drawn once, for good.
         for (std::size_t i = m_settledGlyphs; i < FirstTurningGlyph(); ++i) {
-            m_pendingLayer.Add(m_pending[i], before);
-            m_viewCache.Invalidate(TileGrid::Scaled(m_pending[i].GetBounds(), m_viewScale));
+            m_pendingLayer.Add(Pending()[i], before);
+            m_viewCache.Invalidate(TileGrid::Scaled(Pending()[i].GetBounds(), m_viewScale));
         }
     } else {
-        for (std::size_t i = m_drawnStrokes; i < m_finished.size(); ++i)
-            for (const TSymbol& glyph : m_finished[i])
+        for (std::size_t i = m_drawnStrokes; i < Finished().size(); ++i)
+            for (const TSymbol& glyph : Finished()[i])
                 m_finishedLayer.Add(glyph, before);
     }
     Followed(change.part);
@@ -83,7 +83,7 @@ void TPainting::Followed(TDocumentPart part)
     if (part == TDocumentPart::Pending)
         m_settledGlyphs = FirstTurningGlyph();
     else
-        m_drawnStrokes = m_finished.size();
+        m_drawnStrokes = Finished().size();
 }
 
 void TPainting::DrawFinished(Graphics& g, const std::vector<QRect>& inked)
@@ -93,11 +93,11 @@ void TPainting::DrawFinished(Graphics& g, const std::vector<QRect>& inked)
                                          [this](const QRect& area) { return m_finishedLayer.Keeps(area); });
     if (m_finishedLayer.GetScale() == 1.0 && layerHasAll) {
         // The finished glyphs are already rasterised at the canvas's pixels: only their tiles are drawn.
-        m_finishedLayer.Composite(g, QPoint(0, 0), m_canvas.rect());
+        m_finishedLayer.Composite(g, QPoint(0, 0), Canvas().rect());
         return;
     }
     g.SetTextRenderingAntiAlias();
-    for (const Stroke& stroke : m_finished)
+    for (const Stroke& stroke : Finished())
         for (const TSymbol& glyph : stroke)
             glyph.Draw(g, 0, 0);
 }
