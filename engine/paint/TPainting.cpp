@@ -76,6 +76,21 @@ void TPainting::Draw(Graphics& g) const
 
 void TPainting::Paint(Graphics& g, const QRect& area)
 {
+    // Wider than any screen: the layers would keep every tile of it. It is painted a
+    // screen at a time instead, the layers moving with each.
+    constexpr int kMaxSpan = 8192;
+    const int span = std::max(1, static_cast<int>(kMaxSpan / g.DeviceScale()) - 2);
+    if (area.width() <= span && area.height() <= span) {
+        PaintPart(g, area);
+        return;
+    }
+    for (int y = area.top(); y <= area.bottom(); y += span)
+        for (int x = area.left(); x <= area.right(); x += span)
+            PaintPart(g, QRect(x, y, span, span).intersected(area));
+}
+
+void TPainting::PaintPart(Graphics& g, const QRect& area)
+{
     const double deviceScale = g.DeviceScale();
     Tiles tiles = UseScales(deviceScale * m_view.GetZoom(), m_view.LayerScale(deviceScale));
     const QPoint origin = DeviceOrigin(deviceScale);

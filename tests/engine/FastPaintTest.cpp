@@ -306,6 +306,27 @@ TEST(LayerMemory, FollowsTheViewNotTheGlyphs)
     }
 }
 
+// Asked to paint far more than any screen, the layers keep the tiles of about a
+// screen's width at a time, not of all that was painted, and the picture is still
+// what drawing every glyph shows.
+TEST(LayerMemory, APaintWiderThanAnyScreenKeepsAboutAScreensTiles)
+{
+    constexpr qint64 kTile = qint64(TileGrid::kTileSize) * TileGrid::kTileSize * 4;
+    constexpr int kSpacing = 150;
+    constexpr int kWidth = 80000;
+    auto project = MakeProject(300, 200);
+    UseFamily(*project, TestFamilies().front());
+    SetText(*project, QString(kWidth / kSpacing, QLatin1Char('W')));
+    for (int x = 20; x < kWidth; x += kSpacing)
+        project->AddToArray(x, 100);
+    project->FinishArray();
+    const QImage painted = PaintFromCaches(*project, QSize(kWidth, 200));
+    // The glyphs within a screen's width and the layers' margins, each in at most two tiles.
+    const qint64 bound = ((8192 + 6 * TileGrid::kTileSize) / kSpacing + 2) * 2 * kTile;
+    EXPECT_LE(project->GetLayerBytes(), bound);
+    EXPECT_LE(MaxChannelDifference(painted, PaintProject(*project, QSize(kWidth, 200))), 2);
+}
+
 TEST(FastPaintNew, ANewProjectShowsItsBlankCanvas)
 {
     auto project = MakeProject(300, 200);
