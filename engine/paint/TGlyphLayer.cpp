@@ -367,6 +367,13 @@ void TGlyphLayer::Exchange(Tiles& tiles)
     }
 }
 
+void TGlyphLayer::ExchangeAll(Tiles& tiles)
+{
+    std::swap(m_tiles, tiles);
+    m_rough.clear();
+    ForgetNotedGlyphs();
+}
+
 void TGlyphLayer::ForgetNotedGlyphs()
 {
     // A piece cut short goes on from a place in the glyphs noted.

@@ -80,6 +80,8 @@ public:
     // Puts the tiles in place of the layer's tiles at their keys, and leaves the
     // layer's in their place: exchanging twice gives back what was there.
     void Exchange(Tiles& tiles);
+    // Puts the tiles in place of all the layer's tiles, which it leaves in their place.
+    void ExchangeAll(Tiles& tiles);
     void Clear();
     // The memory that the tiles' pixels take.
     static qint64 Bytes(const Tiles& tiles);

@@ -40,12 +40,25 @@ TKeptHandle TPainting::Changed(const TDocumentChange& change)
         cameFrom = change.from;
         memento = m_mementos.Find(change.part, change.from, change.to);
         if (memento) {
-            (pending ? m_pendingLayer : m_finishedLayer).Exchange(memento->tiles);
+            TGlyphLayer& layer = pending ? m_pendingLayer : m_finishedLayer;
+            if (memento->whole)
+                layer.ExchangeAll(memento->tiles);
+            else
+                layer.Exchange(memento->tiles);
             Followed(change.part);
             AreaChanged(change.area);
             return memento;
         }
         memento = m_mementos.Make(change.part, change.from, change.to);
+    }
+    const bool emptied = pending ? Pending().empty() : Finished().empty();
+    if (memento && change.kind == TDocumentChange::Kind::Replaced && emptied) {
+        // Emptied, as by Cancel, Finish or Render: the layer's tiles go whole.
+        (pending ? m_pendingLayer : m_finishedLayer).ExchangeAll(memento->tiles);
+        memento->whole = true;
+        Followed(change.part);
+        AreaChanged(change.area);
+        return memento;
     }
     FollowGlyphs(change, memento ? &memento->tiles : nullptr);
     return memento;

@@ -19,6 +19,9 @@ class TTileMementos {
 public:
     struct Memento : TKept {
         TGlyphLayer::Tiles tiles;
+        // All the layer's tiles of the other revision, not only those that differ:
+        // a change that emptied the part takes them all at once.
+        bool whole = false;
         qint64 Bytes() const override { return TGlyphLayer::Bytes(tiles); }
     };
 
