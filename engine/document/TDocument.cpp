@@ -51,6 +51,11 @@ TDocument::Count& TDocument::Count::operator-=(const Count& other)
     return *this;
 }
 
+TDocument::Placed TDocument::Placed::Of(const Stroke& stroke, TRevision under)
+{
+    return Placed{under, BoundsOf(stroke), Count::Of(stroke)};
+}
+
 TDocument::TDocument(QImage pixels)
 {
     m_layers.push_back(Layer{std::move(pixels), {}, {}, 0});
@@ -75,9 +80,9 @@ void TDocument::Restore(Stroke pending, std::vector<Stroke> finished)
     m_pending = std::move(pending);
     canvas.strokes = std::move(finished);
     // Whatever was under each stroke of a file is a state no one has seen.
-    canvas.under.resize(canvas.strokes.size());
-    for (TRevision& under : canvas.under)
-        under = NewRevision();
+    canvas.placed.clear();
+    for (const Stroke& stroke : canvas.strokes)
+        canvas.placed.push_back(Placed::Of(stroke, NewRevision()));
     m_pendingRevision = NewRevision();
     canvas.revision = NewRevision();
     Recount();
@@ -87,8 +92,8 @@ void TDocument::Recount()
 {
     m_pendingCount = Count::Of(m_pending);
     m_finishedCount = Count();
-    for (const Stroke& stroke : Finished())
-        m_finishedCount += Count::Of(stroke);
+    for (const Placed& placed : Canvas().placed)
+        m_finishedCount += placed.count;
 }
 
 void TDocument::Begin(TDocumentPart part)
@@ -209,11 +214,10 @@ void TDocument::FinishPending(TRevision pendingTo, TRevision finishedTo, KeptLis
     Begin(TDocumentPart::Pending);
     Begin(TDocumentPart::Finished);
     const QRect area = BoundsOf(m_pending);
-    m_finishedCount += m_pendingCount;
-    m_pendingCount = Count();
     Layer& canvas = Canvas();
+    canvas.placed.push_back(Placed{canvas.revision, area, m_pendingCount});
     canvas.strokes.push_back(std::exchange(m_pending, Stroke()));
-    canvas.under.push_back(canvas.revision);
+    m_finishedCount += std::exchange(m_pendingCount, Count());
     End({0, TDocumentPart::Pending, TDocumentChange::Kind::Replaced, area, 0, pendingTo}, kept);
     End({0, TDocumentPart::Finished, TDocumentChange::Kind::Grown, area, 0, finishedTo}, kept);
 }
@@ -223,52 +227,53 @@ void TDocument::UnfinishLast(TRevision pendingTo, TRevision finishedTo, KeptList
     Begin(TDocumentPart::Finished);
     Begin(TDocumentPart::Pending);
     Layer& canvas = Canvas();
+    const Placed last = canvas.placed.back();
     m_pending = std::move(canvas.strokes.back());
     canvas.strokes.pop_back();
-    canvas.under.pop_back();
-    m_pendingCount = Count::Of(m_pending);
-    m_finishedCount -= m_pendingCount;
-    const QRect area = BoundsOf(m_pending);
-    End({0, TDocumentPart::Finished, TDocumentChange::Kind::Replaced, area, 0, finishedTo}, kept);
-    End({0, TDocumentPart::Pending, TDocumentChange::Kind::Grown, area, 0, pendingTo}, kept);
+    canvas.placed.pop_back();
+    m_pendingCount = last.count;
+    m_finishedCount -= last.count;
+    End({0, TDocumentPart::Finished, TDocumentChange::Kind::Replaced, last.bounds, 0, finishedTo}, kept);
+    End({0, TDocumentPart::Pending, TDocumentChange::Kind::Grown, last.bounds, 0, pendingTo}, kept);
 }
 
 std::pair<Stroke, TRevision> TDocument::TakeLastFinished(TRevision to, KeptList& kept)
 {
     Begin(TDocumentPart::Finished);
     Layer& canvas = Canvas();
-    std::pair<Stroke, TRevision> last(std::move(canvas.strokes.back()), canvas.under.back());
+    const Placed last = canvas.placed.back();
+    std::pair<Stroke, TRevision> taken(std::move(canvas.strokes.back()), last.under);
     canvas.strokes.pop_back();
-    canvas.under.pop_back();
-    m_finishedCount -= Count::Of(last.first);
-    End({0, TDocumentPart::Finished, TDocumentChange::Kind::Replaced, BoundsOf(last.first), 0, to}, kept);
-    return last;
+    canvas.placed.pop_back();
+    m_finishedCount -= last.count;
+    End({0, TDocumentPart::Finished, TDocumentChange::Kind::Replaced, last.bounds, 0, to}, kept);
+    return taken;
 }
 
 void TDocument::PutBackFinished(Stroke glyphs, TRevision under, TRevision to, KeptList& kept)
 {
     Begin(TDocumentPart::Finished);
-    m_finishedCount += Count::Of(glyphs);
-    const QRect area = BoundsOf(glyphs);
+    const Placed placed = Placed::Of(glyphs, under);
+    m_finishedCount += placed.count;
     Canvas().strokes.push_back(std::move(glyphs));
-    Canvas().under.push_back(under);
-    End({0, TDocumentPart::Finished, TDocumentChange::Kind::Grown, area, 0, to}, kept);
+    Canvas().placed.push_back(placed);
+    End({0, TDocumentPart::Finished, TDocumentChange::Kind::Grown, placed.bounds, 0, to}, kept);
 }
 
-void TDocument::ExchangeFinished(std::vector<Stroke>& strokes, std::vector<TRevision>& under, TRevision to,
+void TDocument::ExchangeFinished(std::vector<Stroke>& strokes, std::vector<Placed>& placed, TRevision to,
                                  KeptList& kept)
 {
     Begin(TDocumentPart::Finished);
     Layer& canvas = Canvas();
     QRect area;
-    for (const std::vector<Stroke>* list : {&canvas.strokes, &strokes})
-        for (const Stroke& stroke : *list)
-            area |= BoundsOf(stroke);
+    for (const std::vector<Placed>* list : {&canvas.placed, &placed})
+        for (const Placed& stroke : *list)
+            area |= stroke.bounds;
     std::swap(canvas.strokes, strokes);
-    std::swap(canvas.under, under);
+    std::swap(canvas.placed, placed);
     m_finishedCount = Count();
-    for (const Stroke& stroke : canvas.strokes)
-        m_finishedCount += Count::Of(stroke);
+    for (const Placed& stroke : canvas.placed)
+        m_finishedCount += stroke.count;
     End({0, TDocumentPart::Finished, TDocumentChange::Kind::Replaced, area, 0, to}, kept);
 }
 

@@ -21,13 +21,6 @@ namespace Zandrel {
 // revision the caller gives, so that undoing gives back the revision it came from.
 class TDocument {
 public:
-    struct Layer {
-        QImage pixels;
-        std::vector<Stroke> strokes;
-        // For each stroke, the revision of the strokes before it was added.
-        std::vector<TRevision> under;
-        TRevision revision = 0;
-    };
     // The glyphs of strokes, the points of their pens' traces and the pointer's events kept to lay them again.
     struct Count {
         std::int64_t glyphs = 0;
@@ -36,6 +29,20 @@ public:
         static Count Of(const Stroke& stroke);
         Count& operator+=(const Count& other);
         Count& operator-=(const Count& other);
+    };
+    // What is noted of each finished stroke, so that a change to many strokes costs
+    // a note each: the revision of the strokes before it was added, its bounds, its counts.
+    struct Placed {
+        TRevision under = 0;
+        QRect bounds;
+        Count count;
+        static Placed Of(const Stroke& stroke, TRevision under);
+    };
+    struct Layer {
+        QImage pixels;
+        std::vector<Stroke> strokes;
+        std::vector<Placed> placed;
+        TRevision revision = 0;
     };
     using KeptList = std::vector<TKeptHandle>;
 
@@ -52,7 +59,7 @@ public:
     // The revision of the finished strokes before the last one was added, which
     // removing it gives back: nothing below it has changed while it is the last. A
     // change to a stroke under others gives those above it revisions never seen.
-    TRevision UnderLastFinished() const { return Canvas().under.back(); }
+    TRevision UnderLastFinished() const { return Canvas().placed.back().under; }
     TRevision Revision(TDocumentPart part) const;
     TRevision NewRevision() { return ++m_lastRevision; }
     Count PendingCount() const { return m_pendingCount; }
@@ -95,7 +102,7 @@ public:
     std::pair<Stroke, TRevision> TakeLastFinished(TRevision to, KeptList& kept);
     void PutBackFinished(Stroke glyphs, TRevision under, TRevision to, KeptList& kept);
     // Puts the strokes in place of the finished ones, and those in their place.
-    void ExchangeFinished(std::vector<Stroke>& strokes, std::vector<TRevision>& under, TRevision to,
+    void ExchangeFinished(std::vector<Stroke>& strokes, std::vector<Placed>& placed, TRevision to,
                           KeptList& kept);
 
 private:

@@ -38,7 +38,7 @@ Status TRenderStep::Do(const DrawFinished& draw)
     });
     if (!drawn)
         return drawn;
-    m_document.ExchangeFinished(m_strokes, m_under, m_after, m_kept);
+    m_document.ExchangeFinished(m_strokes, m_placed, m_after, m_kept);
     return {};
 }
 
@@ -64,7 +64,7 @@ std::vector<QRect> TRenderStep::InkedAreas() const
 void TRenderStep::Exchange(TRevision to)
 {
     m_document.ChangePixels(m_changed, [this](QImage& canvas) { m_canvas.Exchange(canvas); });
-    m_document.ExchangeFinished(m_strokes, m_under, to, m_kept);
+    m_document.ExchangeFinished(m_strokes, m_placed, to, m_kept);
 }
 
 } // namespace Zandrel

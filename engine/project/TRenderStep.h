@@ -44,7 +44,7 @@ private:
     TCanvasPatches m_canvas;
     QRect m_changed;
     std::vector<Stroke> m_strokes;
-    std::vector<TRevision> m_under;
+    std::vector<TDocument::Placed> m_placed;
     TDocument::KeptList m_kept;
 };
 

@@ -161,11 +161,11 @@ TEST(DocumentChanges, TheCountsFollowEveryChange)
     EXPECT_EQ(document.FinishedCount().glyphs, 5);
     EXPECT_EQ(document.FinishedCount().tracePoints, 4);
     std::vector<Stroke> none;
-    std::vector<TRevision> under;
-    document.ExchangeFinished(none, under, document.NewRevision(), kept);
+    std::vector<TDocument::Placed> placed;
+    document.ExchangeFinished(none, placed, document.NewRevision(), kept);
     EXPECT_EQ(document.FinishedCount().glyphs, 0);
     EXPECT_EQ(document.FinishedCount().tracePoints, 0);
-    document.ExchangeFinished(none, under, document.NewRevision(), kept);
+    document.ExchangeFinished(none, placed, document.NewRevision(), kept);
     EXPECT_EQ(document.FinishedCount().glyphs, 5);
 }
 
