@@ -11,21 +11,35 @@ namespace Zandrel {
 namespace {
 
 // A step on the stack. The stack asks for the step when it is pushed, but it was made already.
+// What the step keeps changes only when it is done, undone or redone (or, for the
+// newest, while a drag grows it), so its size is counted then, not at every bound
+// check: counting every kept tile of every step at each step grew with the square
+// of the steps.
 class StepCommand : public QUndoCommand {
 public:
-    StepCommand(std::shared_ptr<TStep> step, const QString& name) : QUndoCommand(name), m_step(std::move(step)) {}
+    StepCommand(std::shared_ptr<TStep> step, const QString& name)
+        : QUndoCommand(name), m_step(std::move(step)), m_bytes(m_step->Bytes())
+    {
+    }
 
-    void undo() override { m_step->Undo(); }
+    void undo() override
+    {
+        m_step->Undo();
+        m_bytes = m_step->Bytes();
+    }
     void redo() override
     {
         if (std::exchange(m_pushing, false))
             return;
         m_step->Redo();
+        m_bytes = m_step->Bytes();
     }
     const std::shared_ptr<TStep>& Step() const { return m_step; }
+    qint64 Bytes(bool newest) const { return newest ? m_step->Bytes() : m_bytes; }
 
 private:
     std::shared_ptr<TStep> m_step;
+    qint64 m_bytes;
     bool m_pushing = true;
 };
 
@@ -49,7 +63,7 @@ void THistory::KeepWithinBound()
     qint64 kept = 0;
     int oldestKept = m_stack.count();
     while (oldestKept > 0) {
-        const qint64 bytes = CommandAt(m_stack, oldestKept - 1).Step()->Bytes();
+        const qint64 bytes = CommandAt(m_stack, oldestKept - 1).Bytes(oldestKept == m_stack.count());
         if (oldestKept < m_stack.count() && kept + bytes > m_maxBytes)
             break;
         kept += bytes;
@@ -80,7 +94,7 @@ qint64 THistory::Bytes() const
 {
     qint64 bytes = 0;
     for (int i = 0; i < m_stack.count(); ++i)
-        bytes += CommandAt(m_stack, i).Step()->Bytes();
+        bytes += CommandAt(m_stack, i).Bytes(i == m_stack.count() - 1);
     return bytes;
 }
 
