@@ -21,6 +21,10 @@ public:
         : QUndoCommand(name), m_step(std::move(step)), m_bytes(m_step->Bytes())
     {
     }
+    StepCommand(std::shared_ptr<TStep> step, const QString& name, qint64 bytes)
+        : QUndoCommand(name), m_step(std::move(step)), m_bytes(bytes)
+    {
+    }
 
     void undo() override
     {
@@ -76,12 +80,12 @@ void THistory::KeepWithinBound()
     // The list is kept from one refill to the next: a fresh one, a large block made
     // while many small ones were just freed, made the allocator tidy its free lists
     // for milliseconds.
-    std::vector<std::pair<std::shared_ptr<TStep>, QString>>& newer = m_refill;
+    std::vector<Refilled>& newer = m_refill;
     for (int i = oldestKept; i < m_stack.count(); ++i)
-        newer.emplace_back(CommandAt(m_stack, i).Step(), m_stack.text(i));
+        newer.push_back({CommandAt(m_stack, i).Step(), m_stack.text(i), CommandAt(m_stack, i).Bytes(false)});
     m_stack.clear();
-    for (auto& [step, name] : newer)
-        m_stack.push(new StepCommand(std::move(step), name));
+    for (Refilled& command : newer)
+        m_stack.push(new StepCommand(std::move(command.step), command.name, command.bytes));
     newer.clear();
     // A saved state among the forgotten steps can no longer be reached.
     if (clean)

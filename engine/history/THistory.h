@@ -33,7 +33,12 @@ public:
 private:
     QUndoStack m_stack;
     qint64 m_maxBytes = kMaxBytes;
-    std::vector<std::pair<std::shared_ptr<TStep>, QString>> m_refill;
+    struct Refilled {
+        std::shared_ptr<TStep> step;
+        QString name;
+        qint64 bytes;
+    };
+    std::vector<Refilled> m_refill;
 };
 
 } // namespace Zandrel
