@@ -200,7 +200,21 @@ QTransform PlacedOutline::Placement() const
 
 QPainterPath PlacedOutline::Placed() const
 {
-    return Placement().map(laidOut);
+    // The shared outline is only read: copying it, as mapping it through the
+    // placement would, writes its reference count, which threads drawing glyphs
+    // of the same outline on many cores then pass between them at every glyph.
+    // The points are those the placement maps: scaled, then moved.
+    if (laidOut.elementCount() == 0)
+        return QPainterPath();
+    QPainterPath placed;
+    placed.reserve(laidOut.elementCount());
+    placed.addPath(laidOut);
+    placed.setFillRule(laidOut.fillRule());
+    for (int i = 0; i < placed.elementCount(); ++i) {
+        const QPainterPath::Element& point = laidOut.elementAt(i);
+        placed.setElementPositionAt(i, scale * point.x + at.x(), scale * point.y + at.y());
+    }
+    return placed;
 }
 
 std::optional<QRectF> PlacedOutline::Bounds() const
