@@ -200,21 +200,17 @@ QTransform PlacedOutline::Placement() const
 
 QPainterPath PlacedOutline::Placed() const
 {
-    // The shared outline is only read: copying it, as mapping it through the
-    // placement would, writes its reference count, which threads drawing glyphs
-    // of the same outline on many cores then pass between them at every glyph.
-    // The points are those the placement maps: scaled, then moved.
+    // Mapping the shared outline through the placement would copy it, which writes
+    // its reference count: threads drawing glyphs of the same outline on many cores
+    // would pass that count between them at every glyph. Its points are copied
+    // into a path of this glyph's own, which is mapped.
     if (laidOut.elementCount() == 0)
         return QPainterPath();
-    QPainterPath placed;
-    placed.reserve(laidOut.elementCount());
-    placed.addPath(laidOut);
-    placed.setFillRule(laidOut.fillRule());
-    for (int i = 0; i < placed.elementCount(); ++i) {
-        const QPainterPath::Element& point = laidOut.elementAt(i);
-        placed.setElementPositionAt(i, scale * point.x + at.x(), scale * point.y + at.y());
-    }
-    return placed;
+    QPainterPath own;
+    own.reserve(laidOut.elementCount());
+    own.addPath(laidOut);
+    own.setFillRule(laidOut.fillRule());
+    return Placement().map(own);
 }
 
 std::optional<QRectF> PlacedOutline::Bounds() const
