@@ -143,6 +143,90 @@ void TGlyphLayer::RunOnCores(std::size_t jobs, bool worthThreads, const std::fun
         job(i);
 }
 
+template <typename Noted>
+void TGlyphLayer::NotePieces(const TSymbol& glyph, const QRect& bounds, const QRect& within, const Noted& noted,
+                             RoughGlyphs& reaching) const
+{
+    const QRect reach = WithinRegion(bounds.intersected(within));
+    if (reach.isEmpty())
+        return;
+    const TileGrid::Range pieces = TileGrid::CellsOf(reach, kPieceSide);
+    for (int row = pieces.top; row <= pieces.bottom; ++row) {
+        const int tileRow = TileOfPiece(row);
+        int tileColumn = TileOfPiece(pieces.left);
+        PieceGlyphs* tile = noted(tileColumn, tileRow) ? &reaching[TileGrid::Key(tileColumn, tileRow)] : nullptr;
+        for (int column = pieces.left; column <= pieces.right; ++column) {
+            if (TileOfPiece(column) != tileColumn) {
+                tileColumn = TileOfPiece(column);
+                tile = noted(tileColumn, tileRow) ? &reaching[TileGrid::Key(tileColumn, tileRow)] : nullptr;
+            }
+            if (tile)
+                (*tile)[(row - tileRow * kPieces) * kPieces + column - tileColumn * kPieces].push_back(&glyph);
+        }
+    }
+}
+
+template <typename Noted>
+void TGlyphLayer::NoteRuns(const std::vector<const TSymbol*>& glyphs, const std::optional<QRect>& within,
+                           const Noted& noted, std::vector<RoughGlyphs>& runs, std::vector<char>& runNoted,
+                           Clock::time_point deadline) const
+{
+    std::vector<std::size_t> left;
+    for (std::size_t run = 0; run < runs.size(); ++run)
+        if (!runNoted[run])
+            left.push_back(run);
+    // Runs are short: one that starts before the deadline ends soon after it.
+    RunOnCores(left.size(), glyphs.size() >= kGlyphsWorthThreads, [&](std::size_t i) {
+        if (i != 0 && Clock::now() >= deadline)
+            return;
+        const std::size_t run = left[i];
+        const std::size_t end = std::min(glyphs.size(), (run + 1) * kNotedTogether);
+        for (std::size_t glyph = run * kNotedTogether; glyph < end; ++glyph) {
+            const QRect bounds = TileSpaceBounds(*glyphs[glyph]);
+            NotePieces(*glyphs[glyph], bounds, within.value_or(bounds), noted, runs[run]);
+        }
+        runNoted[run] = 1;
+    });
+}
+
+void TGlyphLayer::MergeRuns(const std::vector<RoughGlyphs>& runs, RoughGlyphs& into)
+{
+    std::vector<std::pair<std::uint64_t, PieceGlyphs*>> tiles;
+    tiles.reserve(into.size());
+    std::size_t glyphs = 0;
+    for (auto& [key, pieces] : into)
+        tiles.emplace_back(key, &pieces);
+    for (const RoughGlyphs& run : runs)
+        for (const auto& item : run)
+            for (const auto& piece : item.second)
+                glyphs += piece.size();
+    RunOnCores(tiles.size(), glyphs >= kGlyphsWorthThreads, [&](std::size_t i) {
+        const auto& [key, pieces] = tiles[i];
+        for (std::size_t piece = 0; piece < pieces->size(); ++piece) {
+            std::vector<const TSymbol*>& merged = (*pieces)[piece];
+            merged.clear();
+            for (const RoughGlyphs& run : runs)
+                if (const auto found = run.find(key); found != run.end())
+                    merged.insert(merged.end(), found->second[piece].begin(), found->second[piece].end());
+        }
+    });
+}
+
+void TGlyphLayer::DrawListedBeyond(const QRect& held, const std::vector<const TSymbol*>& glyphs)
+{
+    const std::size_t count = (glyphs.size() + kNotedTogether - 1) / kNotedTogether;
+    std::vector<RoughGlyphs> runs(count);
+    std::vector<char> runNoted(count, 0);
+    const auto beyond = [&held](int column, int row) { return !held.contains(TileGrid::TileRect(column, row)); };
+    NoteRuns(glyphs, std::nullopt, beyond, runs, runNoted, Clock::time_point::max());
+    RoughGlyphs reaching;
+    for (const RoughGlyphs& run : runs)
+        for (const auto& item : run)
+            reaching.try_emplace(item.first);
+    MergeRuns(runs, reaching);
+    DrawLater(std::move(reaching));
+}
+
 bool TGlyphLayer::NoteListed(Clock::time_point deadline)
 {
     Noting& noting = m_noting;
@@ -153,39 +237,13 @@ bool TGlyphLayer::NoteListed(Clock::time_point deadline)
         noting.runs.resize(runs);
         noting.runNoted.assign(runs, 0);
     }
-    std::vector<std::size_t> left;
-    for (std::size_t run = 0; run < noting.runs.size(); ++run)
-        if (!noting.runNoted[run])
-            left.push_back(run);
     const auto rough = [this](int column, int row) { return m_rough.contains(TileGrid::Key(column, row)); };
-    // Runs are short: one that starts before the deadline ends soon after it.
-    RunOnCores(left.size(), noting.glyphs.size() >= kGlyphsWorthThreads, [&](std::size_t i) {
-        if (i != 0 && Clock::now() >= deadline)
-            return;
-        const std::size_t run = left[i];
-        const std::size_t end = std::min(noting.glyphs.size(), (run + 1) * kNotedTogether);
-        for (std::size_t glyph = run * kNotedTogether; glyph < end; ++glyph)
-            NotePieces(*noting.glyphs[glyph], TileSpaceBounds(*noting.glyphs[glyph]), noting.within, rough,
-                       noting.runs[run]);
-        noting.runNoted[run] = 1;
-    });
+    NoteRuns(noting.glyphs, noting.within, rough, noting.runs, noting.runNoted, deadline);
     if (std::find(noting.runNoted.begin(), noting.runNoted.end(), 0) != noting.runNoted.end())
         return false;
-    // Each tile's glyphs, run after run, are its glyphs in the order they are drawn.
-    std::vector<std::pair<std::uint64_t, PieceGlyphs*>> tiles;
-    tiles.reserve(m_rough.size());
     for (const auto& item : m_rough)
-        tiles.emplace_back(item.first, &m_roughGlyphs[item.first]);
-    RunOnCores(tiles.size(), noting.glyphs.size() >= kGlyphsWorthThreads, [&](std::size_t i) {
-        const auto& [key, pieces] = tiles[i];
-        for (std::size_t piece = 0; piece < pieces->size(); ++piece) {
-            std::vector<const TSymbol*>& glyphs = (*pieces)[piece];
-            glyphs.clear();
-            for (const RoughGlyphs& run : noting.runs)
-                if (const auto found = run.find(key); found != run.end())
-                    glyphs.insert(glyphs.end(), found->second[piece].begin(), found->second[piece].end());
-        }
-    });
+        m_roughGlyphs.try_emplace(item.first);
+    MergeRuns(noting.runs, m_roughGlyphs);
     m_noting = Noting{};
     m_roughGlyphsNoted = true;
     return true;

@@ -134,6 +134,16 @@ private:
                     RoughGlyphs& reaching) const;
     // The tiles reached become rough, to be drawn by Refine.
     void DrawLater(RoughGlyphs reaching);
+    // DrawBeyond for the glyphs listed, noted on every core.
+    void DrawListedBeyond(const QRect& held, const std::vector<const TSymbol*>& glyphs);
+    // Notes the glyphs by runs of kNotedTogether, each run on its own, on every core,
+    // within the area (or wherever they reach); a run left that starts after the
+    // deadline notes nothing, and each says whether it noted.
+    template <typename Noted>
+    void NoteRuns(const std::vector<const TSymbol*>& glyphs, const std::optional<QRect>& within, const Noted& noted,
+                  std::vector<RoughGlyphs>& runs, std::vector<char>& runNoted, Clock::time_point deadline) const;
+    // Gives every tile of |into| its glyphs in all runs, run after run: in the order they are drawn.
+    static void MergeRuns(const std::vector<RoughGlyphs>& runs, RoughGlyphs& into);
     // Notes the glyphs listed for noting, on every core, until the deadline; whether all are.
     bool NoteListed(Clock::time_point deadline);
     QRect RefinePieces(Clock::time_point deadline);
@@ -224,40 +234,13 @@ QRect TGlyphLayer::Refine(Clock::time_point deadline, Glyphs&& glyphs)
     return RefinePieces(deadline);
 }
 
-template <typename Noted>
-void TGlyphLayer::NotePieces(const TSymbol& glyph, const QRect& bounds, const QRect& within, const Noted& noted,
-                             RoughGlyphs& reaching) const
-{
-    const QRect reach = WithinRegion(bounds.intersected(within));
-    if (reach.isEmpty())
-        return;
-    const TileGrid::Range pieces = TileGrid::CellsOf(reach, kPieceSide);
-    for (int row = pieces.top; row <= pieces.bottom; ++row) {
-        const int tileRow = TileOfPiece(row);
-        int tileColumn = TileOfPiece(pieces.left);
-        PieceGlyphs* tile = noted(tileColumn, tileRow) ? &reaching[TileGrid::Key(tileColumn, tileRow)] : nullptr;
-        for (int column = pieces.left; column <= pieces.right; ++column) {
-            if (TileOfPiece(column) != tileColumn) {
-                tileColumn = TileOfPiece(column);
-                tile = noted(tileColumn, tileRow) ? &reaching[TileGrid::Key(tileColumn, tileRow)] : nullptr;
-            }
-            if (tile)
-                (*tile)[(row - tileRow * kPieces) * kPieces + column - tileColumn * kPieces].push_back(&glyph);
-        }
-    }
-}
-
 template <typename Glyphs>
 void TGlyphLayer::DrawBeyond(const QRect& held, Glyphs&& glyphs)
 {
-    RoughGlyphs reaching;
-    const auto beyond = [&held](int column, int row) { return !held.contains(TileGrid::TileRect(column, row)); };
-    for (const TSymbol& glyph : glyphs) {
-        const QRect bounds = TileSpaceBounds(glyph);
-        if (!held.contains(bounds))
-            NotePieces(glyph, bounds, bounds, beyond, reaching);
-    }
-    DrawLater(std::move(reaching));
+    std::vector<const TSymbol*> listed;
+    for (const TSymbol& glyph : glyphs)
+        listed.push_back(&glyph);
+    DrawListedBeyond(held, listed);
 }
 
 } // namespace Zandrel
