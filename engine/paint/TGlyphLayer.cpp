@@ -167,26 +167,39 @@ void TGlyphLayer::NotePieces(const TSymbol& glyph, const QRect& bounds, const QR
 }
 
 template <typename Noted>
-void TGlyphLayer::NoteRuns(const std::vector<const TSymbol*>& glyphs, const std::optional<QRect>& within,
-                           const Noted& noted, std::vector<RoughGlyphs>& runs, std::vector<char>& runNoted,
+bool TGlyphLayer::NoteRuns(const std::vector<const TSymbol*>& glyphs, const std::optional<QRect>& within,
+                           const Noted& noted, std::vector<RoughGlyphs>& runs, std::vector<std::size_t>& runNext,
                            Clock::time_point deadline) const
 {
     std::vector<std::size_t> left;
     for (std::size_t run = 0; run < runs.size(); ++run)
-        if (!runNoted[run])
+        if (runNext[run] < RunEnd(glyphs, run))
             left.push_back(run);
-    // Runs are short: one that starts before the deadline ends soon after it.
+    // A glyph may reach many pieces: the clock is asked every few glyphs.
+    constexpr std::size_t kBetweenClocks = 256;
     RunOnCores(left.size(), glyphs.size() >= kGlyphsWorthThreads, [&](std::size_t i) {
-        if (i != 0 && Clock::now() >= deadline)
-            return;
         const std::size_t run = left[i];
-        const std::size_t end = std::min(glyphs.size(), (run + 1) * kNotedTogether);
-        for (std::size_t glyph = run * kNotedTogether; glyph < end; ++glyph) {
+        const std::size_t end = RunEnd(glyphs, run);
+        const std::size_t first = runNext[run];
+        for (std::size_t& glyph = runNext[run]; glyph < end; ++glyph) {
+            if ((i != 0 || glyph != first) && glyph % kBetweenClocks == 0 && Clock::now() >= deadline)
+                return;
             const QRect bounds = TileSpaceBounds(*glyphs[glyph]);
             NotePieces(*glyphs[glyph], bounds, within.value_or(bounds), noted, runs[run]);
         }
-        runNoted[run] = 1;
     });
+    for (std::size_t run : left)
+        if (runNext[run] < RunEnd(glyphs, run))
+            return false;
+    return true;
+}
+
+std::vector<std::size_t> TGlyphLayer::RunStarts(std::size_t runs)
+{
+    std::vector<std::size_t> starts(runs);
+    for (std::size_t run = 0; run < runs; ++run)
+        starts[run] = run * kNotedTogether;
+    return starts;
 }
 
 void TGlyphLayer::MergeRuns(const std::vector<RoughGlyphs>& runs, RoughGlyphs& into)
@@ -216,9 +229,9 @@ void TGlyphLayer::DrawListedBeyond(const QRect& held, const std::vector<const TS
 {
     const std::size_t count = (glyphs.size() + kNotedTogether - 1) / kNotedTogether;
     std::vector<RoughGlyphs> runs(count);
-    std::vector<char> runNoted(count, 0);
+    std::vector<std::size_t> runNext = RunStarts(count);
     const auto beyond = [&held](int column, int row) { return !held.contains(TileGrid::TileRect(column, row)); };
-    NoteRuns(glyphs, std::nullopt, beyond, runs, runNoted, Clock::time_point::max());
+    NoteRuns(glyphs, std::nullopt, beyond, runs, runNext, Clock::time_point::max());
     RoughGlyphs reaching;
     for (const RoughGlyphs& run : runs)
         for (const auto& item : run)
@@ -235,11 +248,10 @@ bool TGlyphLayer::NoteListed(Clock::time_point deadline)
             noting.within |= TileGrid::TileRect(TileGrid::ColumnOf(item.first), TileGrid::RowOf(item.first));
         const std::size_t runs = (noting.glyphs.size() + kNotedTogether - 1) / kNotedTogether;
         noting.runs.resize(runs);
-        noting.runNoted.assign(runs, 0);
+        noting.runNext = RunStarts(runs);
     }
     const auto rough = [this](int column, int row) { return m_rough.contains(TileGrid::Key(column, row)); };
-    NoteRuns(noting.glyphs, noting.within, rough, noting.runs, noting.runNoted, deadline);
-    if (std::find(noting.runNoted.begin(), noting.runNoted.end(), 0) != noting.runNoted.end())
+    if (!NoteRuns(noting.glyphs, noting.within, rough, noting.runs, noting.runNext, deadline))
         return false;
     for (const auto& item : m_rough)
         m_roughGlyphs.try_emplace(item.first);

@@ -8,6 +8,7 @@
 #include <QPoint>
 #include <QRect>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -128,6 +129,7 @@ private:
     // The glyphs that reach each piece of a tile, in the order they are drawn, by tile.
     using PieceGlyphs = std::array<std::vector<const TSymbol*>, kPieces * kPieces>;
     using RoughGlyphs = std::unordered_map<std::uint64_t, PieceGlyphs>;
+    static constexpr std::size_t kNotedTogether = 4096;
     // Notes the glyph in the pieces it reaches within the area, in the tiles |noted| takes (column, row).
     template <typename Noted>
     void NotePieces(const TSymbol& glyph, const QRect& bounds, const QRect& within, const Noted& noted,
@@ -137,11 +139,16 @@ private:
     // DrawBeyond for the glyphs listed, noted on every core.
     void DrawListedBeyond(const QRect& held, const std::vector<const TSymbol*>& glyphs);
     // Notes the glyphs by runs of kNotedTogether, each run on its own, on every core,
-    // within the area (or wherever they reach); a run left that starts after the
-    // deadline notes nothing, and each says whether it noted.
+    // within the area (or wherever they reach), each run from its next glyph on until
+    // the deadline, which the first run left passes by a glyph at least; whether all are.
     template <typename Noted>
-    void NoteRuns(const std::vector<const TSymbol*>& glyphs, const std::optional<QRect>& within, const Noted& noted,
-                  std::vector<RoughGlyphs>& runs, std::vector<char>& runNoted, Clock::time_point deadline) const;
+    bool NoteRuns(const std::vector<const TSymbol*>& glyphs, const std::optional<QRect>& within, const Noted& noted,
+                  std::vector<RoughGlyphs>& runs, std::vector<std::size_t>& runNext, Clock::time_point deadline) const;
+    static std::vector<std::size_t> RunStarts(std::size_t runs);
+    static std::size_t RunEnd(const std::vector<const TSymbol*>& glyphs, std::size_t run)
+    {
+        return std::min(glyphs.size(), (run + 1) * kNotedTogether);
+    }
     // Gives every tile of |into| its glyphs in all runs, run after run: in the order they are drawn.
     static void MergeRuns(const std::vector<RoughGlyphs>& runs, RoughGlyphs& into);
     // Notes the glyphs listed for noting, on every core, until the deadline; whether all are.
@@ -173,9 +180,9 @@ private:
         // The rough tiles' bounds (tile space).
         QRect within;
         std::vector<RoughGlyphs> runs;
-        std::vector<char> runNoted;
+        // The next glyph of each run to note.
+        std::vector<std::size_t> runNext;
     };
-    static constexpr std::size_t kNotedTogether = 4096;
     Noting m_noting;
     // A piece that a deadline cut short: drawn apart from its tile up to a glyph of those noted for it.
     struct Unfinished {
