@@ -8,6 +8,7 @@
 #include "platform/io/Bitmap.h"
 #include "platform/io/ZipWriter.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -129,21 +130,27 @@ ZoomedOut ZoomOut(TProject& project, QImage& screen, double from, double to, QPo
     return zoomed;
 }
 
-double OpenAndShow(const QString& fileName)
+Shown OpenAndShowTimes(const QString& fileName)
 {
     // Closed and freed once the clock has stopped: the user waits for the picture, not for that.
     std::unique_ptr<TProject> shown;
-    const double time = Milliseconds([&] {
-        Result<TProjectFile::Opened> opened = TProjectFile::Open(fileName);
-        if (!opened) {
-            std::fprintf(stderr, "%s\n", qPrintable(opened.ErrorMessage()));
-            return;
-        }
-        shown = std::move(opened.Value().project);
-        QImage screen = Screen();
-        RepaintUntilDrawn(*shown, screen, QRect(QPoint(0, 0), kDrawingArea));
-    });
-    return time;
+    QElapsedTimer clock;
+    clock.start();
+    Result<TProjectFile::Opened> opened = TProjectFile::Open(fileName);
+    const double openedTime = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    if (!opened) {
+        std::fprintf(stderr, "%s\n", qPrintable(opened.ErrorMessage()));
+        return Shown{openedTime, openedTime};
+    }
+    shown = std::move(opened.Value().project);
+    QImage screen = Screen();
+    RepaintUntilDrawn(*shown, screen, QRect(QPoint(0, 0), kDrawingArea));
+    return Shown{openedTime, static_cast<double>(clock.nsecsElapsed()) / 1e6};
+}
+
+double OpenAndShow(const QString& fileName)
+{
+    return OpenAndShowTimes(fileName).drawn;
 }
 
 void HandMadeProject(const QString& fileName, const QJsonArray& fonts, const QJsonArray& glyphs, int textBytes)

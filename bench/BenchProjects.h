@@ -57,7 +57,14 @@ struct ZoomedOut {
 ZoomedOut ZoomOut(TProject& project, QImage& screen, double from, double to, QPoint layAt);
 
 // Opens the project and paints a 1600 × 1200 view of it, as the program shows a project
-// it opened, until every tile of its glyph layers is drawn.
+// it opened, until every tile of its glyph layers is drawn: the time until opened,
+// and until drawn.
+struct Shown {
+    double opened = 0;
+    double drawn = 0;
+};
+Shown OpenAndShowTimes(const QString& fileName);
+// The time until drawn.
 double OpenAndShow(const QString& fileName);
 
 // A project file made by hand, within the limits the format promises: a 64 × 48

@@ -27,11 +27,20 @@ void CoresScenarios(const QString& folder)
             return;
         }
     }
-    const double open = Median(3, [&] { TProjectFile::Open(kept); });
-    const double drawn = Median(3, [&] { OpenAndShow(kept); });
-    line("open_project_100000_glyphs", open);
-    line("open_project_100000_glyphs_until_drawn", drawn);
-    line("layers_of_open_project_100000_glyphs", drawn - open);
+    // The layers' part of each run on its own: the medians of opening and of drawing
+    // may come from different runs, and their difference would carry both runs' noise.
+    std::vector<double> opened;
+    std::vector<double> drawn;
+    std::vector<double> layers;
+    for (int run = 0; run < 5; ++run) {
+        const Shown shown = OpenAndShowTimes(kept);
+        opened.push_back(shown.opened);
+        drawn.push_back(shown.drawn);
+        layers.push_back(shown.drawn - shown.opened);
+    }
+    line("open_project_100000_glyphs", MedianOf(opened));
+    line("open_project_100000_glyphs_until_drawn", MedianOf(drawn));
+    line("layers_of_open_project_100000_glyphs", MedianOf(layers));
     {
         auto project = ProjectWithGlyphs(100000, 14);
         QImage screen = Screen();

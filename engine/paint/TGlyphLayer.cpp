@@ -2,6 +2,7 @@
 #include "engine/paint/TGlyphLayer.h"
 
 #include "engine/paint/Halving.h"
+#include "engine/paint/OnCores.h"
 #include "platform/graphics/Graphics.h"
 
 #include "platform/graphics/Font.h"
@@ -9,28 +10,9 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
-#include <system_error>
-#include <thread>
-
-#include <sched.h>
 
 namespace Zandrel {
-
-namespace {
-
-// The cores this process may run on, which may be fewer than the machine has.
-unsigned UsableCores()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof(set), &set) == 0)
-        return unsigned(std::max(CPU_COUNT(&set), 1));
-    return std::max(std::thread::hardware_concurrency(), 1u);
-}
-
-} // namespace
 
 void TGlyphLayer::SetScale(double scale)
 {
@@ -87,14 +69,14 @@ std::size_t TGlyphLayer::DrawInto(QImage& image, const QRect& area, std::span<co
     return next;
 }
 
-void TGlyphLayer::DrawLater(TileGlyphs reaching)
+void TGlyphLayer::DrawLater(RoughGlyphs reaching)
 {
     // Notes already taken for the rough tiles go on with these; without them, or
     // with only some, Refine notes the glyphs of every rough tile anew, these included.
     const bool noted = m_rough.empty() || m_roughGlyphsNoted;
     if (!noted) {
         m_roughGlyphs.clear();
-        m_notedGlyphs = 0;
+        m_noting = Noting{};
     }
     for (auto& [key, glyphs] : reaching) {
         TileAt(TileGrid::ColumnOf(key), TileGrid::RowOf(key), nullptr);
@@ -145,75 +127,82 @@ void TGlyphLayer::DrawAll(const TileGlyphs& reaching, Tiles* before)
         jobs.push_back(Job{&TileAt(column, row, before), TileGrid::TileRect(column, row), &glyphs});
         drawn += glyphs.size();
     }
-    RunOnCores(jobs.size(), drawn, [&](std::size_t i) { DrawInto(*jobs[i].tile, jobs[i].area, *jobs[i].glyphs); });
+    RunOnCores(jobs.size(), drawn >= kGlyphsWorthThreads,
+               [&](std::size_t i) { DrawInto(*jobs[i].tile, jobs[i].area, *jobs[i].glyphs); });
 }
 
-void TGlyphLayer::RunOnCores(std::size_t jobs, std::size_t glyphs, const std::function<void(std::size_t)>& job)
+void TGlyphLayer::RunOnCores(std::size_t jobs, bool worthThreads, const std::function<void(std::size_t)>& job)
 {
     // Tiles are independent images, so they are drawn on every core; for a few
-    // glyphs, starting threads would take longer than drawing them.
-    constexpr std::size_t kGlyphsWorthThreads = 512;
-    std::atomic<std::size_t> next = 0;
-    auto work = [&] {
-        for (std::size_t i = next++; i < jobs; i = next++)
-            job(i);
-    };
-    std::vector<std::thread> helpers;
-    if (glyphs >= kGlyphsWorthThreads && jobs > 1) {
-        const unsigned cores = std::min(UsableCores(), 16u);
-        try {
-            for (unsigned i = 1; i < cores && i < jobs; ++i)
-                helpers.emplace_back(work);
-        } catch (const std::system_error&) {
-            // Fewer helpers only make it slower: this thread draws what they do not.
-        }
+    // glyphs, waking the helpers would take longer than drawing them.
+    if (worthThreads && jobs > 1) {
+        Zandrel::RunOnCores(jobs, job);
+        return;
     }
-    work();
-    for (std::thread& helper : helpers)
-        helper.join();
+    for (std::size_t i = 0; i < jobs; ++i)
+        job(i);
 }
 
 struct TGlyphLayer::PieceJob {
     std::uint64_t tile;
     int piece;
-    // The piece's pixels in tile space.
+    // The piece's pixels in tile space, and where they are in the tile's memory.
     QRect area;
-    // The glyphs that reach the tile, and of them, once picked out, those that reach the piece.
-    const std::vector<const TSymbol*>* noted;
-    std::optional<std::vector<const TSymbol*>> glyphs;
-    // Drawn apart from the tile, from the glyph |next| on.
+    uchar* target;
+    qsizetype targetLine;
+    // The glyphs that reach the piece, if any.
+    const std::vector<const TSymbol*>* glyphs;
+    // Drawn apart from the tile, up to the glyph |next|.
     QImage drawn;
     std::size_t next = 0;
+    bool finished = false;
+
+    std::size_t Left() const { return glyphs ? glyphs->size() - next : 0; }
 };
 
-std::vector<TGlyphLayer::PieceJob> TGlyphLayer::NextPieces(std::size_t count) const
+std::vector<TGlyphLayer::PieceJob> TGlyphLayer::RoughPieces()
 {
-    constexpr int kSide = TileGrid::kTileSize / kPieces;
+    std::vector<std::uint64_t> keys;
+    keys.reserve(m_rough.size());
+    for (const auto& item : m_rough)
+        keys.push_back(item.first);
+    std::sort(keys.begin(), keys.end(), [](std::uint64_t a, std::uint64_t b) {
+        return std::pair(TileGrid::RowOf(a), TileGrid::ColumnOf(a)) < std::pair(TileGrid::RowOf(b), TileGrid::ColumnOf(b));
+    });
     std::vector<PieceJob> jobs;
-    const auto add = [&](std::uint64_t key, int piece, const Unfinished* unfinished) {
-        const QRect tileRect = TileGrid::TileRect(TileGrid::ColumnOf(key), TileGrid::RowOf(key));
-        const QRect part((piece % kPieces) * kSide, (piece / kPieces) * kSide, kSide, kSide);
-        const auto noted = m_roughGlyphs.find(key);
-        PieceJob job{key, piece, part.translated(tileRect.topLeft()),
-                     noted == m_roughGlyphs.end() ? nullptr : &noted->second, std::nullopt, {}, 0};
-        if (unfinished) {
-            job.glyphs = unfinished->glyphs;
-            job.drawn = unfinished->drawn;
-            job.next = unfinished->next;
+    for (const std::uint64_t key : keys) {
+        const auto tile = m_tiles.find(key);
+        if (tile == m_tiles.end()) {
+            // Its tile was given away: nothing is left there to draw.
+            m_roughGlyphs.erase(key);
+            ForgetUnfinished(key);
+            m_rough.erase(key);
+            continue;
         }
-        jobs.push_back(std::move(job));
-    };
-    for (const auto& [at, unfinished] : m_unfinished) {
-        if (jobs.size() >= count)
-            return jobs;
-        add(at.first, at.second, &unfinished);
-    }
-    for (const auto& [key, pieces] : m_rough) {
+        const QRect tileRect = TileGrid::TileRect(TileGrid::ColumnOf(key), TileGrid::RowOf(key));
+        // Made the tile's own here, in one thread, before the pieces are drawn into it on many.
+        uchar* const bits = tile->second.bits();
+        const qsizetype line = tile->second.bytesPerLine();
+        const auto noted = m_roughGlyphs.find(key);
+        const std::uint16_t pieces = m_rough.at(key);
         for (int piece = 0; piece < kPieces * kPieces; ++piece) {
-            if (jobs.size() >= count)
-                return jobs;
-            if ((pieces & (1u << piece)) && !m_unfinished.contains({key, piece}))
-                add(key, piece, nullptr);
+            if (!(pieces & (1u << piece)))
+                continue;
+            const QPoint at((piece % kPieces) * kPieceSide, (piece / kPieces) * kPieceSide);
+            PieceJob job{key,
+                         piece,
+                         QRect(tileRect.topLeft() + at, QSize(kPieceSide, kPieceSide)),
+                         bits + at.y() * line + at.x() * 4,
+                         line,
+                         noted == m_roughGlyphs.end() ? nullptr : &noted->second[std::size_t(piece)],
+                         {},
+                         0};
+            if (const auto unfinished = m_unfinished.find({key, piece}); unfinished != m_unfinished.end()) {
+                job.drawn = std::move(unfinished->second.drawn);
+                job.next = unfinished->second.next;
+                m_unfinished.erase(unfinished);
+            }
+            jobs.push_back(std::move(job));
         }
     }
     return jobs;
@@ -221,71 +210,43 @@ std::vector<TGlyphLayer::PieceJob> TGlyphLayer::NextPieces(std::size_t count) co
 
 QRect TGlyphLayer::RefinePieces(Clock::time_point deadline)
 {
-    constexpr int kSide = TileGrid::kTileSize / kPieces;
-    QRect refined;
-    const std::size_t batch = 4 * std::size_t(UsableCores());
-    while (!m_rough.empty()) {
-        std::vector<PieceJob> jobs = NextPieces(batch);
-        std::size_t drawn = 0;
-        for (const PieceJob& job : jobs)
-            drawn += job.glyphs ? job.glyphs->size() - job.next : job.noted ? job.noted->size() : 0;
-        // The first piece goes on whatever the time, so that every slice gets on.
-        // Picking out a piece's glyphs is drawing's work too, on every core.
-        RunOnCores(jobs.size(), drawn, [&jobs, deadline, this](std::size_t i) {
-            PieceJob& job = jobs[i];
-            if (i != 0 && Clock::now() >= deadline)
-                return;
-            if (!job.glyphs) {
-                job.glyphs.emplace();
-                if (job.noted)
-                    for (const TSymbol* glyph : *job.noted)
-                        if (TileSpaceBounds(*glyph).intersects(job.area))
-                            job.glyphs->push_back(glyph);
-                job.drawn = QImage(kSide, kSide, QImage::Format_ARGB32_Premultiplied);
-                SetReferenceResolution(job.drawn);
-                job.drawn.fill(Qt::transparent);
-            }
-            if (!job.glyphs->empty())
-                job.next = DrawInto(job.drawn, job.area, *job.glyphs, job.next, deadline);
-        });
-        bool cut = false;
-        for (PieceJob& job : jobs) {
-            if (!job.glyphs) {
-                cut = true;
-                continue;
-            }
-            if (job.next < job.glyphs->size()) {
-                cut = true;
-                m_unfinished.insert_or_assign({job.tile, job.piece},
-                                              Unfinished{std::move(job.drawn), job.next, std::move(*job.glyphs)});
-                continue;
-            }
-            m_unfinished.erase({job.tile, job.piece});
-            const auto rough = m_rough.find(job.tile);
-            if (rough == m_rough.end())
-                continue;
-            const auto tile = m_tiles.find(job.tile);
-            if (tile == m_tiles.end()) {
-                // Its tile was given away: nothing is left there to draw.
-                m_roughGlyphs.erase(job.tile);
-                ForgetUnfinished(job.tile);
-                m_rough.erase(rough);
-                continue;
-            }
-            const QPoint at = job.area.topLeft() - TileGrid::TileRect(TileGrid::ColumnOf(job.tile),
-                                                                       TileGrid::RowOf(job.tile)).topLeft();
-            QImage part = PartOf(tile->second, QRect(at, job.area.size()));
-            for (int y = 0; y < part.height(); ++y)
-                std::memcpy(part.scanLine(y), job.drawn.constScanLine(y), std::size_t(part.width()) * 4);
-            refined |= job.area;
-            rough->second &= std::uint16_t(~(1u << job.piece));
-            if (rough->second == 0) {
-                m_roughGlyphs.erase(job.tile);
-                m_rough.erase(rough);
-            }
+    std::vector<PieceJob> jobs = RoughPieces();
+    std::size_t left = 0;
+    for (const PieceJob& job : jobs)
+        left += job.Left();
+    // The first piece goes on whatever the time, so that every slice gets on. A piece
+    // finished is put into its tile by the thread that drew it.
+    RunOnCores(jobs.size(), left >= kGlyphsWorthThreads, [&jobs, deadline, this](std::size_t i) {
+        PieceJob& job = jobs[i];
+        if (i != 0 && Clock::now() >= deadline)
+            return;
+        if (job.drawn.isNull()) {
+            job.drawn = QImage(kPieceSide, kPieceSide, QImage::Format_ARGB32_Premultiplied);
+            SetReferenceResolution(job.drawn);
+            job.drawn.fill(Qt::transparent);
         }
-        if (cut || Clock::now() >= deadline)
-            break;
+        if (job.Left() > 0)
+            job.next = DrawInto(job.drawn, job.area, *job.glyphs, job.next, deadline);
+        if (job.Left() > 0)
+            return;
+        for (int y = 0; y < kPieceSide; ++y)
+            std::memcpy(job.target + y * job.targetLine, job.drawn.constScanLine(y), std::size_t(kPieceSide) * 4);
+        job.finished = true;
+    });
+    QRect refined;
+    for (PieceJob& job : jobs) {
+        if (!job.finished) {
+            if (!job.drawn.isNull())
+                m_unfinished.insert_or_assign({job.tile, job.piece}, Unfinished{std::move(job.drawn), job.next});
+            continue;
+        }
+        refined |= job.area;
+        const auto rough = m_rough.find(job.tile);
+        rough->second &= std::uint16_t(~(1u << job.piece));
+        if (rough->second == 0) {
+            m_roughGlyphs.erase(job.tile);
+            m_rough.erase(rough);
+        }
     }
     return refined;
 }
@@ -323,6 +284,13 @@ void TGlyphLayer::HalveFrom(const TGlyphLayer& finer)
         m_region = halved->IsEmpty() ? QRect() : TileGrid::RangeRect(*halved);
     }
     constexpr int kHalf = TileGrid::kTileSize / 2;
+    // Each finer tile becomes a quarter of a tile of its own, so they are halved on every core.
+    struct Quarter {
+        const QImage* child;
+        QImage pixels;
+    };
+    std::vector<Quarter> quarters;
+    quarters.reserve(finer.m_tiles.size());
     for (const auto& [key, child] : finer.m_tiles) {
         const int childColumn = TileGrid::ColumnOf(key);
         const int childRow = TileGrid::RowOf(key);
@@ -332,11 +300,13 @@ void TGlyphLayer::HalveFrom(const TGlyphLayer& finer)
         QImage& tile = TileAt(childColumn >> 1, childRow >> 1, nullptr);
         if (tile.isNull())
             continue;
-        // The quarter of the tile that the child's pixels become.
-        QImage quarter = PartOf(tile, QRect((childColumn & 1) * kHalf, (childRow & 1) * kHalf, kHalf, kHalf));
-        Halve(child, quarter, quarter.rect());
+        quarters.push_back(Quarter{&child, PartOf(tile, QRect((childColumn & 1) * kHalf, (childRow & 1) * kHalf, kHalf, kHalf))});
         m_rough[parent] = kAllPieces;
     }
+    constexpr std::size_t kQuartersWorthThreads = 8;
+    RunOnCores(quarters.size(), quarters.size() >= kQuartersWorthThreads, [&quarters](std::size_t i) {
+        Halve(*quarters[i].child, quarters[i].pixels, quarters[i].pixels.rect());
+    });
 }
 
 void TGlyphLayer::Forget(const TileGrid::Range& tiles, Tiles* before)
@@ -380,7 +350,7 @@ void TGlyphLayer::ForgetNotedGlyphs()
     m_unfinished.clear();
     m_roughGlyphs.clear();
     m_roughGlyphsNoted = false;
-    m_notedGlyphs = 0;
+    m_noting = Noting{};
 }
 
 void TGlyphLayer::Clear()
@@ -389,7 +359,7 @@ void TGlyphLayer::Clear()
     m_rough.clear();
     m_roughGlyphs.clear();
     m_roughGlyphsNoted = false;
-    m_notedGlyphs = 0;
+    m_noting = Noting{};
     m_unfinished.clear();
 }
 

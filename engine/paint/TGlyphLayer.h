@@ -8,6 +8,8 @@
 #include <QPoint>
 #include <QRect>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -110,22 +112,54 @@ private:
     // unless the deadline passed first. Each call draws at least one glyph.
     std::size_t DrawInto(QImage& image, const QRect& area, std::span<const TSymbol* const> glyphs,
                          std::size_t first = 0, Clock::time_point deadline = Clock::time_point::max()) const;
-    // The tiles reached become rough, to be drawn by Refine.
-    void DrawLater(TileGlyphs reaching);
     // An image over the part (the tile's own pixels) of the tile's memory, which
     // drawing into it changes: pieces of one tile can have a painter each.
     static QImage PartOf(QImage& tile, const QRect& part);
-    // Runs the jobs on every core when they draw enough glyph-tile pairs to be worth threads.
-    static void RunOnCores(std::size_t jobs, std::size_t glyphs, const std::function<void(std::size_t)>& job);
+    // Runs the jobs on every core when they are worth the helpers' wake-up: enough
+    // glyph-tile pairs to draw, say.
+    static constexpr std::size_t kGlyphsWorthThreads = 512;
+    static void RunOnCores(std::size_t jobs, bool worthThreads, const std::function<void(std::size_t)>& job);
+
     // A rough tile is drawn a piece at a time, kPieces × kPieces pieces, each a bit in
     // a mask: a piece shows as soon as it is done. Smaller pieces would draw a glyph
     // that crosses their edges more often.
     static constexpr int kPieces = 2;
-    static constexpr std::uint16_t kAllPieces = 0xF;
+    static constexpr int kPieceSide = TileGrid::kTileSize / kPieces;
+    static constexpr std::uint16_t kAllPieces = (1u << (kPieces * kPieces)) - 1;
+    // The tile column or row of a piece column or row.
+    static constexpr int TileOfPiece(int piece) { return piece >= 0 ? piece / kPieces : -((kPieces - 1 - piece) / kPieces); }
+    // The glyphs that reach each piece of a tile, in the order they are drawn, by tile.
+    using PieceGlyphs = std::array<std::vector<const TSymbol*>, kPieces * kPieces>;
+    using RoughGlyphs = std::unordered_map<std::uint64_t, PieceGlyphs>;
+    static constexpr std::size_t kNotedTogether = 4096;
+    // Notes the glyph in the pieces it reaches within the area, in the tiles |noted| takes (column, row).
+    template <typename Noted>
+    void NotePieces(const TSymbol& glyph, const QRect& bounds, const QRect& within, const Noted& noted,
+                    RoughGlyphs& reaching) const;
+    // The tiles reached become rough, to be drawn by Refine.
+    void DrawLater(RoughGlyphs reaching);
+    // DrawBeyond for the glyphs listed, noted on every core.
+    void DrawListedBeyond(const QRect& held, const std::vector<const TSymbol*>& glyphs);
+    // Notes the glyphs by runs of kNotedTogether, each run on its own, on every core,
+    // within the area (or wherever they reach), each run from its next glyph on until
+    // the deadline, which the first run left passes by a glyph at least; whether all are.
+    template <typename Noted>
+    bool NoteRuns(const std::vector<const TSymbol*>& glyphs, const std::optional<QRect>& within, const Noted& noted,
+                  std::vector<RoughGlyphs>& runs, std::vector<std::size_t>& runNext, Clock::time_point deadline) const;
+    static std::vector<std::size_t> RunStarts(std::size_t runs);
+    static std::size_t RunEnd(const std::vector<const TSymbol*>& glyphs, std::size_t run)
+    {
+        return std::min(glyphs.size(), (run + 1) * kNotedTogether);
+    }
+    // Gives every tile of |into| its glyphs in all runs, run after run: in the order they are drawn.
+    static void MergeRuns(const std::vector<RoughGlyphs>& runs, RoughGlyphs& into);
+    // Notes the glyphs listed for noting, on every core, until the deadline; whether all are.
+    bool NoteListed(Clock::time_point deadline);
     QRect RefinePieces(Clock::time_point deadline);
-    // Up to |count| rough pieces to draw, those cut short first.
     struct PieceJob;
-    std::vector<PieceJob> NextPieces(std::size_t count) const;
+    // The rough pieces to draw, tile by tile in rows from the top left, so that the
+    // pieces a slice finishes lie together and a repaint composes few tiles again.
+    std::vector<PieceJob> RoughPieces();
     // Forgets the pieces cut short in the tile.
     void ForgetUnfinished(std::uint64_t tile);
 
@@ -135,17 +169,27 @@ private:
     double m_scale = 1.0;
     std::optional<QRect> m_region;
     std::unordered_map<std::uint64_t, QImage> m_tiles;
-    // The pieces of each rough tile not yet drawn again, and the glyphs that reach the tile.
+    // The pieces of each rough tile not yet drawn again, and the glyphs that reach them.
     std::unordered_map<std::uint64_t, std::uint16_t> m_rough;
-    TileGlyphs m_roughGlyphs;
+    RoughGlyphs m_roughGlyphs;
     bool m_roughGlyphsNoted = false;
-    // How many of the glyphs have been noted, while not all are.
-    std::size_t m_notedGlyphs = 0;
-    // A piece that a deadline cut short: drawn apart from its tile up to a glyph of those that reach it.
+    // While the glyphs of the rough tiles are being noted: the glyphs listed so far,
+    // then, once all are, those of each run of kNotedTogether noted on its own, merged
+    // by tile when every run is.
+    struct Noting {
+        std::vector<const TSymbol*> glyphs;
+        bool listed = false;
+        // The rough tiles' bounds (tile space).
+        QRect within;
+        std::vector<RoughGlyphs> runs;
+        // The next glyph of each run to note.
+        std::vector<std::size_t> runNext;
+    };
+    Noting m_noting;
+    // A piece that a deadline cut short: drawn apart from its tile up to a glyph of those noted for it.
     struct Unfinished {
         QImage drawn;
         std::size_t next;
-        std::vector<const TSymbol*> glyphs;
     };
     // By tile and piece.
     std::map<std::pair<std::uint64_t, int>, Unfinished> m_unfinished;
@@ -177,27 +221,23 @@ template <typename Glyphs>
 QRect TGlyphLayer::Refine(Clock::time_point deadline, Glyphs&& glyphs)
 {
     if (!m_roughGlyphsNoted) {
-        // Among a great many glyphs noting them takes slices of their own: each
-        // goes on from the glyph where the one before stopped.
-        constexpr std::size_t kBetweenClocks = 1024;
+        // Among a great many glyphs noting them takes slices of their own: listing
+        // them goes on from the glyph where the slice before stopped, then they are
+        // noted on every core.
         const bool bounded = deadline != Clock::time_point::max();
-        QRect rough;
-        for (const auto& item : m_rough)
-            rough |= TileGrid::TileRect(TileGrid::ColumnOf(item.first), TileGrid::RowOf(item.first));
-        std::size_t index = 0;
-        for (const TSymbol& glyph : glyphs) {
-            if (index++ < m_notedGlyphs)
-                continue;
-            NoteReach(glyph, TileSpaceBounds(glyph), rough, QRect(), m_roughGlyphs);
-            if (bounded && index % kBetweenClocks == 0 && Clock::now() >= deadline) {
-                m_notedGlyphs = index;
-                return QRect();
+        if (!m_noting.listed) {
+            constexpr std::size_t kBetweenClocks = 1024;
+            std::size_t index = 0;
+            for (const TSymbol& glyph : glyphs) {
+                if (index++ < m_noting.glyphs.size())
+                    continue;
+                m_noting.glyphs.push_back(&glyph);
+                if (bounded && index % kBetweenClocks == 0 && Clock::now() >= deadline)
+                    return QRect();
             }
+            m_noting.listed = true;
         }
-        std::erase_if(m_roughGlyphs, [this](const auto& item) { return !m_rough.contains(item.first); });
-        m_roughGlyphsNoted = true;
-        m_notedGlyphs = 0;
-        if (bounded)
+        if (!NoteListed(deadline) || bounded)
             return QRect();
     }
     return RefinePieces(deadline);
@@ -206,13 +246,10 @@ QRect TGlyphLayer::Refine(Clock::time_point deadline, Glyphs&& glyphs)
 template <typename Glyphs>
 void TGlyphLayer::DrawBeyond(const QRect& held, Glyphs&& glyphs)
 {
-    TileGlyphs reaching;
-    for (const TSymbol& glyph : glyphs) {
-        const QRect bounds = TileSpaceBounds(glyph);
-        if (!held.contains(bounds))
-            NoteReach(glyph, bounds, bounds, held, reaching);
-    }
-    DrawLater(std::move(reaching));
+    std::vector<const TSymbol*> listed;
+    for (const TSymbol& glyph : glyphs)
+        listed.push_back(&glyph);
+    DrawListedBeyond(held, listed);
 }
 
 } // namespace Zandrel

@@ -40,8 +40,13 @@ int RowOf(std::uint64_t key)
 
 Range TilesOf(const QRect& area)
 {
-    return Range{FloorDiv(area.left(), kTileSize), FloorDiv(area.top(), kTileSize), FloorDiv(area.right(), kTileSize),
-                 FloorDiv(area.bottom(), kTileSize)};
+    return CellsOf(area, kTileSize);
+}
+
+Range CellsOf(const QRect& area, int side)
+{
+    return Range{FloorDiv(area.left(), side), FloorDiv(area.top(), side), FloorDiv(area.right(), side),
+                 FloorDiv(area.bottom(), side)};
 }
 
 Range WholeTilesIn(const QRect& area)

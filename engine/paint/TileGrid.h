@@ -28,6 +28,8 @@ int ColumnOf(std::uint64_t key);
 int RowOf(std::uint64_t key);
 // The tiles that meet the area.
 Range TilesOf(const QRect& area);
+// The same for squares of another side, also from the canvas origin.
+Range CellsOf(const QRect& area, int side);
 // The tiles wholly inside the area; an empty range if there are none.
 Range WholeTilesIn(const QRect& area);
 QRect TileRect(int column, int row);

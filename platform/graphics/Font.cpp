@@ -200,7 +200,17 @@ QTransform PlacedOutline::Placement() const
 
 QPainterPath PlacedOutline::Placed() const
 {
-    return Placement().map(laidOut);
+    // Mapping the shared outline through the placement would copy it, which writes
+    // its reference count: threads drawing glyphs of the same outline on many cores
+    // would pass that count between them at every glyph. Its points are copied
+    // into a path of this glyph's own, which is mapped.
+    if (laidOut.elementCount() == 0)
+        return QPainterPath();
+    QPainterPath own;
+    own.reserve(laidOut.elementCount());
+    own.addPath(laidOut);
+    own.setFillRule(laidOut.fillRule());
+    return Placement().map(own);
 }
 
 std::optional<QRectF> PlacedOutline::Bounds() const

@@ -102,5 +102,33 @@ TEST(TextOutline, BoundsAndAdvanceAreThoseOfThePlacedOutline)
         }
 }
 
+// Drawing places the shared outline without copying it: the points are Qt's own
+// placement of the outline, to the last bit, and fill the same pixels, for sizes
+// that scale and move it, only move it (the size it is laid out at) or leave it.
+TEST(TextOutline, PlacedIsQtsPlacementOfTheSharedOutline)
+{
+    for (const QString& family : TestFamilies())
+        for (const float size : {5.0f, 14.0f, 15.0f, 37.5f, 1400.0f, 1536.0f}) {
+            const Font font(family, size);
+            for (const QString& text : kTexts + QStringList{QStringLiteral(" ")})
+                for (const QPointF at : {QPointF(0.0, 0.0), QPointF(-1234.37, 88.125), QPointF(16777216.5, -3.1)}) {
+                    const std::string name = family.toStdString() + " " + std::to_string(size) + ": " + text.toStdString();
+                    const PlacedOutline outline = PlaceOutline(text, font, at);
+                    const QPainterPath ours = outline.Placed();
+                    const QPainterPath qts = outline.Placement().map(outline.laidOut);
+                    ASSERT_EQ(ours.elementCount(), qts.elementCount()) << name;
+                    EXPECT_EQ(ours.fillRule(), qts.fillRule()) << name;
+                    for (int i = 0; i < ours.elementCount(); ++i) {
+                        EXPECT_EQ(ours.elementAt(i).type, qts.elementAt(i).type) << name << " " << i;
+                        EXPECT_EQ(ours.elementAt(i).x, qts.elementAt(i).x) << name << " " << i;
+                        EXPECT_EQ(ours.elementAt(i).y, qts.elementAt(i).y) << name << " " << i;
+                    }
+                    const QTransform intoView = QTransform::fromTranslate(-ours.controlPointRect().x() + 5.0,
+                                                                          -ours.controlPointRect().y() + 5.0);
+                    EXPECT_EQ(MaxChannelDifference(Filled(intoView.map(ours)), Filled(intoView.map(qts))), 0) << name;
+                }
+        }
+}
+
 } // namespace
 } // namespace Zandrel
