@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Autosave.h"
 
+#include "app/WorkThreads.h"
 #include "engine/files/TProjectFile.h"
 #include "engine/project/TProject.h"
 #include "platform/io/FileTargets.h"
@@ -178,11 +179,12 @@ void Autosave::WriteNow()
     }
     m_schedule.Started();
     m_removeWhenWritten = false;
-    m_writing.setFuture(QtConcurrent::run([snapshot = TProjectFile::Take(*m_project), fileName = m_fileName, folder] {
-        if (!folder)
-            return folder;
-        return TProjectFile::Write(snapshot, fileName, Links::NotFollowed);
-    }));
+    m_writing.setFuture(
+        QtConcurrent::run(WorkThreads(), [snapshot = TProjectFile::Take(*m_project), fileName = m_fileName, folder] {
+            if (!folder)
+                return folder;
+            return TProjectFile::Write(snapshot, fileName, Links::NotFollowed);
+        }));
 }
 
 void Autosave::WriteEnded()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "app/WorkThreads.h"
 #include "platform/Progress.h"
 #include "platform/widgets/BusyCursor.h"
 
@@ -36,7 +37,7 @@ public:
             const BusyCursor busy;
             return work(Progress());
         }
-        auto future = QtConcurrent::run([&work, told = Told()] { return work(told); });
+        auto future = QtConcurrent::run(WorkThreads(), [&work, told = Told()] { return work(told); });
         Wait(QFuture<void>(future));
         return future.takeResult();
     }

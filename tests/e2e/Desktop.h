@@ -151,7 +151,8 @@ bool WaitForFile(const QString& path);
 // Asks the condition every tenth of a second until it holds, for at most the time
 // given; whether it held.
 bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(40));
-// Types the name into the file dialog with this caption and accepts it.
+// Types the name into the file dialog with this caption and accepts it; a fatal
+// failure if no such dialog comes.
 void AnswerFileDialog(const QString& title, const QString& typed);
 // Chooses an item of the "File" menu by its underlined letter.
 void ChooseFromFileMenu(const Session& session, const char* letter);

@@ -67,7 +67,7 @@ TEST(JourneyE2e, DrawFinishRenderSaveAndOpenAgain)
     ASSERT_NO_FATAL_FAILURE(DrawAndChoose(session, {0, 2}));
 
     ASSERT_NO_FATAL_FAILURE(ChooseFromFileMenu(session, "a"));  // "Save &As"
-    AnswerFileDialog("Save As", "journey");
+    ASSERT_NO_FATAL_FAILURE(AnswerFileDialog("Save As", "journey"));
     const QString saved = folder.filePath("journey.jpg");
     ASSERT_TRUE(WaitForFile(saved));
     EXPECT_TRUE(WaitFor([&] { return Desktop::Title(session.form) == QStringLiteral("journey.jpg \u2014 Zandrel"); }))
@@ -81,7 +81,7 @@ TEST(JourneyE2e, DrawFinishRenderSaveAndOpenAgain)
 
     const auto oldProperties = Desktop::WaitForWindow("Properties");
     ASSERT_NO_FATAL_FAILURE(ChooseFromFileMenu(session, "o"));  // "&Open Image"
-    AnswerFileDialog("Open Image", "journey.jpg");
+    ASSERT_NO_FATAL_FAILURE(AnswerFileDialog("Open Image", "journey.jpg"));
     // The new project's settings window replaces the old one.
     std::optional<WindowId> newProperties;
     QElapsedTimer clock;
@@ -145,7 +145,7 @@ TEST(JourneyE2e, UndoAndRedoWithTheKeys)
 
     // The text is in the canvas again: Save As asks nothing about finished texts and saves it.
     ASSERT_NO_FATAL_FAILURE(ChooseFromFileMenu(session, "a"));  // "Save &As"
-    AnswerFileDialog("Save As", "redone");
+    ASSERT_NO_FATAL_FAILURE(AnswerFileDialog("Save As", "redone"));
     const QString saved = folder.filePath("redone.jpg");
     ASSERT_TRUE(WaitForFile(saved));
     ExpectTextAlongThePath(QImageReader(saved).read(), QPoint(0, 0));
@@ -178,7 +178,7 @@ TEST(JourneyE2e, ProjectKeepsStrokesEditableAcrossARestart)
             session.form, [&](const QImage& shot) { return InkOnScreen(shot, session.canvas) > 100; });
         ASSERT_GT(InkOnScreen(drawn, session.canvas), 100);
         ASSERT_NO_FATAL_FAILURE(ChooseFromFileMenu(session, "p"));  // "Save &Project…"
-        AnswerFileDialog("Save Project", "kept");
+        ASSERT_NO_FATAL_FAILURE(AnswerFileDialog("Save Project", "kept"));
         ASSERT_TRUE(WaitForFile(folder.filePath("kept.zandrel")));
         // A file manager's thumbnail of it, made as the installed thumbnailer entry
         // says, with no display: the canvas scaled to 128 × 96, the text along the path.
@@ -230,7 +230,7 @@ TEST(JourneyE2e, ProjectKeepsStrokesEditableAcrossARestart)
     Session session(folder.path());
     ASSERT_TRUE(session.Start());
     ASSERT_NO_FATAL_FAILURE(ChooseFromFileMenu(session, "j"));  // "Open Pro&ject…"
-    AnswerFileDialog("Open Project", "kept.zandrel");
+    ASSERT_NO_FATAL_FAILURE(AnswerFileDialog("Open Project", "kept.zandrel"));
     ASSERT_NO_FATAL_FAILURE(ExpectAsDrawnThenRemoveIt(session, drawn));
 }
 
@@ -270,7 +270,7 @@ TEST(JourneyE2e, AKilledPictureIsRecoveredAtTheNextStart)
             << "the question, answered with its default, Recover";
         ASSERT_NO_FATAL_FAILURE(ExpectAsDrawnThenRemoveIt(session, drawn));
         ASSERT_NO_FATAL_FAILURE(ChooseFromFileMenu(session, "p"));  // "Save &Project…"
-        AnswerFileDialog("Save Project", "recovered");
+        ASSERT_NO_FATAL_FAILURE(AnswerFileDialog("Save Project", "recovered"));
         ASSERT_TRUE(WaitForFile(folder.filePath("recovered.zandrel")));
         EXPECT_TRUE(WaitFor([&] { return Autosaves(data.path()).isEmpty(); })) << "saved, nothing is kept aside";
         Desktop::Focus(session.form);
@@ -322,7 +322,7 @@ TEST(JourneyE2e, LettersFlickSetsTheTextAsQtLaysItOut)
     Desktop::ScreenshotShowing(*text, [](const QImage& shot) { return DarkPixels(shot, shot.rect()) > 300; });
     Desktop::Drag(session.form, 1, session.Path({100, 300}, {800, 300}, 18));
     ASSERT_NO_FATAL_FAILURE(ChooseFromFileMenu(session, "p"));  // "Save &Project…"
-    AnswerFileDialog("Save Project", "flick");
+    ASSERT_NO_FATAL_FAILURE(AnswerFileDialog("Save Project", "flick"));
     const QString saved = folder.filePath("flick.zandrel");
     ASSERT_TRUE(WaitForFile(saved));
 

@@ -42,7 +42,7 @@ TEST(PenE2e, RisingPressureLaysGrowingGlyphs)
     ASSERT_TRUE(pen.Release(origin + path.back()));
 
     ASSERT_NO_FATAL_FAILURE(ChooseFromFileMenu(session, "p"));  // "Save &Project…"
-    AnswerFileDialog("Save Project", "pen");
+    ASSERT_NO_FATAL_FAILURE(AnswerFileDialog("Save Project", "pen"));
     const QString saved = folder.filePath("pen.zandrel");
     ASSERT_TRUE(WaitForFile(saved));
     const QJsonObject json = ProjectJson(saved);

@@ -261,7 +261,7 @@ TEST(StartupE2e, InCzechTheWindowsAndMenusAreCzech)
     ASSERT_TRUE(menu) << "the Czech File menu";
     Desktop::Key("a");
     // A bare name under the first filter, "JPEG soubory (*.jpg)", is given its suffix.
-    AnswerFileDialog("Uložit jako", "obraz");
+    ASSERT_NO_FATAL_FAILURE(AnswerFileDialog("Uložit jako", "obraz"));
     EXPECT_TRUE(WaitForFile(folder.filePath("obraz.jpg")));
 }
 
