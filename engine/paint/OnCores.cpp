@@ -11,7 +11,9 @@
 #include <thread>
 #include <vector>
 
+#if defined(__linux__)
 #include <sched.h>
+#endif
 
 namespace Zandrel {
 
@@ -116,10 +118,12 @@ Helpers& TheHelpers()
 
 unsigned UsableCores()
 {
+#if defined(__linux__)
     cpu_set_t set;
     CPU_ZERO(&set);
     if (sched_getaffinity(0, sizeof(set), &set) == 0)
         return unsigned(std::max(CPU_COUNT(&set), 1));
+#endif
     return std::max(std::thread::hardware_concurrency(), 1u);
 }
 
