@@ -77,7 +77,8 @@ void TPainting::Draw(Graphics& g) const
 void TPainting::Paint(Graphics& g, const QRect& area)
 {
     // Wider than any screen: the layers would keep every tile of it. It is painted a
-    // screen at a time instead, the layers moving with each.
+    // screen at a time instead, the layers moving with each; each part is drawn whole
+    // before the layers move on, since tiles left rough there would never be refined.
     constexpr int kMaxSpan = 8192;
     const int span = std::max(1, static_cast<int>(kMaxSpan / g.DeviceScale()) - 2);
     if (area.width() <= span && area.height() <= span) {
@@ -86,10 +87,10 @@ void TPainting::Paint(Graphics& g, const QRect& area)
     }
     for (int y = area.top(); y <= area.bottom(); y += span)
         for (int x = area.left(); x <= area.right(); x += span)
-            PaintPart(g, QRect(x, y, span, span).intersected(area));
+            PaintPart(g, QRect(x, y, span, span).intersected(area), true);
 }
 
-void TPainting::PaintPart(Graphics& g, const QRect& area)
+void TPainting::PaintPart(Graphics& g, const QRect& area, bool whole)
 {
     const double deviceScale = g.DeviceScale();
     Tiles tiles = UseScales(deviceScale * m_view.GetZoom(), m_view.LayerScale(deviceScale));
@@ -101,6 +102,8 @@ void TPainting::PaintPart(Graphics& g, const QRect& area)
     const QRect viewArea = scaledArea.toAlignedRect().adjusted(-1, -1, 1, 1).translated(-origin);
     if (KeepLayersAround(viewArea) == Tiles::LetGo)
         tiles = Tiles::LetGo;
+    if (whole)
+        RefineAll();
     // Tiles kept from the layers as they were before are no longer theirs.
     if (tiles == Tiles::LetGo)
         m_mementos.ForgetAll();

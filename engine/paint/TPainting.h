@@ -75,8 +75,8 @@ public:
 private:
     // What Paint did to the layers' tiles.
     enum class Tiles { Kept, LetGo };
-    // Paints an area no wider than a screen.
-    void PaintPart(Graphics& g, const QRect& area);
+    // Paints an area no wider than a screen; with every glyph drawn first when |whole|.
+    void PaintPart(Graphics& g, const QRect& area, bool whole = false);
     // Draws every rough tile again, before the glyphs change: a rough tile is drawn
     // again from the glyphs it was halved for, and a memento would keep it as if it were done.
     void RefineAll();
