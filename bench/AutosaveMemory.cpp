@@ -14,6 +14,7 @@
 // the kept thumbnail drawn, and the canvas's and the thumbnail's PNGs encoded. The argument chooses
 // the project: "glyphs" (1,000,000 glyphs) or "pen" (4,000,000 pen samples).
 
+#include "ProcessStatus.h"
 #include "engine/core/ProjectLimits.h"
 #include "engine/files/ProjectWriter.h"
 #include "engine/files/TProjectFile.h"
@@ -37,17 +38,6 @@
 
 namespace Zandrel {
 namespace {
-
-double StatusMegabytes(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').front().toDouble() / 1024.0;
-    return 0;
-}
 
 // From here on VmHWM is the peak since now.
 void ResetPeak()
@@ -96,11 +86,11 @@ int Measure(const char* name, int glyphs, int tracePoints)
 {
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("autosave.zandrel"));
-    const double start = StatusMegabytes("VmRSS:");
+    const double start = Bench::StatusKilobytes("VmRSS:") / 1024.0;
     std::unique_ptr<TProject> project = BigProject(glyphs, tracePoints);
-    const double projectMb = StatusMegabytes("VmRSS:") - start;
+    const double projectMb = Bench::StatusKilobytes("VmRSS:") / 1024.0 - start;
     for (int write = 1; write <= 3; ++write) {
-        const double before = StatusMegabytes("VmRSS:");
+        const double before = Bench::StatusKilobytes("VmRSS:") / 1024.0;
         ResetPeak();
         timespec wall;
         clock_gettime(CLOCK_MONOTONIC, &wall);
@@ -119,8 +109,8 @@ int Measure(const char* name, int glyphs, int tracePoints)
         written.waitForFinished();
         const double ms = Milliseconds(CLOCK_MONOTONIC, wall);
         const double allCpuMs = Milliseconds(CLOCK_PROCESS_CPUTIME_ID, all);
-        const double peak = StatusMegabytes("VmHWM:");
-        const double after = StatusMegabytes("VmRSS:");
+        const double peak = Bench::StatusKilobytes("VmHWM:") / 1024.0;
+        const double after = Bench::StatusKilobytes("VmRSS:") / 1024.0;
         if (!written.result()) {
             std::printf("%s FAILED %s\n", name, qPrintable(written.result().ErrorMessage()));
             return 1;

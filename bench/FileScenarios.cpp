@@ -3,6 +3,7 @@
 
 #include "BenchProjects.h"
 #include "Measuring.h"
+#include "PhotoPicture.h"
 #include "Scenarios.h"
 #include "platform/io/Bitmap.h"
 
@@ -19,18 +20,6 @@
 
 namespace Zandrel::Bench {
 namespace {
-
-// A 10000 × 10000 picture with smooth gradients and some fine detail, like a photograph.
-QImage HugePicture()
-{
-    QImage picture(kHugeSide, kHugeSide, QImage::Format_RGB32);
-    for (int y = 0; y < kHugeSide; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
-        for (int x = 0; x < kHugeSide; ++x)
-            line[x] = qRgb((x / 40) & 0xFF, (y / 40) & 0xFF, ((x ^ y) * 7) & 0xFF);
-    }
-    return picture;
-}
 
 // The median time of a program's runs, or why it did not run.
 Result<double> ExternalTool(const QString& program, const QStringList& arguments)
@@ -75,7 +64,7 @@ void MemoryScenario(const char* name, const std::function<void()>& work)
 
 void FileScenarios(const QString& folder)
 {
-    QImage picture = HugePicture();
+    QImage picture = PhotoPicture(kHugeSide);
     const QString ppm = folder + QStringLiteral("/picture.ppm");
     const QString saved = folder + QStringLiteral("/picture.jpg");
     picture.save(ppm, "ppm");
@@ -97,7 +86,7 @@ void FileScenarios(const QString& folder)
     {
         QImageWriter writer(png, "png");
         writer.setCompression(1);
-        writer.write(HugePicture());
+        writer.write(PhotoPicture(kHugeSide));
     }
     const Result<double> openPng = MedianOfFallible(3, [&] { return Loaded(png); });
     const Result<double> readPng = MedianOfFallible(3, [&]() -> Status {
@@ -112,7 +101,7 @@ void FileScenarios(const QString& folder)
     QFile::remove(png);
 
     // Save As PNG, written atomically and unbuffered, against Qt's writer into a plain file, both at the default compression.
-    project = std::make_unique<TProject>(HugePicture());
+    project = std::make_unique<TProject>(PhotoPicture(kHugeSide));
     const Result<double> exportPng = MedianOfFallible(3, [&] { return project->Save(png, ImageFileFormat::Png); });
     const QImage& canvas = project->GetBitmap();
     const Result<double> writePng = MedianOfFallible(3, [&]() -> Status {

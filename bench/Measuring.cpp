@@ -80,17 +80,6 @@ void Report(const char* scenario, const Result<double>& median, const Result<dou
         Report(scenario, median.Value(), yardstick.Value());
 }
 
-long StatusKilobytes(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').front().toLong();
-    return 0;
-}
-
 qint64 FileBytes(const QString& fileName)
 {
     return QFileInfo(fileName).size();

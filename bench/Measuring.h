@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "ProcessStatus.h"
+
 #include "platform/Result.h"
 
 #include <QString>
@@ -24,8 +26,6 @@ void Fail(const char* scenario, const QString& reason);
 // Lines that could not be measured; the run fails when there is any.
 int FailedLines();
 
-// A field of /proc/self/status, in kilobytes; 0 when it cannot be read.
-long StatusKilobytes(const char* field);
 qint64 FileBytes(const QString& fileName);
 
 } // namespace Zandrel::Bench

@@ -7,6 +7,7 @@
 //   SCENARIO bytes=X yardstick_bytes=Y ratio=Z
 //   SCENARIO FAILED reason
 
+#include "PhotoPicture.h"
 #include "platform/io/Bitmap.h"
 
 #include <QElapsedTimer>
@@ -32,18 +33,6 @@ using namespace Zandrel;
 constexpr int kSide = 10000;
 constexpr int kRuns = 3;
 int failedLines = 0;
-
-// The picture the file lines of zandrel_bench use: bands, steps and a pattern.
-QImage Picture()
-{
-    QImage picture(kSide, kSide, QImage::Format_RGB32);
-    for (int y = 0; y < kSide; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
-        for (int x = 0; x < kSide; ++x)
-            line[x] = qRgb((x / 40) & 0xFF, (y / 40) & 0xFF, ((x ^ y) * 7) & 0xFF);
-    }
-    return picture;
-}
 
 // The median time of the runs, or why the work failed.
 Result<double> Median(const std::function<Status()>& work)
@@ -119,7 +108,7 @@ int main(int argc, char** argv)
     QGuiApplication application(argc, argv);
     std::printf("cores=%d\n", QThread::idealThreadCount());
     QTemporaryDir folder;
-    const QImage picture = Picture();
+    const QImage picture = Bench::PhotoPicture(kSide);
     const QString own = folder.filePath(QStringLiteral("own.png"));
     const QString byQt = folder.filePath(QStringLiteral("qt.png"));
     const QString byPillow = folder.filePath(QStringLiteral("pillow.png"));
